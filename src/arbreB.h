@@ -1,0 +1,111 @@
+// arbreB: an unbalanced binary search tree of element_t whose nodes link to
+// their parent, and a sideways text picture of it.
+//
+// A tree is an ab_t, a link to its top node; nullptr is the empty tree. The
+// caller keeps the root in a handle (an ab_t variable) and passes its address
+// px to the operations that may replace the root. In every tree, smaller
+// elements (comparer gives 1) lie to the left, no element appears twice, and
+// every node is its parent's gauche or droite; the root's parent is nullptr.
+//
+// h is the height of the tree, n its node count. Nodes are single malloc'd
+// records; the holder of the handle owns them and releases them with vider.
+// Links obtained from a query stay valid until the next removal, clearing or
+// rotation. Nothing here throws; nothing keeps state beyond the nodes.
+#ifndef ARBREB_ARBREB_H
+#define ARBREB_ARBREB_H
+
+#include "element.h"
+
+struct noeud_s {
+    element_t e;
+    noeud_s *gauche;
+    noeud_s *droite;
+    noeud_s *parent;
+};
+
+using ab_t = noeud_s *;
+
+// Insertion, listing ------------------------------------------------------
+
+// A new unlinked node holding a. If memory runs out, writes "Echec malloc: "
+// and the error's text to standard error and ends the program with
+// EXIT_FAILURE (standard output is flushed first). O(1).
+ab_t nouveau_noeud(element_t a);
+
+// Inserts a into the tree behind px; does nothing if a is already there.
+// Iterative. O(h).
+void inserer(ab_t *px, element_t a);
+
+// Writes the elements of x in increasing order through affiche_element;
+// nothing for an empty tree, no line feed. O(n), recursion depth h.
+void parcours_infixe(ab_t x);
+
+// Queries: none writes or changes anything ------------------------------
+
+// The node of x holding a, or nullptr. O(h).
+ab_t rechercher(ab_t x, element_t a);
+
+// The leftmost (minimum) or rightmost (maximum) node of x; nullptr if x is
+// empty. O(h).
+ab_t minimum(ab_t x);
+ab_t maximum(ab_t x);
+
+// The node holding the largest element smaller than x->e in the whole tree
+// of x, or nullptr if there is none or x is nullptr. Relies on exact parent
+// links. O(h).
+ab_t predecesseur(ab_t x);
+
+// Node count of x; 0 for an empty tree. O(n), recursion depth h.
+int cardinal(ab_t x);
+
+// Nodes on the longest path from x down to a leaf: 0 empty, 1 a single
+// node. O(n), recursion depth h.
+int hauteur(ab_t x);
+
+// The larger of p and q. O(1).
+int max(int p, int q);
+
+// Removal, clearing ------------------------------------------------------
+
+// Removes node y of the tree behind px. With two children, y keeps its
+// record, takes the element of its predecessor, and the predecessor's
+// record is released instead; otherwise y's record is released. Does
+// nothing if y is nullptr; undefined if y is not in that tree. O(h).
+void supprimer(ab_t *px, ab_t y);
+
+// Releases every node of the tree behind px, post-order, and sets the
+// handle to nullptr. O(n), recursion depth h.
+void vider(ab_t *px);
+
+/* Rotations: records stay in place, elements move ------------------------
+ *
+ * Both keep the in-order sequence, y's parent and the tree handle; y and its
+ * child exchange elements and the subtrees are re-hung below y. Each does
+ * nothing if y is nullptr or lacks the child it needs. O(1).
+ *
+ *          y                 y
+ *         / \               / \
+ *        x   T3    --->    T1  x
+ *       / \                   / \
+ *      T1  T2                T2  T3
+ *
+ * rotation_droite goes right (y needs a left child x); rotation_gauche is its
+ * mirror and undoes it (y needs a right child x).
+ */
+void rotation_droite(ab_t y);
+void rotation_gauche(ab_t y);
+
+// Display ----------------------------------------------------------------
+
+// Draws x sideways on standard output: right chains along a line, each left
+// subtree below its parent in the parent's column, bars down to left
+// children still to come. An empty tree gives "\n        (arbre vide)\n\n".
+// O(n h), recursion depth h.
+void afficher_arbre(ab_t x);
+
+// Writes the indentation of a line that begins with node x: one 8-column
+// cell per right step from the root, a bar cell where the step leaves a node
+// with a left child, else blanks. Reads parent links. O(depth of x).
+void afficher_arbre_aux1(ab_t x);
+
+#endif
