@@ -1,0 +1,20 @@
+// A link-time seam around malloc and free (the binary is linked with
+// -Wl,--wrap=malloc,--wrap=free), so that tests can count the module's node
+// allocations and releases and make one of them fail, in the real code.
+//
+// In a whole program, ARBRE_ECHEC_MALLOC=k makes the k-th allocation of the
+// run fail.
+#ifndef ARBRE_TESTS_ALLOCATION_H
+#define ARBRE_TESTS_ALLOCATION_H
+
+namespace allocation {
+
+long allocations(); // successful and failed calls so far
+long liberations(); // calls of free with a non-null pointer so far
+
+// The k-th allocation from now fails with ENOMEM (k >= 1); 0 disarms.
+void echouer_a(long k);
+
+} // namespace allocation
+
+#endif

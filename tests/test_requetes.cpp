@@ -1,0 +1,81 @@
+#include "outils.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+class Requetes : public ArbreTest {
+protected:
+    void SetUp() override { construit(dix); }
+};
+
+TEST_F(Requetes, SearchFindsTheNodeOfEveryElement)
+{
+    for (element_t a : dix) {
+        ab_t n = rechercher(x, a);
+        ASSERT_NE(n, nullptr) << a;
+        EXPECT_EQ(n->e, a);
+    }
+}
+
+TEST_F(Requetes, SearchForAnAbsentElementGivesNull)
+{
+    for (element_t a : {-1, 10, INT_MIN, INT_MAX})
+        EXPECT_EQ(rechercher(x, a), nullptr) << a;
+    EXPECT_EQ(rechercher(nullptr, 5), nullptr);
+}
+
+TEST_F(Requetes, CountHeightMinimumAndMaximum)
+{
+    EXPECT_EQ(cardinal(x), 10);
+    EXPECT_EQ(hauteur(x), 4);
+    EXPECT_EQ(minimum(x), rechercher(x, 0));
+    EXPECT_EQ(maximum(x), rechercher(x, 9));
+    // Below a subtree, not the whole tree.
+    EXPECT_EQ(minimum(rechercher(x, 7)), rechercher(x, 6));
+    EXPECT_EQ(maximum(rechercher(x, 2)), rechercher(x, 4));
+    EXPECT_EQ(cardinal(rechercher(x, 7)), 4);
+    EXPECT_EQ(hauteur(rechercher(x, 9)), 2);
+}
+
+TEST(RequetesArbreVide, GiveNullOrZero)
+{
+    EXPECT_EQ(minimum(nullptr), nullptr);
+    EXPECT_EQ(maximum(nullptr), nullptr);
+    EXPECT_EQ(cardinal(nullptr), 0);
+    EXPECT_EQ(hauteur(nullptr), 0);
+    EXPECT_EQ(predecesseur(nullptr), nullptr);
+}
+
+TEST_F(Requetes, PredecessorThroughTheLeftSubtreeOrByClimbing)
+{
+    const std::pair<element_t, element_t> cas[] = {
+        {5, 4}, // maximum of the left subtree
+        {6, 5}, // climbs from 6 to 7, the right child of 5
+        {3, 2}, // climbs from 3 to 4, the right child of 2
+        {8, 7}, // climbs from 8 to 9, the right child of 7
+    };
+    for (const auto &[de, attendu] : cas)
+        EXPECT_EQ(predecesseur(rechercher(x, de)), rechercher(x, attendu)) << de;
+    EXPECT_EQ(predecesseur(rechercher(x, 0)), nullptr);
+}
+
+TEST_F(Requetes, PredecessorsWalkTheTreeBackwards)
+{
+    std::vector<element_t> vus;
+    for (ab_t n = maximum(x); n != nullptr; n = predecesseur(n))
+        vus.push_back(n->e);
+    std::vector<element_t> attendu = elements(x);
+    std::reverse(attendu.begin(), attendu.end());
+    EXPECT_EQ(vus, attendu);
+}
+
+TEST(Max, GivesTheLarger)
+{
+    const int cas[][3] = {{1, 2, 2}, {2, 1, 2}, {3, 3, 3}, {-4, -7, -4}, {INT_MIN, INT_MAX, INT_MAX}};
+    for (const auto &c : cas)
+        EXPECT_EQ(max(c[0], c[1]), c[2]);
+}
+
+} // namespace
