@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,21 +27,6 @@ void collecte(ab_t x, std::vector<element_t> &v)
     collecte(x->gauche, v);
     v.push_back(x->e);
     collecte(x->droite, v);
-}
-
-// Every element of x strictly between bas and haut.
-testing::AssertionResult verifie(ab_t x, long long bas, long long haut)
-{
-    if (x == nullptr)
-        return testing::AssertionSuccess();
-    if (x->e <= bas || x->e >= haut)
-        return testing::AssertionFailure() << "element " << x->e << " out of order or repeated";
-    for (ab_t fils : {x->gauche, x->droite})
-        if (fils != nullptr && fils->parent != x)
-            return testing::AssertionFailure() << "the child " << fils->e << " of " << x->e
-                                               << " does not link back to it";
-    auto g = verifie(x->gauche, bas, x->e);
-    return g ? verifie(x->droite, x->e, haut) : g;
 }
 
 std::string lit_descripteur(int fd)
@@ -76,24 +60,10 @@ std::vector<element_t> elements(ab_t x)
 
 testing::AssertionResult arbre_valide(ab_t x)
 {
-    if (x != nullptr && x->parent != nullptr)
-        return testing::AssertionFailure() << "the root " << x->e << " has a parent";
-    return verifie(x, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
-}
-
-std::string capture_sortie(const std::function<void()> &f)
-{
-    std::fflush(stdout);
-    int fd = fichier_temporaire();
-    int sauve = ::dup(STDOUT_FILENO);
-    ::dup2(fd, STDOUT_FILENO);
-    f();
-    std::fflush(stdout);
-    ::dup2(sauve, STDOUT_FILENO);
-    ::close(sauve);
-    std::string s = lit_descripteur(fd);
-    ::close(fd);
-    return s;
+    const std::string faute = defaut_structure(x);
+    if (faute.empty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << faute;
 }
 
 Execution lance(const std::string &programme, const std::vector<std::string> &arguments,

@@ -4,11 +4,10 @@
 #define ARBRE_TESTS_OUTILS_H
 
 #include "arbreB.h"
+#include "banc.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,9 +24,6 @@ std::vector<element_t> elements(ab_t x);
 // Order, no duplicates, the root's parent null, every child's parent its
 // node.
 testing::AssertionResult arbre_valide(ab_t x);
-
-// What f writes on standard output.
-std::string capture_sortie(const std::function<void()> &f);
 
 // A fixture owning a tree handle, released after each test.
 class ArbreTest : public testing::Test {

@@ -17,6 +17,7 @@ TEST_P(Dessin, DrawsTheTreeSideways)
 {
     construit(GetParam().ordre);
     EXPECT_EQ(capture_sortie([&] { afficher_arbre(x); }), GetParam().dessin);
+    EXPECT_EQ(dessin_attendu(x), GetParam().dessin) << "the test's own renderer";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,6 +66,20 @@ TEST_F(Affichage, IndentationHasOneCellPerRightStep)
     vider(&x);
     construit({1, 4, 5, 3, 2});
     EXPECT_EQ(capture_sortie([&] { afficher_arbre_aux1(rechercher(x, 3)); }), "        ");
+}
+
+// The indentation comes from parent links: a wrong one shows in the picture,
+// though the test's renderer, which ignores them, still draws it right.
+TEST_F(Affichage, WrongParentLinkShowsInThePicture)
+{
+    construit(dix);
+    ab_t huit = rechercher(x, 8);
+    ab_t neuf = huit->parent;
+    huit->parent = rechercher(x, 6);
+    EXPECT_NE(capture_sortie([&] { afficher_arbre(x); }), dessin_attendu(x));
+    EXPECT_FALSE(arbre_valide(x));
+    huit->parent = neuf;
+    EXPECT_EQ(capture_sortie([&] { afficher_arbre(x); }), dessin_attendu(x));
 }
 
 TEST_F(Affichage, ClearedTreeDrawsAsEmpty)

@@ -1,27 +1,6 @@
 #include "outils.h"
 
-#include <map>
-#include <tuple>
-
 namespace {
-
-// Every record with its element and its three links.
-using Liens = std::tuple<element_t, ab_t, ab_t, ab_t>;
-std::map<ab_t, Liens> releve(ab_t x)
-{
-    std::map<ab_t, Liens> r;
-    std::vector<ab_t> pile = {x};
-    while (!pile.empty()) {
-        ab_t n = pile.back();
-        pile.pop_back();
-        if (n == nullptr)
-            continue;
-        r[n] = {n->e, n->gauche, n->droite, n->parent};
-        pile.push_back(n->gauche);
-        pile.push_back(n->droite);
-    }
-    return r;
-}
 
 class Rotation : public ArbreTest {
 protected:
