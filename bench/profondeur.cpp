@@ -1,0 +1,64 @@
+// Runs the recursive walks of the module on a degenerate chain of n nodes,
+//   profondeur n montante|descendante [walk]
+// and exits 0 when they completed. The picture and the listing go to
+// standard output. scripts/profondeur.sh searches the largest n.
+#include "arbreB.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fputs("usage: profondeur n montante|descendante [walk]\n", stderr);
+        return 2;
+    }
+    const int n = std::atoi(argv[1]);
+    const bool montante = std::strcmp(argv[2], "montante") == 0;
+    const char *seule = argc > 3 ? argv[3] : nullptr;
+    auto fait = [seule](const char *nom) { return seule == nullptr || std::strcmp(seule, nom) == 0; };
+
+    // The chain that inserting in sorted order gives, linked directly:
+    // inserting would take quadratic time.
+    ab_t x = nullptr;
+    ab_t bas = nullptr;
+    for (int i = 0; i < n; i++) {
+        ab_t y = nouveau_noeud(montante ? i : n - 1 - i);
+        y->parent = bas;
+        if (bas == nullptr)
+            x = y;
+        else
+            (montante ? bas->droite : bas->gauche) = y;
+        bas = y;
+    }
+    const element_t bout = montante ? n - 1 : 0;
+    int controle = 0;
+    if (fait("rechercher"))
+        controle += rechercher(x, bout) != nullptr;
+    if (fait("minimum"))
+        controle += minimum(x) != nullptr;
+    if (fait("maximum"))
+        controle += maximum(x) != nullptr;
+    if (fait("cardinal"))
+        controle += cardinal(x) == n;
+    if (fait("hauteur"))
+        controle += hauteur(x) == n;
+    if (fait("parcours_infixe"))
+        parcours_infixe(x);
+    if (fait("afficher_arbre"))
+        afficher_arbre(x);
+    // The deepest indentation, alone: drawing a left chain whole takes
+    // quadratic time.
+    if (fait("afficher_arbre_aux1"))
+        afficher_arbre_aux1(bas);
+    if (fait("vider"))
+        vider(&x);
+    std::fprintf(stderr, "%d checks held\n", controle);
+    while (x != nullptr) {
+        ab_t y = x;
+        x = montante ? y->droite : y->gauche;
+        std::free(y);
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+// Reads its input as operations on a tree and checks every invariant after
+// each one. A byte gives the operation; a key follows: one byte for a small
+// key in [-16, 48) when the operation byte's high bit is clear, else four
+// bytes, big-endian, for any element.
+#include "banc.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void echoue(const std::string &faute)
+{
+    std::fprintf(stderr, "broken invariant: %s\n", faute.c_str());
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *d, std::size_t n)
+{
+    Banc banc;
+    for (std::size_t i = 0; i < n;) {
+        const std::uint8_t o = d[i++];
+        element_t a = 0;
+        if ((o & 0x80U) != 0) {
+            std::uint32_t u = 0;
+            for (int k = 0; k < 4 && i < n; k++)
+                u = u << 8U | d[i++];
+            a = static_cast<element_t>(u);
+        } else if (i < n) {
+            a = static_cast<element_t>(d[i++] % 64) - 16;
+        }
+        const auto op = static_cast<Operation>((o & 0x7FU) % nb_operations);
+        // The picture costs a file round trip: check it once per input.
+        if (std::string faute = banc.applique(op, a, false); !faute.empty())
+            echoue(faute);
+    }
+    if (std::string faute = banc.verifie(true); !faute.empty())
+        echoue(faute);
+    return 0;
+}
