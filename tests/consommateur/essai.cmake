@@ -1,0 +1,30 @@
+# Installs the build into a fresh prefix, builds the consumer project both
+# against the package and through FetchContent, and runs each.
+#   cmake -DBUILD=<build dir> -DSOURCE=<source dir> -DWORK=<scratch dir> -P essai.cmake
+file(REMOVE_RECURSE ${WORK})
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(sortie "${out}" PARENT_SCOPE)
+endfunction()
+
+set(attendu " 1  2  3  4  5 | 5 nodes, height 4\n 1 ----- 4 ----- 5 \n         |      \n         3 \n         |      \n         2 \n")
+
+run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix)
+foreach(mode package fetchcontent)
+  if(mode STREQUAL package)
+    set(options -DCMAKE_PREFIX_PATH=${WORK}/prefix)
+  else()
+    set(options -DARBREB_SOURCE=${SOURCE})
+  endif()
+  run(${CMAKE_COMMAND} -S ${SOURCE}/tests/consommateur -B ${WORK}/${mode} ${options})
+  run(${CMAKE_COMMAND} --build ${WORK}/${mode})
+  run(${WORK}/${mode}/consommateur)
+  if(NOT sortie STREQUAL attendu)
+    message(FATAL_ERROR "${mode}: the consumer wrote\n${sortie}")
+  endif()
+  message(STATUS "${mode}: the consumer built and ran")
+endforeach()
