@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix, builds the consumer project both
 # against the package and through FetchContent, and runs each.
-#   cmake -DBUILD=<build dir> -DSOURCE=<source dir> -DWORK=<scratch dir> -P essai.cmake
+#   cmake -DBUILD=<build dir> -DSOURCE=<source dir> -DWORK=<scratch dir>
+#         [-DCXX=<compiler>] [-DFLAGS=<compile and link flags>] -P essai.cmake
 file(REMOVE_RECURSE ${WORK})
 
 function(run)
@@ -20,7 +21,11 @@ foreach(mode package fetchcontent)
   else()
     set(options -DARBREB_SOURCE=${SOURCE})
   endif()
-  run(${CMAKE_COMMAND} -S ${SOURCE}/tests/consommateur -B ${WORK}/${mode} ${options})
+  if(CXX)
+    list(APPEND options -DCMAKE_CXX_COMPILER=${CXX})
+  endif()
+  run(${CMAKE_COMMAND} -S ${SOURCE}/tests/consommateur -B ${WORK}/${mode} ${options}
+      "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
   run(${CMAKE_COMMAND} --build ${WORK}/${mode})
   run(${WORK}/${mode}/consommateur)
   if(NOT sortie STREQUAL attendu)
