@@ -130,7 +130,10 @@ struct Tsearch {
     Tsearch &operator=(const Tsearch &) = delete;
     ~Tsearch() { vide(); }
     static void *cle(element_t a) { return reinterpret_cast<void *>(static_cast<std::intptr_t>(a)); }
-    static element_t valeur(const void *p) { return static_cast<element_t>(reinterpret_cast<std::intptr_t>(p)); }
+    static element_t valeur(const void *p)
+    {
+        return static_cast<element_t>(reinterpret_cast<std::intptr_t>(p));
+    }
     static int ordre(const void *a, const void *b)
     {
         const element_t p = valeur(a), q = valeur(b);
@@ -156,9 +159,9 @@ struct Tsearch {
 
 void par_element(benchmark::State &st, std::int64_t n)
 {
-    st.counters["ns_par_op"] = benchmark::Counter(static_cast<double>(n) / 1e9,
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+    st.counters["ns_par_op"] =
+        benchmark::Counter(static_cast<double>(n) / 1e9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 template <class T>
@@ -293,9 +296,9 @@ void tailles_triees(benchmark::internal::Benchmark *b)
     b->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMicrosecond);
 }
 
-#define TROIS(f) \
-    BENCHMARK_TEMPLATE(f, Module)->Apply(tailles); \
-    BENCHMARK_TEMPLATE(f, Ensemble)->Apply(tailles); \
+#define TROIS(f)                                                                                             \
+    BENCHMARK_TEMPLATE(f, Module)->Apply(tailles);                                                           \
+    BENCHMARK_TEMPLATE(f, Ensemble)->Apply(tailles);                                                         \
     BENCHMARK_TEMPLATE(f, Tsearch)->Apply(tailles)
 
 TROIS(insertion);

@@ -234,8 +234,9 @@ std::string Banc::applique(Operation op, element_t a, bool avec_dessin)
     case Operation::reconstruire:
         // From a turning point given by a, so that runs of sorted keys make chains.
         if (!effaces.empty())
-            std::rotate(effaces.begin(), effaces.begin() + static_cast<std::ptrdiff_t>(
-                                                              static_cast<std::uint32_t>(a) % effaces.size()),
+            std::rotate(effaces.begin(),
+                        effaces.begin() +
+                            static_cast<std::ptrdiff_t>(static_cast<std::uint32_t>(a) % effaces.size()),
                         effaces.end());
         for (element_t e : effaces) {
             ::inserer(&x, e);

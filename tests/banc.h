@@ -32,13 +32,13 @@ std::map<ab_t, Liens> releve(ab_t x);
 enum class Operation : std::uint8_t {
     inserer,
     rechercher,
-    supprimer,        // the node nearest the key
+    supprimer, // the node nearest the key
     supprimer_racine,
-    rotation_droite,  // at the node nearest the key
+    rotation_droite, // at the node nearest the key
     rotation_gauche,
-    aller_retour,     // a rotation and its inverse at the node nearest the key
+    aller_retour, // a rotation and its inverse at the node nearest the key
     vider,
-    reconstruire,     // inserts again what the last clearing released
+    reconstruire, // inserts again what the last clearing released
 };
 inline constexpr int nb_operations = 9;
 

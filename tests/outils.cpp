@@ -66,8 +66,11 @@ testing::AssertionResult arbre_valide(ab_t x)
     return testing::AssertionFailure() << faute;
 }
 
-Execution lance(const std::string &programme, const std::vector<std::string> &arguments,
-                const std::vector<std::string> &environnement, Sortie mode, const std::string &entree)
+Execution lance(const std::string &programme,
+                const std::vector<std::string> &arguments,
+                const std::vector<std::string> &environnement,
+                Sortie mode,
+                const std::string &entree)
 {
     int out = fichier_temporaire();
     int err = fichier_temporaire();

@@ -46,8 +46,10 @@ struct Execution {
     int statut = -1; // as from waitpid
 };
 
-Execution lance(const std::string &programme, const std::vector<std::string> &arguments = {},
-                const std::vector<std::string> &environnement = {}, Sortie mode = Sortie::capturee,
+Execution lance(const std::string &programme,
+                const std::vector<std::string> &arguments = {},
+                const std::vector<std::string> &environnement = {},
+                Sortie mode = Sortie::capturee,
                 const std::string &entree = {});
 
 std::string lit_fichier(const std::string &chemin);

@@ -20,45 +20,45 @@ TEST_P(Dessin, DrawsTheTreeSideways)
     EXPECT_EQ(dessin_attendu(x), GetParam().dessin) << "the test's own renderer";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cas, Dessin,
-    testing::Values(CasDessin{{}, "\n        (arbre vide)\n\n"},
-                    CasDessin{{7}, " 7 \n"},
-                    CasDessin{dix,
-                              " 5 ----- 7 ----- 9 \n"
-                              " |       |       |      \n"
-                              " |       |       8 \n"
-                              " |       |      \n"
-                              " |       6 \n"
-                              " |      \n"
-                              " 2 ----- 4 \n"
-                              " |       |      \n"
-                              " |       3 \n"
-                              " |      \n"
-                              " 1 \n"
-                              " |      \n"
-                              " 0 \n"},
-                    CasDessin{{1, 4, 5, 3, 2},
-                              " 1 ----- 4 ----- 5 \n"
-                              "         |      \n"
-                              "         3 \n"
-                              "         |      \n"
-                              "         2 \n"},
-                    // Wide elements are written whole; marks and cells keep their width.
-                    CasDessin{{0, INT_MIN, 100},
-                              " 0 -----100 \n"
-                              " |      \n"
-                              "-2147483648 \n"}));
+INSTANTIATE_TEST_SUITE_P(Cas,
+                         Dessin,
+                         testing::Values(CasDessin{{}, "\n        (arbre vide)\n\n"},
+                                         CasDessin{{7}, " 7 \n"},
+                                         CasDessin{dix,
+                                                   " 5 ----- 7 ----- 9 \n"
+                                                   " |       |       |      \n"
+                                                   " |       |       8 \n"
+                                                   " |       |      \n"
+                                                   " |       6 \n"
+                                                   " |      \n"
+                                                   " 2 ----- 4 \n"
+                                                   " |       |      \n"
+                                                   " |       3 \n"
+                                                   " |      \n"
+                                                   " 1 \n"
+                                                   " |      \n"
+                                                   " 0 \n"},
+                                         CasDessin{{1, 4, 5, 3, 2},
+                                                   " 1 ----- 4 ----- 5 \n"
+                                                   "         |      \n"
+                                                   "         3 \n"
+                                                   "         |      \n"
+                                                   "         2 \n"},
+                                         // Wide elements are written whole; marks and cells keep their width.
+                                         CasDessin{{0, INT_MIN, 100},
+                                                   " 0 -----100 \n"
+                                                   " |      \n"
+                                                   "-2147483648 \n"}));
 
 TEST_F(Affichage, IndentationHasOneCellPerRightStep)
 {
     construit(dix);
     const std::pair<element_t, const char *> cas[] = {
-        {5, ""},                    // the root
-        {2, ""},                    // a left step keeps the column
-        {6, " |      "},            // right from 5, which has a left subtree
-        {3, " |      "},            // right from 2 (bar), then left
-        {8, " |       |      "},    // right from 5 and from 7, both with left subtrees
+        {5, ""},                 // the root
+        {2, ""},                 // a left step keeps the column
+        {6, " |      "},         // right from 5, which has a left subtree
+        {3, " |      "},         // right from 2 (bar), then left
+        {8, " |       |      "}, // right from 5 and from 7, both with left subtrees
     };
     for (const auto &[a, retrait] : cas)
         EXPECT_EQ(capture_sortie([&, a = a] { afficher_arbre_aux1(rechercher(x, a)); }), retrait) << a;

@@ -12,8 +12,14 @@ struct CasComparer {
 TEST(Comparer, GivesOneWhenTheFirstIsSmaller)
 {
     const CasComparer cas[] = {
-        {2, 3, 1},         {3, 2, -1},         {3, 3, 0},       {-1, 0, 1},
-        {INT_MIN, INT_MAX, 1}, {INT_MAX, INT_MIN, -1}, {INT_MIN, INT_MIN, 0}, {INT_MAX, -1, -1},
+        {2, 3, 1},
+        {3, 2, -1},
+        {3, 3, 0},
+        {-1, 0, 1},
+        {INT_MIN, INT_MAX, 1},
+        {INT_MAX, INT_MIN, -1},
+        {INT_MIN, INT_MIN, 0},
+        {INT_MAX, -1, -1},
     };
     for (const auto &c : cas)
         EXPECT_EQ(comparer(c.a, c.b), c.attendu) << c.a << " vs " << c.b;
@@ -22,9 +28,14 @@ TEST(Comparer, GivesOneWhenTheFirstIsSmaller)
 TEST(AfficheElement, WritesTwoColumnsAtLeastThenASpace)
 {
     const std::pair<element_t, const char *> cas[] = {
-        {5, " 5 "},     {0, " 0 "},     {10, "10 "},
-        {123, "123 "},  {-5, "-5 "},    {-12, "-12 "},
-        {INT_MAX, "2147483647 "}, {INT_MIN, "-2147483648 "},
+        {5, " 5 "},
+        {0, " 0 "},
+        {10, "10 "},
+        {123, "123 "},
+        {-5, "-5 "},
+        {-12, "-12 "},
+        {INT_MAX, "2147483647 "},
+        {INT_MIN, "-2147483648 "},
     };
     for (const auto &[a, texte] : cas)
         EXPECT_EQ(capture_sortie([a = a] { affiche_element(a); }), texte);

@@ -42,7 +42,8 @@ TEST_P(FormeApresInsertion, FollowsTheOrderOfInsertionAlone)
     EXPECT_TRUE(arbre_valide(x));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cas, FormeApresInsertion,
+INSTANTIATE_TEST_SUITE_P(Cas,
+                         FormeApresInsertion,
                          testing::Values(CasForme{dix, "5(2(1(0,),4(3,)),7(6,9(8,)))"},
                                          CasForme{{3, 2, 1}, "3(2(1,),)"},
                                          CasForme{{1, 2, 3}, "1(,2(,3))"},
@@ -91,13 +92,15 @@ TEST_F(InsertionDeathTest, FailedAllocationReportsAndExits)
             allocation::echouer_a(1);
             inserer(&x, 3);
         },
-        testing::ExitedWithCode(EXIT_FAILURE), rapport);
+        testing::ExitedWithCode(EXIT_FAILURE),
+        rapport);
     EXPECT_EXIT(
         {
             allocation::echouer_a(1);
             nouveau_noeud(3);
         },
-        testing::ExitedWithCode(EXIT_FAILURE), rapport);
+        testing::ExitedWithCode(EXIT_FAILURE),
+        rapport);
     EXPECT_EQ(forme(x), "2(1,)");
 }
 

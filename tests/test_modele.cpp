@@ -24,7 +24,8 @@ TEST_P(Modele, RandomOperationsAgreeWithTheModel)
     // Weights of inserer, rechercher, supprimer, supprimer_racine,
     // rotation_droite, rotation_gauche, aller_retour, vider, reconstruire.
     std::discrete_distribution<int> operation({30, 15, 15, 4, 10, 10, 8, 1, 1});
-    std::uniform_int_distribution<element_t> cle(s.plage == 0 ? INT_MIN : 0, s.plage == 0 ? INT_MAX : s.plage - 1);
+    std::uniform_int_distribution<element_t> cle(s.plage == 0 ? INT_MIN : 0,
+                                                 s.plage == 0 ? INT_MAX : s.plage - 1);
     Banc banc;
     for (int i = 0; i < s.pas; i++) {
         const auto op = static_cast<Operation>(operation(gen));
@@ -41,7 +42,8 @@ TEST_P(Modele, RandomOperationsAgreeWithTheModel)
     EXPECT_GT(c.vidages, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Graines, Modele,
+INSTANTIATE_TEST_SUITE_P(Graines,
+                         Modele,
                          testing::Values(Scenario{"petites_cles_1", 1, 24, 6000},
                                          Scenario{"petites_cles_2", 20261222, 24, 6000},
                                          Scenario{"petites_cles_3", 77, 200, 6000},

@@ -43,7 +43,8 @@ TEST_P(Profondeur, EveryWalkCompletesOnALongChain)
     EXPECT_EQ(x, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chaines, Profondeur,
+INSTANTIATE_TEST_SUITE_P(Chaines,
+                         Profondeur,
                          testing::Values(Chaine{"ascending", 0, 1}, Chaine{"descending", longueur - 1, -1}),
                          [](const testing::TestParamInfo<Chaine> &c) { return std::string(c.param.nom); });
 

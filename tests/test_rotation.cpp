@@ -88,9 +88,12 @@ TEST_F(Rotation, WithoutTheNeededChildChangesNothing)
 {
     const auto avant = releve(x);
     const std::pair<void (*)(ab_t), element_t> cas[] = {
-        {rotation_droite, 3}, {rotation_gauche, 3}, // a leaf
-        {rotation_droite, 8}, {rotation_gauche, 0}, // a leaf
-        {rotation_gauche, 1}, {rotation_gauche, 4}, // a left child only
+        {rotation_droite, 3},
+        {rotation_gauche, 3}, // a leaf
+        {rotation_droite, 8},
+        {rotation_gauche, 0}, // a leaf
+        {rotation_gauche, 1},
+        {rotation_gauche, 4}, // a left child only
     };
     for (const auto &[rotation, a] : cas)
         rotation(rechercher(x, a));

@@ -31,15 +31,16 @@ TEST_P(UnRetrait, ReleasesOneRecordAndKeepsTheTreeSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cas, UnRetrait,
-    testing::Values(CasSuppression{dix, 6, "5(2(1(0,),4(3,)),7(,9(8,)))"},  // leaf
-                    CasSuppression{dix, 1, "5(2(0,4(3,)),7(6,9(8,)))"},     // left child only
-                    CasSuppression{dix, 9, "5(2(1(0,),4(3,)),7(6,8))"},      // left child, right side
-                    CasSuppression{dix, 2, "5(1(0,4(3,)),7(6,9(8,)))"},     // two children
-                    CasSuppression{dix, 5, "4(2(1(0,),3),7(6,9(8,)))"},     // the root
-                    CasSuppression{{1, 2, 3}, 1, "2(,3)"},                  // root, right child only
-                    CasSuppression{{3, 2, 1}, 3, "2(1,)"},                  // root, left child only
-                    CasSuppression{{7}, 7, ""}));                           // the only node
+    Cas,
+    UnRetrait,
+    testing::Values(CasSuppression{dix, 6, "5(2(1(0,),4(3,)),7(,9(8,)))"}, // leaf
+                    CasSuppression{dix, 1, "5(2(0,4(3,)),7(6,9(8,)))"},    // left child only
+                    CasSuppression{dix, 9, "5(2(1(0,),4(3,)),7(6,8))"},    // left child, right side
+                    CasSuppression{dix, 2, "5(1(0,4(3,)),7(6,9(8,)))"},    // two children
+                    CasSuppression{dix, 5, "4(2(1(0,),3),7(6,9(8,)))"},    // the root
+                    CasSuppression{{1, 2, 3}, 1, "2(,3)"},                 // root, right child only
+                    CasSuppression{{3, 2, 1}, 3, "2(1,)"},                 // root, left child only
+                    CasSuppression{{7}, 7, ""}));                          // the only node
 
 TEST_F(Suppression, RootWithOneChildHandsTheRootToIt)
 {
