@@ -129,18 +129,17 @@ struct Tsearch {
     Tsearch(const Tsearch &) = delete;
     Tsearch &operator=(const Tsearch &) = delete;
     ~Tsearch() { vide(); }
-    static void *cle(element_t a) { return reinterpret_cast<void *>(static_cast<std::intptr_t>(a)); }
+    static void *cle(element_t a)
+    {
+        return reinterpret_cast<void *>(static_cast<std::intptr_t>(a)); // NOLINT(performance-no-int-to-ptr)
+    }
     static element_t valeur(const void *p)
     {
         return static_cast<element_t>(reinterpret_cast<std::intptr_t>(p));
     }
-    static int ordre(const void *a, const void *b)
-    {
-        const element_t p = valeur(a), q = valeur(b);
-        return (p > q) - (p < q);
-    }
-    static void rien(void *) {}
-    static void visite(const void *noeud, VISIT v, int)
+    static int ordre(const void *a, const void *b) { return -comparer(valeur(a), valeur(b)); }
+    static void rien(void * /*cle*/) {}
+    static void visite(const void *noeud, VISIT v, int /*niveau*/)
     {
         if (v == postorder || v == leaf)
             affiche_element(valeur(*static_cast<void *const *>(noeud)));
@@ -154,7 +153,7 @@ struct Tsearch {
         racine = nullptr;
     }
     void liste() const { twalk(racine, visite); }
-    double profondeur_moyenne() const { return 0; }
+    static double profondeur_moyenne() { return 0; } // not measured
 };
 
 void par_element(benchmark::State &st, std::int64_t n)

@@ -1,6 +1,6 @@
 // Runs the recursive walks of the module on a degenerate chain of n nodes,
 //   profondeur n montante|descendante [walk]
-// and exits 0 when they completed. The picture and the listing go to
+// and exits 0 when they completed with the right results. The picture and the listing go to
 // standard output. scripts/profondeur.sh searches the largest n.
 #include "arbreB.h"
 
@@ -33,17 +33,17 @@ int main(int argc, char **argv)
         bas = y;
     }
     const element_t bout = montante ? n - 1 : 0;
-    int controle = 0;
+    bool juste = true;
     if (fait("rechercher"))
-        controle += rechercher(x, bout) != nullptr;
+        juste = juste && rechercher(x, bout) == bas;
     if (fait("minimum"))
-        controle += minimum(x) != nullptr;
+        juste = juste && minimum(x) == (montante ? x : bas);
     if (fait("maximum"))
-        controle += maximum(x) != nullptr;
+        juste = juste && maximum(x) == (montante ? bas : x);
     if (fait("cardinal"))
-        controle += cardinal(x) == n;
+        juste = juste && cardinal(x) == n;
     if (fait("hauteur"))
-        controle += hauteur(x) == n;
+        juste = juste && hauteur(x) == n;
     if (fait("parcours_infixe"))
         parcours_infixe(x);
     if (fait("afficher_arbre"))
@@ -54,11 +54,10 @@ int main(int argc, char **argv)
         afficher_arbre_aux1(bas);
     if (fait("vider"))
         vider(&x);
-    std::fprintf(stderr, "%d checks held\n", controle);
     while (x != nullptr) {
         ab_t y = x;
         x = montante ? y->droite : y->gauche;
         std::free(y);
     }
-    return 0;
+    return juste ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 
 ab_t nouveau_noeud(element_t a)
 {
-    auto x = static_cast<ab_t>(std::malloc(sizeof(noeud_s)));
+    ab_t x = static_cast<ab_t>(std::malloc(sizeof(noeud_s)));
     if (x == nullptr) {
         std::perror("Echec malloc");
         std::exit(EXIT_FAILURE);
@@ -16,13 +16,14 @@ ab_t nouveau_noeud(element_t a)
 
 void inserer(ab_t *px, element_t a)
 {
-    if (*px == nullptr) {
+    ab_t y = *px;
+    if (y == nullptr) {
         *px = nouveau_noeud(a);
         return;
     }
     ab_t parent = nullptr;
     int cote = 0;
-    for (ab_t y = *px; y != nullptr; y = cote == 1 ? y->gauche : y->droite) {
+    for (; y != nullptr; y = cote == 1 ? y->gauche : y->droite) {
         parent = y;
         cote = comparer(a, y->e);
         if (cote == 0)

@@ -11,7 +11,7 @@ int main()
     const element_t tab[] = {5, 2, 4, 3, 7, 6, 1, 9, 8, 0};
     const element_t tab2[] = {1, 4, 5, 3, 2};
 
-    for (element_t i = 0; i < 10; i++)
+    for (element_t i = 0; i < 10; i++) // NOLINT(modernize-loop-convert): the script counts i
         inserer(&x, tab[i]);
     parcours_infixe(x);
     std::puts("fin du parcours ");
@@ -42,7 +42,7 @@ int main()
     std::puts("\nAffichage (vider)********************");
     afficher_arbre(x);
 
-    for (element_t i = 0; i < 5; i++)
+    for (element_t i = 0; i < 5; i++) // NOLINT(modernize-loop-convert)
         inserer(&x, tab2[i]);
     std::puts("\nAffichage ***************************");
     afficher_arbre(x);

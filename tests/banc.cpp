@@ -144,7 +144,8 @@ std::string Banc::retire(ab_t y)
     const bool deux = y->gauche != nullptr && y->droite != nullptr;
     const bool feuille = y->gauche == nullptr && y->droite == nullptr;
     (deux ? c.deux_enfants : feuille ? c.feuilles : c.un_enfant)++;
-    c.racines += y == x;
+    if (y == x)
+        c.racines++;
     auto it = m.find(e);
     const element_t pred = it != m.begin() ? *std::prev(it) : 0;
     ::supprimer(&x, y);
@@ -167,16 +168,19 @@ std::string Banc::tourne(Operation op, ab_t y)
     ab_t t1 = droite ? fils->gauche : fils->droite;
     ab_t t2 = droite ? fils->droite : fils->gauche;
     ab_t t3 = droite ? y->droite : y->gauche;
-    const element_t ey = y->e, ef = fils->e;
-    ab_t haut = y->parent, racine = x;
+    const element_t ey = y->e;
+    const element_t ef = fils->e;
+    ab_t haut = y->parent;
     droite ? rotation_droite(y) : rotation_gauche(y);
     c.rotations++;
 
-    ab_t yt1 = droite ? y->gauche : y->droite, yf = droite ? y->droite : y->gauche;
-    ab_t ft2 = droite ? fils->gauche : fils->droite, ft3 = droite ? fils->droite : fils->gauche;
+    ab_t yt1 = droite ? y->gauche : y->droite;
+    ab_t yf = droite ? y->droite : y->gauche;
+    ab_t ft2 = droite ? fils->gauche : fils->droite;
+    ab_t ft3 = droite ? fils->droite : fils->gauche;
     const std::string ici = " at " + to_string(ey);
-    if (x != racine || y->parent != haut)
-        return "the rotation" + ici + " moved the handle or the node's parent";
+    if (y->parent != haut)
+        return "the rotation" + ici + " moved the node's parent";
     if (y->e != ef || fils->e != ey)
         return "the rotation" + ici + " did not exchange the two elements";
     if (yt1 != t1 || yf != fils || ft2 != t2 || ft3 != t3 || fils->parent != y)

@@ -82,6 +82,7 @@ Execution lance(const std::string &programme,
     std::vector<std::string> args = {programme};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
+    argv.reserve(args.size() + 1);
     for (auto &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
