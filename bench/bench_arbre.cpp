@@ -72,6 +72,14 @@ std::size_t tas()
     return mallinfo2().uordblks;
 }
 
+// Every tree is built on a consolidated heap, so that its nodes lie in
+// insertion order whichever structure freed memory last: layouts left by
+// earlier runs would otherwise decide the cache behaviour.
+void tas_neuf()
+{
+    malloc_trim(0);
+}
+
 struct Module {
     ab_t x = nullptr;
     Module() = default;
@@ -166,6 +174,7 @@ void par_element(benchmark::State &st, std::int64_t n)
 template <class T>
 void construit(T &t, const std::vector<element_t> &v)
 {
+    tas_neuf();
     for (element_t a : v)
         t.ajoute(a);
 }
@@ -185,11 +194,14 @@ template <class T>
 void insertion(benchmark::State &st)
 {
     const auto c = cles(st.range(0));
+    tas_neuf();
     for (auto _ : st) {
         T t;
-        construit(t, c.presentes);
+        for (element_t a : c.presentes)
+            t.ajoute(a);
         st.PauseTiming();
         t.vide();
+        tas_neuf();
         st.ResumeTiming();
     }
     par_element(st, st.range(0));
@@ -202,11 +214,14 @@ void insertion_triee(benchmark::State &st)
     std::vector<element_t> v(static_cast<std::size_t>(st.range(0)));
     for (std::size_t i = 0; i < v.size(); i++)
         v[i] = static_cast<element_t>(i);
+    tas_neuf();
     for (auto _ : st) {
         T t;
-        construit(t, v);
+        for (element_t a : v)
+            t.ajoute(a);
         st.PauseTiming();
         t.vide();
+        tas_neuf();
         st.ResumeTiming();
     }
     par_element(st, st.range(0));
