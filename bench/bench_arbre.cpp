@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <malloc.h>
 #include <random>
 #include <search.h>
@@ -74,10 +75,14 @@ std::size_t tas()
 
 // Every tree is built on a consolidated heap, so that its nodes lie in
 // insertion order whichever structure freed memory last: layouts left by
-// earlier runs would otherwise decide the cache behaviour.
+// earlier runs would otherwise decide the cache behaviour. A large-bin
+// request makes glibc merge its free lists; with trimming off, the memory
+// stays mapped and no page faults fall into the timed code.
+const int sans_rognage = mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+
 void tas_neuf()
 {
-    malloc_trim(0);
+    std::free(std::malloc(4096));
 }
 
 struct Module {
@@ -190,30 +195,10 @@ void forme_et_tas(benchmark::State &st, const std::vector<element_t> &v)
         st.counters["profondeur_moyenne"] = p;
 }
 
+// Inserting every key of v into an empty tree, v in its order.
 template <class T>
-void insertion(benchmark::State &st)
+void insere(benchmark::State &st, const std::vector<element_t> &v)
 {
-    const auto c = cles(st.range(0));
-    tas_neuf();
-    for (auto _ : st) {
-        T t;
-        for (element_t a : c.presentes)
-            t.ajoute(a);
-        st.PauseTiming();
-        t.vide();
-        tas_neuf();
-        st.ResumeTiming();
-    }
-    par_element(st, st.range(0));
-    forme_et_tas<T>(st, c.presentes);
-}
-
-template <class T>
-void insertion_triee(benchmark::State &st)
-{
-    std::vector<element_t> v(static_cast<std::size_t>(st.range(0)));
-    for (std::size_t i = 0; i < v.size(); i++)
-        v[i] = static_cast<element_t>(i);
     tas_neuf();
     for (auto _ : st) {
         T t;
@@ -224,8 +209,23 @@ void insertion_triee(benchmark::State &st)
         tas_neuf();
         st.ResumeTiming();
     }
-    par_element(st, st.range(0));
+    par_element(st, static_cast<std::int64_t>(v.size()));
     forme_et_tas<T>(st, v);
+}
+
+template <class T>
+void insertion(benchmark::State &st)
+{
+    insere<T>(st, cles(st.range(0)).presentes);
+}
+
+template <class T>
+void insertion_triee(benchmark::State &st)
+{
+    std::vector<element_t> v(static_cast<std::size_t>(st.range(0)));
+    for (std::size_t i = 0; i < v.size(); i++)
+        v[i] = static_cast<element_t>(i);
+    insere<T>(st, v);
 }
 
 template <class T, bool succes>
