@@ -33,11 +33,15 @@ TEST_F(Rotation, RightRotationOfTheDemonstration)
     EXPECT_EQ(forme(x), "4(1(0,2(,3)),7(,9(8,)))");
 }
 
-TEST_F(Rotation, AtTheRootKeepsTheHandle)
+// The handle is not passed: the root record must stay the top of the tree.
+TEST_F(Rotation, AtTheRootKeepsTheRootRecordOnTop)
 {
-    ab_t racine = x;
+    ab_t sept = rechercher(x, 7);
     rotation_gauche(x);
-    EXPECT_EQ(x, racine);
+    EXPECT_EQ(x->e, 7);
+    EXPECT_EQ(x->droite->e, 9);
+    EXPECT_EQ(x->gauche, sept);
+    EXPECT_EQ(sept->e, 5);
     EXPECT_EQ(forme(x), "7(5(2(1(0,),4(3,)),6),9(8,))");
     EXPECT_TRUE(arbre_valide(x));
 }
