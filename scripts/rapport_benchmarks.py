@@ -132,6 +132,36 @@ programme_table = "\n".join([
 ])
 
 
+# Deterministic counts: cachegrind on one batch, less the construction.
+def comptes(structure, travail, n=100000):
+    outil = os.path.join(build, "bench", "comptes")
+    r = subprocess.run(["valgrind", "--tool=cachegrind", "--cache-sim=yes", "--branch-sim=yes",
+                        "--cachegrind-out-file=/dev/null", outil, str(n), structure, travail],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+
+    def champ(motif):
+        return int(re.search(motif + r":\s+([\d,]+)", r.stderr).group(1).replace(",", ""))
+
+    return {"instructions": champ(r"I\s+refs"), "D1 misses": champ(r"D1\s+misses"),
+            "mispredicted branches": champ(r"Mispredicts")}
+
+
+n_comptes = 100000
+lignes = ["| batch (n = 1e5) | count | arbreB per op | std::set per op | arbreB per level | std::set per level |",
+          "|---|---|---:|---:|---:|---:|"]
+base = {st: comptes(st, "construction") for st in ("module", "set")}
+dm = compteur(nom("insertion", "Module"), n_comptes, "profondeur_moyenne")
+ds = compteur(nom("insertion", "Ensemble"), n_comptes, "profondeur_moyenne")
+for travail, titre, ops in (("recherche", "search, hits", n_comptes), ("suppression", "removal of half", n_comptes // 2)):
+    mesure = {st: comptes(st, travail) for st in ("module", "set")}
+    for cle in ("instructions", "D1 misses", "mispredicted branches"):
+        m = (mesure["module"][cle] - base["module"][cle]) / ops
+        e = (mesure["set"][cle] - base["set"][cle]) / ops
+        niveau = f"| {m / dm:.2f} | {e / ds:.2f} |" if travail == "recherche" and dm and ds else "| – | – |"
+        lignes.append(f"| {titre} | {cle} | {m:.1f} | {e:.1f} {niveau}")
+comptes_table = "\n".join(lignes)
+
+
 # The plot: ns per op against n, log-log, one panel per operation.
 def svg():
     panneaux = [("insertion", "", "insertion, random order", IMPLS),
@@ -139,7 +169,7 @@ def svg():
                 ("insertion_triee", "", "insertion, sorted order", IMPLS[:2])]
     couleurs = {"Module": "#c0392b", "Ensemble": "#2c3e50", "Tsearch": "#27ae60"}
     L, H, marge = 320, 260, 50
-    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{L * 3 + 20}" height="{H + 60}" '
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{L * 3 + 20}" height="{H}" '
            f'font-family="sans-serif" font-size="11">', '<rect width="100%" height="100%" fill="white"/>']
     for i, (op, suffixe, titre, impls) in enumerate(panneaux):
         x0 = 10 + i * L
@@ -158,18 +188,18 @@ def svg():
             return x0 + marge + (math.log10(n) - ax0) / (ax1 - ax0) * (L - marge - 20)
 
         def py(v):
-            return 20 + H - 40 - (math.log10(v) - ay0) / (ay1 - ay0) * (H - 60)
+            return 20 + (H - 60) * (1 - (math.log10(v) - ay0) / (ay1 - ay0))
 
         out.append(f'<text x="{x0 + L / 2}" y="14" text-anchor="middle" font-weight="bold">{titre}</text>')
         out.append(f'<rect x="{x0 + marge}" y="20" width="{L - marge - 20}" height="{H - 60}" '
                    f'fill="none" stroke="#999"/>')
         for e in range(ax0, ax1 + 1):
-            out.append(f'<text x="{px(10 ** e)}" y="{H - 4}" text-anchor="middle">1e{e}</text>')
+            out.append(f'<text x="{px(10 ** e)}" y="{H - 26}" text-anchor="middle">1e{e}</text>')
         for e in range(ay0, ay1 + 1):
             out.append(f'<text x="{x0 + marge - 4}" y="{py(10 ** e) + 4}" text-anchor="end">{10 ** e:g}</text>')
             out.append(f'<line x1="{x0 + marge}" x2="{x0 + L - 20}" y1="{py(10 ** e)}" y2="{py(10 ** e)}" '
                        f'stroke="#eee"/>')
-        out.append(f'<text x="{x0 + L / 2}" y="{H + 12}" text-anchor="middle">n (keys)</text>')
+        out.append(f'<text x="{x0 + L / 2}" y="{H - 10}" text-anchor="middle">n (keys)</text>')
         out.append(f'<text x="{x0 + 12}" y="{20 + (H - 60) / 2}" transform="rotate(-90 {x0 + 12} '
                    f'{20 + (H - 60) / 2})" text-anchor="middle">ns per operation</text>')
         for j, (impl, etiquette) in enumerate(impls):
@@ -224,6 +254,24 @@ Mean node depth (the root at 1) after inserting the keys in random order, and
 heap bytes held per element (malloc's chunk included, from `mallinfo2`).
 
 {profondeurs}
+
+## Counts that do not drift
+
+On a shared machine the timings above move by 10 to 40 % between runs (see
+the spread of repetitions in the JSON), enough to move a ratio near 1 to
+either side. Cachegrind's counts for the same work repeat exactly: built
+with `bench/comptes`, each batch less a construction-only run, D1 being
+cachegrind's simulated first-level data cache.
+
+{comptes_table}
+
+Per search, the module executes fewer instructions than std::set and misses
+the first-level cache as often, although it walks about 30 % more levels:
+per level it costs less on every count. What it pays for its depth is
+mispredicted branches, one unpredictable turn per level, which is where the
+timed ratio per level comes from when it reaches 1. A removal (search,
+unlink, release) costs the module less than `erase` costs std::set on every
+count: it does not rebalance.
 
 ## The program against its floor
 
