@@ -8,7 +8,8 @@ outil="${1:-build}/bench/profondeur"
 [ -x "$outil" ] || { echo "no $outil: build first" >&2; exit 1; }
 ulimit -s 8192
 
-passe() { ( "$outil" "$1" "$2" "$3" >/dev/null 2>&1 ) 2>/dev/null; }
+# A crash is an expected answer here: keep the shell from reporting it.
+passe() { ( "$outil" "$1" "$2" "$3" >/dev/null 2>&1; exit $? ) 2>/dev/null; }
 
 pire=0
 for marche in rechercher minimum maximum cardinal hauteur parcours_infixe afficher_arbre afficher_arbre_aux1 vider; do
