@@ -135,7 +135,8 @@ programme_table = "\n".join([
 # Deterministic counts: cachegrind on one batch, less the construction.
 def comptes(structure, travail, n=100000):
     outil = os.path.join(build, "bench", "comptes")
-    r = subprocess.run(["valgrind", "--tool=cachegrind", "--cache-sim=yes", "--branch-sim=yes",
+    # The last level is simulated at 1 MiB, the size of this machine's L2.
+    r = subprocess.run(["valgrind", "--tool=cachegrind", "--cache-sim=yes", "--branch-sim=yes", "--LL=1048576,16,64",
                         "--cachegrind-out-file=/dev/null", outil, str(n), structure, travail],
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
 
@@ -143,7 +144,7 @@ def comptes(structure, travail, n=100000):
         return int(re.search(motif + r":\s+([\d,]+)", r.stderr).group(1).replace(",", ""))
 
     return {"instructions": champ(r"I\s+refs"), "D1 misses": champ(r"D1\s+misses"),
-            "mispredicted branches": champ(r"Mispredicts")}
+            "1 MiB cache misses": champ(r"LLd misses"), "mispredicted branches": champ(r"Mispredicts")}
 
 
 n_comptes = 100000
@@ -154,7 +155,7 @@ dm = compteur(nom("insertion", "Module"), n_comptes, "profondeur_moyenne")
 ds = compteur(nom("insertion", "Ensemble"), n_comptes, "profondeur_moyenne")
 for travail, titre, ops in (("recherche", "search, hits", n_comptes), ("suppression", "removal of half", n_comptes // 2)):
     mesure = {st: comptes(st, travail) for st in ("module", "set")}
-    for cle in ("instructions", "D1 misses", "mispredicted branches"):
+    for cle in ("instructions", "D1 misses", "1 MiB cache misses", "mispredicted branches"):
         m = (mesure["module"][cle] - base["module"][cle]) / ops
         e = (mesure["set"][cle] - base["set"][cle]) / ops
         niveau = f"| {m / dm:.2f} | {e / ds:.2f} |" if travail == "recherche" and dm and ds else "| – | – |"
@@ -261,15 +262,16 @@ On a shared machine the timings above move by 10 to 40 % between runs (see
 the spread of repetitions in the JSON), enough to move a ratio near 1 to
 either side. Cachegrind's counts for the same work repeat exactly: built
 with `bench/comptes`, each batch less a construction-only run, D1 being
-cachegrind's simulated first-level data cache.
+cachegrind's simulated 32 KiB first-level data cache and the 1 MiB cache a
+simulated second level.
 
 {comptes_table}
 
-Per search, the module executes fewer instructions than std::set and misses
-the first-level cache as often, although it walks about 30 % more levels:
-per level it costs less on every count. What it pays for its depth is
-mispredicted branches, one unpredictable turn per level, which is where the
-timed ratio per level comes from when it reaches 1. A removal (search,
+Per search, the module executes fewer instructions than std::set, misses
+the first-level cache as often and the second level less often, although it
+walks about 30 % more levels: per level it costs less on every count. What
+it pays for its depth is mispredicted branches, one unpredictable turn per
+level, which is where the timed ratio per level comes from when it nears 1. A removal (search,
 unlink, release) costs the module less than `erase` costs std::set on every
 count: it does not rebalance.
 
