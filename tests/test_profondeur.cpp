@@ -3,6 +3,7 @@
 
 namespace {
 
+// Well under the depth that the sanitizer build supports (in the README).
 constexpr int longueur = 10000;
 
 struct Chaine {
@@ -31,6 +32,7 @@ TEST_P(Profondeur, EveryWalkCompletesOnALongChain)
     EXPECT_EQ(predecesseur(maximum(x))->e, petit + longueur - 2);
 
     const std::string liste = capture_sortie([&] { parcours_infixe(x); });
+    EXPECT_EQ(liste.size(), 10 * 3 + 90 * 3 + 900 * 4 + 9000 * 5); // every element once
     EXPECT_EQ(liste.substr(0, 6), " 0  1 ");
     EXPECT_EQ(liste.substr(liste.size() - 5), "9999 ");
 
