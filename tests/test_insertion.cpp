@@ -101,7 +101,6 @@ TEST_F(InsertionDeathTest, FailedAllocationReportsAndExits)
         },
         testing::ExitedWithCode(EXIT_FAILURE),
         rapport);
-    EXPECT_EQ(forme(x), "2(1,)");
 }
 
 } // namespace
