@@ -277,27 +277,28 @@ void vidage(benchmark::State &st)
     par_element(st, st.range(0));
 }
 
-template <class T>
-void parcours(benchmark::State &st)
+// A walk that writes the whole tree, repeated into /dev/null.
+template <class T, class Marche>
+void vers_le_puits(benchmark::State &st, Marche marche)
 {
     const auto c = cles(st.range(0));
     T t;
     construit(t, c.presentes);
     Puits puits;
     for (auto _ : st)
-        t.liste();
+        marche(t);
     par_element(st, st.range(0));
+}
+
+template <class T>
+void parcours(benchmark::State &st)
+{
+    vers_le_puits<T>(st, [](const T &t) { t.liste(); });
 }
 
 void affichage(benchmark::State &st)
 {
-    const auto c = cles(st.range(0));
-    Module t;
-    construit(t, c.presentes);
-    Puits puits;
-    for (auto _ : st)
-        afficher_arbre(t.x);
-    par_element(st, st.range(0));
+    vers_le_puits<Module>(st, [](const Module &t) { afficher_arbre(t.x); });
 }
 
 void tailles(benchmark::internal::Benchmark *b)
