@@ -11,6 +11,8 @@
 // records; the holder of the handle owns them and releases them with vider.
 // Links obtained from a query stay valid until the next removal, clearing or
 // rotation. Nothing here throws; nothing keeps state beyond the nodes.
+// A walk marked with a recursion depth uses stack in proportion to it, and
+// a tree built from sorted input is a chain: h = n.
 #ifndef ARBREB_ARBREB_H
 #define ARBREB_ARBREB_H
 
@@ -42,11 +44,11 @@ void parcours_infixe(ab_t x);
 
 // Queries: none writes or changes anything ------------------------------
 
-// The node of x holding a, or nullptr. O(h).
+// The node of x holding a, or nullptr. O(h), recursion depth h.
 ab_t rechercher(ab_t x, element_t a);
 
 // The leftmost (minimum) or rightmost (maximum) node of x; nullptr if x is
-// empty. O(h).
+// empty. O(h), recursion depth h.
 ab_t minimum(ab_t x);
 ab_t maximum(ab_t x);
 
@@ -67,10 +69,20 @@ int max(int p, int q);
 
 // Removal, clearing ------------------------------------------------------
 
-// Removes node y of the tree behind px. With two children, y keeps its
-// record, takes the element of its predecessor, and the predecessor's
-// record is released instead; otherwise y's record is released. Does
-// nothing if y is nullptr; undefined if y is not in that tree. O(h).
+/* Removes node y of the tree behind px; does nothing if y is nullptr,
+ * undefined if y is not in that tree. O(h).
+ *
+ * With at most one child, y's record is released and the child, if any,
+ * takes its place. With two, y keeps its record and takes the element of
+ * its predecessor z (the rightmost node of y->gauche, which has no right
+ * child); z's record is released and its left subtree L takes its place:
+ *
+ *          y:5                 y:4
+ *         /   \               /    *       2       7    --->   2       7
+ *        \                    *        z:4                  L
+ *        /
+ *       L
+ */
 void supprimer(ab_t *px, ab_t y);
 
 // Releases every node of the tree behind px, post-order, and sets the
@@ -80,32 +92,44 @@ void vider(ab_t *px);
 /* Rotations: records stay in place, elements move ------------------------
  *
  * Both keep the in-order sequence, y's parent and the tree handle; y and its
- * child exchange elements and the subtrees are re-hung below y. Each does
- * nothing if y is nullptr or lacks the child it needs. O(1).
+ * child x exchange elements (a and b below) and the subtrees are re-hung
+ * below y. Each does nothing if y is nullptr or lacks the child it needs.
+ * O(1).
  *
- *          y                 y
- *         / \               / \
- *        x   T3    --->    T1  x
- *       / \                   / \
- *      T1  T2                T2  T3
+ *            y:b                     y:a
+ *           /   \    rotation_droite  /   \
+ *         x:a    T3     --->        T1    x:b
+ *        /   \          <---             /   \
+ *      T1     T2   rotation_gauche     T2     T3
  *
- * rotation_droite goes right (y needs a left child x); rotation_gauche is its
- * mirror and undoes it (y needs a right child x).
+ * rotation_droite needs a left child x, rotation_gauche a right child x;
+ * each undoes the other.
  */
 void rotation_droite(ab_t y);
 void rotation_gauche(ab_t y);
 
 // Display ----------------------------------------------------------------
 
-// Draws x sideways on standard output: right chains along a line, each left
-// subtree below its parent in the parent's column, bars down to left
-// children still to come. An empty tree gives "\n        (arbre vide)\n\n".
-// O(n h), recursion depth h.
+/* Draws x sideways on standard output: a node and its chain of right
+ * children on one line, each left subtree below its parent, in the parent's
+ * column, after the whole right subtree; a bar carries the line down to a
+ * left child still to come. Each step right is 8 columns, which hold
+ * elements from -9 to 99; a wider one is written whole, and what follows it
+ * on its line no longer lines up with the columns below. An empty tree
+ * gives "\n        (arbre vide)\n\n". O(n h), recursion depth h.
+ *
+ *       5                 " 5 ----- 7 "
+ *      / \                " |       |      "
+ *     2   7     drawn     " |       6 "
+ *        /       as       " |      "
+ *       6                 " 2 "
+ */
 void afficher_arbre(ab_t x);
 
 // Writes the indentation of a line that begins with node x: one 8-column
 // cell per right step from the root, a bar cell where the step leaves a node
-// with a left child, else blanks. Reads parent links. O(depth of x).
+// with a left child, else blanks. Reads parent links. O(depth of x),
+// recursion depth the depth of x.
 void afficher_arbre_aux1(ab_t x);
 
 #endif

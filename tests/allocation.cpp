@@ -11,13 +11,13 @@ extern "C" void __real_free(void *p);
 
 namespace {
 
-long nb_allocations = 0;
-long nb_liberations = 0;
-long rang_echec = -1; // ordinal of the allocation that fails; 0 none; -1 unread
+long allocation_count = 0;
+long release_count = 0;
+long failing = -1; // the ordinal of the allocation that fails; 0 none; -1 unread
 
-long rang_initial()
+long failing_from_environment()
 {
-    const char *v = std::getenv("ARBRE_ECHEC_MALLOC");
+    const char *v = std::getenv("ARBREB_FAIL_MALLOC");
     return v == nullptr ? 0 : std::strtol(v, nullptr, 10);
 }
 
@@ -26,9 +26,9 @@ long rang_initial()
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" void *__wrap_malloc(std::size_t n)
 {
-    if (rang_echec < 0)
-        rang_echec = rang_initial();
-    if (++nb_allocations == rang_echec) {
+    if (failing < 0)
+        failing = failing_from_environment();
+    if (++allocation_count == failing) {
         errno = ENOMEM;
         return nullptr;
     }
@@ -38,7 +38,7 @@ extern "C" void *__wrap_malloc(std::size_t n)
 extern "C" void __wrap_free(void *p)
 {
     if (p != nullptr)
-        ++nb_liberations;
+        ++release_count;
     __real_free(p);
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
@@ -47,17 +47,17 @@ namespace allocation {
 
 long allocations()
 {
-    return nb_allocations;
+    return allocation_count;
 }
 
-long liberations()
+long releases()
 {
-    return nb_liberations;
+    return release_count;
 }
 
-void echouer_a(long k)
+void fail_at(long k)
 {
-    rang_echec = k == 0 ? 0 : nb_allocations + k;
+    failing = k == 0 ? 0 : allocation_count + k;
 }
 
 } // namespace allocation

@@ -2,18 +2,18 @@
 // -Wl,--wrap=malloc,--wrap=free), so that tests can count the module's node
 // allocations and releases and make one of them fail, in the real code.
 //
-// In a whole program, ARBRE_ECHEC_MALLOC=k makes the k-th allocation of the
+// In a whole program, ARBREB_FAIL_MALLOC=k makes the k-th allocation of the
 // run fail.
-#ifndef ARBRE_TESTS_ALLOCATION_H
-#define ARBRE_TESTS_ALLOCATION_H
+#ifndef ARBREB_TESTS_ALLOCATION_H
+#define ARBREB_TESTS_ALLOCATION_H
 
 namespace allocation {
 
 long allocations(); // successful and failed calls so far
-long liberations(); // calls of free with a non-null pointer so far
+long releases();    // calls of free with a non-null pointer so far
 
 // The k-th allocation from now fails with ENOMEM (k >= 1); 0 disarms.
-void echouer_a(long k);
+void fail_at(long k);
 
 } // namespace allocation
 

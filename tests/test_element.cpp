@@ -1,17 +1,15 @@
-#include "outils.h"
+#include "support.h"
 
 #include <climits>
 
 namespace {
 
-struct CasComparer {
-    element_t a, b;
-    int attendu;
-};
-
 TEST(Comparer, GivesOneWhenTheFirstIsSmaller)
 {
-    const CasComparer cas[] = {
+    const struct {
+        element_t a, b;
+        int expected;
+    } cases[] = {
         {2, 3, 1},
         {3, 2, -1},
         {3, 3, 0},
@@ -21,13 +19,13 @@ TEST(Comparer, GivesOneWhenTheFirstIsSmaller)
         {INT_MIN, INT_MIN, 0},
         {INT_MAX, -1, -1},
     };
-    for (const auto &c : cas)
-        EXPECT_EQ(comparer(c.a, c.b), c.attendu) << c.a << " vs " << c.b;
+    for (const auto &c : cases)
+        EXPECT_EQ(comparer(c.a, c.b), c.expected) << c.a << " vs " << c.b;
 }
 
 TEST(AfficheElement, WritesTwoColumnsAtLeastThenASpace)
 {
-    const std::pair<element_t, const char *> cas[] = {
+    const std::pair<element_t, const char *> cases[] = {
         {5, " 5 "},
         {0, " 0 "},
         {10, "10 "},
@@ -37,8 +35,8 @@ TEST(AfficheElement, WritesTwoColumnsAtLeastThenASpace)
         {INT_MAX, "2147483647 "},
         {INT_MIN, "-2147483648 "},
     };
-    for (const auto &[a, texte] : cas)
-        EXPECT_EQ(capture_sortie([a = a] { affiche_element(a); }), texte);
+    for (const auto &[a, text] : cases)
+        EXPECT_EQ(capture_stdout([a = a] { affiche_element(a); }), text);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "outils.h"
+#include "support.h"
 
 namespace {
 
-class Rotation : public ArbreTest {
+class Rotation : public TreeTest {
 protected:
-    void SetUp() override { construit(dix); }
+    void SetUp() override { build(ten); }
 };
 
 TEST_F(Rotation, RightRotationOfTheDemonstration)
@@ -12,98 +12,66 @@ TEST_F(Rotation, RightRotationOfTheDemonstration)
     supprimer(&x, rechercher(x, 6));
     supprimer(&x, rechercher(x, 5));
     ab_t y = rechercher(x, 2);
-    ab_t un = y->gauche;
-    ab_t zero = un->gauche;
-    ab_t trois = y->droite;
-    ab_t haut = y->parent;
+    ab_t one = y->gauche;
+    ab_t zero = one->gauche;
+    ab_t three = y->droite;
 
-    rotation_droite(y);
+    EXPECT_EQ(rotate_and_check(x, y, true), "");
 
     EXPECT_EQ(y->e, 1);
-    EXPECT_EQ(y->parent, haut);
-    EXPECT_EQ(haut->gauche, y);
     EXPECT_EQ(y->gauche, zero);
-    EXPECT_EQ(zero->parent, y);
-    EXPECT_EQ(y->droite, un);
-    EXPECT_EQ(un->e, 2);
-    EXPECT_EQ(un->parent, y);
-    EXPECT_EQ(un->gauche, nullptr);
-    EXPECT_EQ(un->droite, trois);
-    EXPECT_EQ(trois->parent, un);
-    EXPECT_EQ(forme(x), "4(1(0,2(,3)),7(,9(8,)))");
+    EXPECT_EQ(y->droite, one);
+    EXPECT_EQ(one->e, 2);
+    EXPECT_EQ(one->gauche, nullptr);
+    EXPECT_EQ(one->droite, three);
+    EXPECT_EQ(shape(x), "4(1(0,2(,3)),7(,9(8,)))");
 }
 
 // The handle is not passed: the root record must stay the top of the tree.
 TEST_F(Rotation, AtTheRootKeepsTheRootRecordOnTop)
 {
-    ab_t sept = rechercher(x, 7);
+    ab_t seven = rechercher(x, 7);
     rotation_gauche(x);
     EXPECT_EQ(x->e, 7);
-    EXPECT_EQ(x->droite->e, 9);
-    EXPECT_EQ(x->gauche, sept);
-    EXPECT_EQ(sept->e, 5);
-    EXPECT_EQ(forme(x), "7(5(2(1(0,),4(3,)),6),9(8,))");
-    EXPECT_TRUE(arbre_valide(x));
+    EXPECT_EQ(x->gauche, seven);
+    EXPECT_EQ(seven->e, 5);
+    EXPECT_EQ(shape(x), "7(5(2(1(0,),4(3,)),6),9(8,))");
+    EXPECT_TRUE(valid_tree(x));
 }
 
-TEST_F(Rotation, WithEmptyOuterSubtreesSetsNoParentForThem)
+TEST_F(Rotation, WithEmptyOuterSubtreesLeavesThemEmpty)
 {
     vider(&x);
-    construit({2, 1});
-    ab_t un = x->gauche;
-    rotation_droite(x);
-    EXPECT_EQ(x->e, 1);
-    EXPECT_EQ(x->gauche, nullptr);
-    EXPECT_EQ(x->droite, un);
-    EXPECT_EQ(un->e, 2);
-    EXPECT_EQ(un->gauche, nullptr);
-    EXPECT_EQ(un->droite, nullptr);
-    EXPECT_TRUE(arbre_valide(x));
+    build({2, 1});
+    EXPECT_EQ(rotate_and_check(x, x, true), "");
+    EXPECT_EQ(shape(x), "1(,2)");
+    EXPECT_TRUE(valid_tree(x));
 }
 
-// At every node that has the child needed: order, links and the listing
-// hold, and the opposite rotation restores every record and link.
+// At every node, each way: the rotation keeps its promises, or does nothing
+// without the child it needs; the listing holds, and the opposite rotation
+// restores every record and link.
 TEST_F(Rotation, EachWayIsUndoneByTheOther)
 {
-    const struct {
-        void (*aller)(ab_t);
-        void (*retour)(ab_t);
-        bool (*possible)(ab_t);
-    } sens[] = {
-        {rotation_droite, rotation_gauche, [](ab_t n) { return n->gauche != nullptr; }},
-        {rotation_gauche, rotation_droite, [](ab_t n) { return n->droite != nullptr; }},
-    };
-    const auto liste = elements(x);
-    for (const auto &s : sens)
-        for (element_t a : dix) {
+    const auto listing = in_order(x);
+    for (bool right : {true, false})
+        for (element_t a : ten) {
             ab_t y = rechercher(x, a);
-            if (!s.possible(y))
-                continue;
-            const auto avant = releve(x);
-            s.aller(y);
-            EXPECT_TRUE(arbre_valide(x)) << a;
-            EXPECT_EQ(elements(x), liste) << a;
-            s.retour(y);
-            EXPECT_EQ(releve(x), avant) << a;
+            const auto before = snapshot(x);
+            ASSERT_EQ(rotate_and_check(x, y, right), "") << a;
+            EXPECT_TRUE(valid_tree(x)) << a;
+            EXPECT_EQ(in_order(x), listing) << a;
+            if (snapshot(x) == before)
+                continue; // no child on that side
+            ASSERT_EQ(rotate_and_check(x, y, !right), "") << a;
+            EXPECT_EQ(snapshot(x), before) << a;
         }
 }
 
-TEST_F(Rotation, WithoutTheNeededChildChangesNothing)
+TEST_F(Rotation, AtNullChangesNothing)
 {
-    const auto avant = releve(x);
-    const std::pair<void (*)(ab_t), element_t> cas[] = {
-        {rotation_droite, 3},
-        {rotation_gauche, 3}, // a leaf
-        {rotation_droite, 8},
-        {rotation_gauche, 0}, // a leaf
-        {rotation_gauche, 1},
-        {rotation_gauche, 4}, // a left child only
-    };
-    for (const auto &[rotation, a] : cas)
-        rotation(rechercher(x, a));
-    rotation_droite(nullptr);
-    rotation_gauche(nullptr);
-    EXPECT_EQ(releve(x), avant);
+    EXPECT_EQ(rotate_and_check(x, nullptr, true), "");
+    EXPECT_EQ(rotate_and_check(x, nullptr, false), "");
 }
 
 } // namespace

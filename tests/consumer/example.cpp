@@ -1,10 +1,12 @@
-// Builds a tree through the installed module and draws it.
+// Builds a tree through the module and draws it.
 #include "arbreB.h"
 
 #include <cstdio>
 #include <initializer_list>
 
-int main()
+static_assert(__cplusplus == 201703L, "the consumer's own standard applies");
+
+int example()
 {
     ab_t x = nullptr;
     for (element_t a : {1, 4, 5, 3, 2})

@@ -1,32 +1,32 @@
-#include "outils.h"
+#include "support.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace {
 
-class Requetes : public ArbreTest {
+class Queries : public TreeTest {
 protected:
-    void SetUp() override { construit(dix); }
+    void SetUp() override { build(ten); }
 };
 
-TEST_F(Requetes, SearchFindsTheNodeOfEveryElement)
+TEST_F(Queries, SearchFindsTheNodeOfEveryElement)
 {
-    for (element_t a : dix) {
+    for (element_t a : ten) {
         ab_t n = rechercher(x, a);
         ASSERT_NE(n, nullptr) << a;
         EXPECT_EQ(n->e, a);
     }
 }
 
-TEST_F(Requetes, SearchForAnAbsentElementGivesNull)
+TEST_F(Queries, SearchForAnAbsentElementGivesNull)
 {
     for (element_t a : {-1, 10, INT_MIN, INT_MAX})
         EXPECT_EQ(rechercher(x, a), nullptr) << a;
     EXPECT_EQ(rechercher(nullptr, 5), nullptr);
 }
 
-TEST_F(Requetes, CountHeightMinimumAndMaximum)
+TEST_F(Queries, CountHeightMinimumAndMaximum)
 {
     EXPECT_EQ(cardinal(x), 10);
     EXPECT_EQ(hauteur(x), 4);
@@ -39,7 +39,7 @@ TEST_F(Requetes, CountHeightMinimumAndMaximum)
     EXPECT_EQ(hauteur(rechercher(x, 9)), 2);
 }
 
-TEST(RequetesArbreVide, GiveNullOrZero)
+TEST(QueriesOnTheEmptyTree, GiveNullOrZero)
 {
     EXPECT_EQ(minimum(nullptr), nullptr);
     EXPECT_EQ(maximum(nullptr), nullptr);
@@ -48,34 +48,27 @@ TEST(RequetesArbreVide, GiveNullOrZero)
     EXPECT_EQ(predecesseur(nullptr), nullptr);
 }
 
-TEST_F(Requetes, PredecessorThroughTheLeftSubtreeOrByClimbing)
+TEST_F(Queries, PredecessorThroughTheLeftSubtreeOrByClimbing)
 {
-    const std::pair<element_t, element_t> cas[] = {
+    const std::pair<element_t, element_t> cases[] = {
         {5, 4}, // maximum of the left subtree
         {6, 5}, // climbs from 6 to 7, the right child of 5
         {3, 2}, // climbs from 3 to 4, the right child of 2
         {8, 7}, // climbs from 8 to 9, the right child of 7
     };
-    for (const auto &[de, attendu] : cas)
-        EXPECT_EQ(predecesseur(rechercher(x, de)), rechercher(x, attendu)) << de;
+    for (const auto &[from, expected] : cases)
+        EXPECT_EQ(predecesseur(rechercher(x, from)), rechercher(x, expected)) << from;
     EXPECT_EQ(predecesseur(rechercher(x, 0)), nullptr);
 }
 
-TEST_F(Requetes, PredecessorsWalkTheTreeBackwards)
+TEST_F(Queries, PredecessorsWalkTheTreeBackwards)
 {
-    std::vector<element_t> vus;
+    std::vector<element_t> seen;
     for (ab_t n = maximum(x); n != nullptr; n = predecesseur(n))
-        vus.push_back(n->e);
-    std::vector<element_t> attendu = elements(x);
-    std::reverse(attendu.begin(), attendu.end());
-    EXPECT_EQ(vus, attendu);
-}
-
-TEST(Max, GivesTheLarger)
-{
-    const int cas[][3] = {{1, 2, 2}, {2, 1, 2}, {3, 3, 3}, {-4, -7, -4}, {INT_MIN, INT_MAX, INT_MAX}};
-    for (const auto &c : cas)
-        EXPECT_EQ(max(c[0], c[1]), c[2]);
+        seen.push_back(n->e);
+    std::vector<element_t> expected = in_order(x);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // each one. A byte gives the operation; a key follows: one byte for a small
 // key in [-16, 48) when the operation byte's high bit is clear, else four
 // bytes, big-endian, for any element.
-#include "banc.h"
+#include "model.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +11,9 @@
 
 namespace {
 
-void echoue(const std::string &faute)
+void fail(const std::string &fault)
 {
-    std::fprintf(stderr, "broken invariant: %s\n", faute.c_str());
+    std::fprintf(stderr, "broken invariant: %s\n", fault.c_str());
     std::abort();
 }
 
@@ -21,7 +21,7 @@ void echoue(const std::string &faute)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *d, std::size_t n)
 {
-    Banc banc;
+    Model model;
     for (std::size_t i = 0; i < n;) {
         const std::uint8_t o = d[i++];
         element_t a = 0;
@@ -33,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *d, std::size_t n)
         } else if (i < n) {
             a = static_cast<element_t>(d[i++] % 64) - 16;
         }
-        const auto op = static_cast<Operation>((o & 0x7FU) % nb_operations);
+        const auto op = static_cast<Operation>((o & 0x7FU) % operation_count);
         // The picture costs a file round trip: check it once per input.
-        if (std::string faute = banc.applique(op, a, false); !faute.empty())
-            echoue(faute);
+        if (std::string fault = model.apply(op, a, false); !fault.empty())
+            fail(fault);
     }
-    if (std::string faute = banc.verifie(true); !faute.empty())
-        echoue(faute);
+    if (std::string fault = model.check(true); !fault.empty())
+        fail(fault);
     return 0;
 }

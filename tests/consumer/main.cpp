@@ -1,0 +1,6 @@
+int example();
+
+int main()
+{
+    return example();
+}

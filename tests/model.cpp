@@ -1,0 +1,299 @@
+#include "model.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <unistd.h>
+
+std::string capture_stdout(const std::function<void()> &f)
+{
+    std::fflush(stdout);
+    std::FILE *t = std::tmpfile();
+    if (t == nullptr)
+        std::abort();
+    int saved = ::dup(STDOUT_FILENO);
+    ::dup2(::fileno(t), STDOUT_FILENO);
+    f();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    std::string s;
+    std::rewind(t);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, t)) > 0;)
+        s.append(buffer, n);
+    std::fclose(t);
+    return s;
+}
+
+namespace {
+
+using std::to_string;
+
+std::string check_order(ab_t x, long long low, long long high)
+{
+    if (x == nullptr)
+        return "";
+    if (x->e <= low || x->e >= high)
+        return "element " + to_string(x->e) + " out of order or repeated";
+    for (ab_t child : {x->gauche, x->droite})
+        if (child != nullptr && child->parent != x)
+            return "the child " + to_string(child->e) + " of " + to_string(x->e) + " does not link back to it";
+    std::string left = check_order(x->gauche, low, x->e);
+    return left.empty() ? check_order(x->droite, x->e, high) : left;
+}
+
+std::string element_text(element_t a)
+{
+    char s[16];
+    std::snprintf(s, sizeof s, "%2" PRId32 " ", a);
+    return s;
+}
+
+// x starts a line whose indentation, margin, is already written.
+void draw(ab_t x, const std::string &margin, std::string &out)
+{
+    out += element_text(x->e);
+    if (x->droite != nullptr) {
+        out += "-----";
+        draw(x->droite, margin + (x->gauche != nullptr ? " |      " : "        "), out);
+    } else {
+        out += '\n';
+    }
+    if (x->gauche != nullptr) {
+        out += margin + " |      \n" + margin;
+        draw(x->gauche, margin, out);
+    }
+}
+
+int iterative_height(ab_t x)
+{
+    int h = 0;
+    std::vector<std::pair<ab_t, int>> stack = {{x, 1}};
+    while (!stack.empty()) {
+        auto [n, depth] = stack.back();
+        stack.pop_back();
+        if (n == nullptr)
+            continue;
+        h = std::max(h, depth);
+        stack.emplace_back(n->gauche, depth + 1);
+        stack.emplace_back(n->droite, depth + 1);
+    }
+    return h;
+}
+
+std::string name(ab_t n)
+{
+    return n == nullptr ? "null" : to_string(n->e);
+}
+
+} // namespace
+
+std::string structure_fault(ab_t x)
+{
+    if (x != nullptr && x->parent != nullptr)
+        return "the root " + to_string(x->e) + " has a parent";
+    return check_order(x, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
+}
+
+std::string expected_picture(ab_t x)
+{
+    if (x == nullptr)
+        return "\n        (arbre vide)\n\n";
+    std::string s;
+    draw(x, "", s);
+    return s;
+}
+
+std::map<ab_t, Links> snapshot(ab_t x)
+{
+    std::map<ab_t, Links> r;
+    std::vector<ab_t> stack = {x};
+    while (!stack.empty()) {
+        ab_t n = stack.back();
+        stack.pop_back();
+        if (n == nullptr)
+            continue;
+        r[n] = {n->e, n->gauche, n->droite, n->parent};
+        stack.push_back(n->gauche);
+        stack.push_back(n->droite);
+    }
+    return r;
+}
+
+std::string rotate_and_check(ab_t x, ab_t y, bool right)
+{
+    const auto rotate = right ? rotation_droite : rotation_gauche;
+    ab_t child = y == nullptr ? nullptr : right ? y->gauche : y->droite;
+    if (child == nullptr) {
+        const auto before = snapshot(x);
+        rotate(y);
+        return snapshot(x) == before ? "" : "a rotation without the child it needs changed the tree";
+    }
+    // Right: T1 = child.gauche, T2 = child.droite, T3 = y.droite; left mirrors.
+    ab_t t1 = right ? child->gauche : child->droite;
+    ab_t t2 = right ? child->droite : child->gauche;
+    ab_t t3 = right ? y->droite : y->gauche;
+    const element_t ey = y->e;
+    const element_t ec = child->e;
+    ab_t above = y->parent;
+    rotate(y);
+
+    const std::string at = " at " + to_string(ey);
+    if (y->parent != above)
+        return "the rotation" + at + " moved the node's parent";
+    if (y->e != ec || child->e != ey)
+        return "the rotation" + at + " did not exchange the two elements";
+    if ((right ? y->gauche : y->droite) != t1 || (right ? y->droite : y->gauche) != child ||
+        (right ? child->gauche : child->droite) != t2 || (right ? child->droite : child->gauche) != t3 ||
+        child->parent != y)
+        return "the rotation" + at + " re-hung the subtrees wrongly";
+    if ((t1 != nullptr && t1->parent != y) || (t2 != nullptr && t2->parent != child) ||
+        (t3 != nullptr && t3->parent != child))
+        return "the rotation" + at + " left a wrong parent link";
+    return "";
+}
+
+ab_t Model::nearest(element_t a) const
+{
+    if (m.empty())
+        return nullptr;
+    auto it = m.lower_bound(a);
+    if (it == m.end())
+        --it;
+    return rechercher(x, *it);
+}
+
+std::string Model::remove(ab_t y)
+{
+    if (y == nullptr) {
+        const auto before = snapshot(x);
+        supprimer(&x, nullptr);
+        return snapshot(x) == before ? "" : "supprimer of null changed the tree";
+    }
+    const element_t e = y->e;
+    const bool two = y->gauche != nullptr && y->droite != nullptr;
+    const bool leaf = y->gauche == nullptr && y->droite == nullptr;
+    (two ? c.two_children : leaf ? c.leaves : c.one_child)++;
+    if (y == x)
+        c.roots++;
+    auto it = m.find(e);
+    const element_t pred = it != m.begin() ? *std::prev(it) : 0;
+    supprimer(&x, y);
+    m.erase(e);
+    if (two && (y->e != pred || rechercher(x, pred) != y))
+        return "removing " + to_string(e) + " with two children did not give its record " + to_string(pred);
+    return "";
+}
+
+std::string Model::apply(Operation op, element_t a, bool with_picture)
+{
+    std::string fault;
+    switch (op) {
+    case Operation::insert:
+        inserer(&x, a);
+        m.insert(a);
+        break;
+    case Operation::search: {
+        ab_t n = rechercher(x, a);
+        if ((n != nullptr) != (m.count(a) == 1) || (n != nullptr && n->e != a))
+            fault = "rechercher of " + to_string(a) + " gave " + name(n);
+        break;
+    }
+    case Operation::remove:
+        fault = remove(nearest(a));
+        break;
+    case Operation::remove_root:
+        fault = remove(x);
+        break;
+    case Operation::rotate_right:
+    case Operation::rotate_left: {
+        ab_t y = nearest(a);
+        const bool right = op == Operation::rotate_right;
+        if (y != nullptr && (right ? y->gauche : y->droite) != nullptr)
+            c.rotations++;
+        fault = rotate_and_check(x, y, right);
+        break;
+    }
+    case Operation::round_trip: {
+        ab_t y = nearest(a);
+        const bool right = (a & 1) == 0;
+        if (y == nullptr || (right ? y->gauche : y->droite) == nullptr)
+            break;
+        const auto before = snapshot(x);
+        fault = rotate_and_check(x, y, right);
+        if (fault.empty())
+            fault = rotate_and_check(x, y, !right);
+        if (fault.empty() && snapshot(x) != before)
+            fault = "a rotation and its inverse at " + to_string(y->e) + " did not restore every link";
+        break;
+    }
+    case Operation::clear:
+        cleared.assign(m.begin(), m.end());
+        c.clearings++;
+        vider(&x);
+        m.clear();
+        if (x != nullptr)
+            fault = "vider left a root";
+        break;
+    case Operation::rebuild:
+        // From a turning point given by a, so that runs of sorted keys make chains.
+        if (!cleared.empty())
+            std::rotate(cleared.begin(),
+                        cleared.begin() +
+                            static_cast<std::ptrdiff_t>(static_cast<std::uint32_t>(a) % cleared.size()),
+                        cleared.end());
+        for (element_t e : cleared) {
+            inserer(&x, e);
+            m.insert(e);
+        }
+        break;
+    }
+    return fault.empty() ? check(with_picture) : fault;
+}
+
+std::string Model::check(bool with_picture) const
+{
+    if (std::string s = structure_fault(x); !s.empty())
+        return s;
+    std::vector<element_t> v;
+    for (ab_t n = minimum(x); n != nullptr;) {
+        v.push_back(n->e);
+        // Successor, from the links alone.
+        if (n->droite != nullptr) {
+            n = n->droite;
+            while (n->gauche != nullptr)
+                n = n->gauche;
+        } else {
+            while (n->parent != nullptr && n == n->parent->droite)
+                n = n->parent;
+            n = n->parent;
+        }
+    }
+    if (!std::equal(v.begin(), v.end(), m.begin(), m.end()))
+        return "the elements differ from the model";
+    if (cardinal(x) != static_cast<int>(m.size()))
+        return "cardinal gives " + to_string(cardinal(x)) + " for " + to_string(m.size());
+    if (hauteur(x) != iterative_height(x))
+        return "hauteur gives " + to_string(hauteur(x)) + " for " + to_string(iterative_height(x));
+    if (name(minimum(x)) != (m.empty() ? "null" : to_string(*m.begin())) ||
+        name(maximum(x)) != (m.empty() ? "null" : to_string(*m.rbegin())))
+        return "minimum or maximum differ from the model";
+    ab_t previous = nullptr;
+    for (element_t e : m) {
+        ab_t n = rechercher(x, e);
+        if (n == nullptr || n->e != e)
+            return "rechercher misses " + to_string(e);
+        if (predecesseur(n) != previous)
+            return "predecesseur of " + to_string(e) + " gives " + name(predecesseur(n));
+        previous = n;
+    }
+    if (with_picture) {
+        const std::string picture = capture_stdout([this] { afficher_arbre(x); });
+        if (picture != expected_picture(x))
+            return "afficher_arbre drew\n" + picture + "instead of\n" + expected_picture(x);
+    }
+    return "";
+}

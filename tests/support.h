@@ -1,0 +1,60 @@
+// Test support: building trees, describing and checking them independently
+// of the module, running whole programs.
+#ifndef ARBREB_TESTS_SUPPORT_H
+#define ARBREB_TESTS_SUPPORT_H
+
+#include "arbreB.h"
+#include "model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The ten elements of the demonstration, in insertion order.
+inline const std::vector<element_t> ten = {5, 2, 4, 3, 7, 6, 1, 9, 8, 0};
+
+// The shape of x: "e" for a leaf, "e(g,d)" otherwise, an empty side left
+// blank: the ten-element tree is "5(2(1(0,),4(3,)),7(6,9(8,)))".
+std::string shape(ab_t x);
+
+// The in-order elements of x.
+std::vector<element_t> in_order(ab_t x);
+
+// structure_fault as an assertion.
+testing::AssertionResult valid_tree(ab_t x);
+
+// A fixture owning a tree handle, released after each test.
+class TreeTest : public testing::Test {
+protected:
+    ab_t x = nullptr;
+    void build(const std::vector<element_t> &v)
+    {
+        for (element_t a : v)
+            inserer(&x, a);
+    }
+    void TearDown() override { vider(&x); }
+};
+
+// Where a program's standard output goes: a file read back, /dev/full, a
+// closed descriptor, or a terminal whose other side has hung up.
+enum class Stdout { captured, full, closed, hung_up };
+
+struct ProgramRun {
+    std::string out;
+    std::string err;
+    int status = -1; // as from waitpid
+};
+
+ProgramRun run_program(const std::string &program,
+        const std::vector<std::string> &arguments = {},
+        const std::vector<std::string> &environment = {},
+        Stdout mode = Stdout::captured,
+        const std::string &input = {});
+
+// Whether a waitpid status is a normal exit with code.
+bool exited_with(int status, int code);
+
+std::string read_file(const std::string &path);
+
+#endif
