@@ -1,86 +1,62 @@
-// The module beside std::set and POSIX tsearch, on the same keys.
+// The module beside std::set and POSIX tsearch, on the same keys, and the
+// demonstration program beside its floor. Standard output, where the
+// listings and pictures go, is /dev/null; the report goes to standard error
+// (or to --benchmark_out).
 //
-// Counters: ns_par_op (time per element handled), octets_par_element (heap
-// held per element, from mallinfo2) and, for the module and std::set,
-// profondeur_moyenne (mean node depth, the root at 1): the cost per level
-// of depth is ns_par_op / profondeur_moyenne.
+// Time per element is Google Benchmark's own: items_per_second, one item per
+// element handled. Counters: bytes_per_element (heap held, from mallinfo2),
+// and for the module mean_depth (mean node depth, the root at 1) beside
+// balanced_depth, the same figure for a perfectly balanced tree of n nodes.
 #include "arbreB.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
+#include <iostream>
 #include <limits>
 #include <malloc.h>
 #include <random>
 #include <search.h>
 #include <set>
-#include <unistd.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
 // n distinct keys in random order, and n more that are never inserted.
-struct Cles {
-    std::vector<element_t> presentes, absentes;
+struct Keys {
+    std::vector<element_t> present, absent;
 };
 
-Cles cles(std::int64_t n)
+Keys keys(std::int64_t n)
 {
     std::vector<element_t> v;
     for (std::uint32_t i = 0; i < 2 * static_cast<std::uint32_t>(n); i++)
         v.push_back(static_cast<element_t>(i * 2654435761U)); // odd multiplier: distinct
     std::mt19937 gen(12345);
     std::shuffle(v.begin(), v.end(), gen);
-    const auto milieu = v.begin() + n;
-    return {{v.begin(), milieu}, {milieu, v.end()}};
+    const auto middle = v.begin() + n;
+    return {{v.begin(), middle}, {middle, v.end()}};
 }
 
-std::vector<element_t> melange(std::vector<element_t> v, unsigned graine)
+std::vector<element_t> shuffled(std::vector<element_t> v, unsigned seed)
 {
-    std::mt19937 gen(graine);
+    std::mt19937 gen(seed);
     std::shuffle(v.begin(), v.end(), gen);
     return v;
 }
 
-// Standard output sent to /dev/null while it lives.
-class Puits {
-public:
-    Puits()
-    {
-        std::fflush(stdout);
-        int fd = ::open("/dev/null", O_WRONLY);
-        ::dup2(fd, STDOUT_FILENO);
-        ::close(fd);
-    }
-    Puits(const Puits &) = delete;
-    Puits &operator=(const Puits &) = delete;
-    ~Puits()
-    {
-        std::fflush(stdout);
-        ::dup2(sauve, STDOUT_FILENO);
-        ::close(sauve);
-    }
-
-private:
-    int sauve = ::dup(STDOUT_FILENO);
-};
-
-std::size_t tas()
-{
-    return mallinfo2().uordblks;
-}
-
 // Every tree is built on a consolidated heap, so that its nodes lie in
-// insertion order whichever structure freed memory last: layouts left by
-// earlier runs would otherwise decide the cache behaviour. A large-bin
+// insertion order whichever structure freed memory last. A large-bin
 // request makes glibc merge its free lists; with trimming off, the memory
 // stays mapped and no page faults fall into the timed code.
-const int sans_rognage = mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+const int no_trim = mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 
-void tas_neuf()
+void fresh_heap()
 {
     std::free(std::malloc(4096));
 }
@@ -91,245 +67,267 @@ struct Module {
     Module(const Module &) = delete;
     Module &operator=(const Module &) = delete;
     ~Module() { vider(&x); }
-    void ajoute(element_t a) { inserer(&x, a); }
-    bool trouve(element_t a) const { return rechercher(x, a) != nullptr; }
-    void retire(element_t a) { supprimer(&x, rechercher(x, a)); }
-    void vide() { vider(&x); }
-    void liste() const { parcours_infixe(x); }
-    static void somme(ab_t n, double p, double &s)
-    {
-        if (n == nullptr)
-            return;
-        s += p;
-        somme(n->gauche, p + 1, s);
-        somme(n->droite, p + 1, s);
-    }
-    double profondeur_moyenne() const
-    {
-        double s = 0;
-        somme(x, 1, s);
-        return s / cardinal(x);
-    }
+    void add(element_t a) { inserer(&x, a); }
+    bool find(element_t a) const { return rechercher(x, a) != nullptr; }
+    void remove(element_t a) { supprimer(&x, rechercher(x, a)); }
+    void clear() { vider(&x); }
+    void list() const { parcours_infixe(x); }
 };
 
-struct Ensemble {
+struct Set {
     std::set<element_t> s;
-    void ajoute(element_t a) { s.insert(a); }
-    bool trouve(element_t a) const { return s.find(a) != s.end(); }
-    void retire(element_t a) { s.erase(a); }
-    void vide() { s.clear(); }
-    void liste() const
+    void add(element_t a) { s.insert(a); }
+    bool find(element_t a) const { return s.find(a) != s.end(); }
+    void remove(element_t a) { s.erase(a); }
+    void clear() { s.clear(); }
+    void list() const
     {
         for (element_t a : s)
             affiche_element(a);
-    }
-    // Climbs libstdc++'s parent links up to the header node.
-    double profondeur_moyenne() const
-    {
-        const auto *tete = s.end()._M_node;
-        double total = 0;
-        for (auto it = s.begin(); it != s.end(); ++it)
-            for (const auto *n = it._M_node; n != tete; n = n->_M_parent)
-                total += 1;
-        return total / static_cast<double>(s.size());
     }
 };
 
 // tsearch keeps pointers; the element itself is stored in the pointer.
 struct Tsearch {
-    void *racine = nullptr;
+    void *root = nullptr;
     Tsearch() = default;
     Tsearch(const Tsearch &) = delete;
     Tsearch &operator=(const Tsearch &) = delete;
-    ~Tsearch() { vide(); }
-    static void *cle(element_t a)
+    ~Tsearch() { clear(); }
+    static void *key(element_t a)
     {
         return reinterpret_cast<void *>(static_cast<std::intptr_t>(a)); // NOLINT(performance-no-int-to-ptr)
     }
-    static element_t valeur(const void *p)
+    static element_t value(const void *p)
     {
         return static_cast<element_t>(reinterpret_cast<std::intptr_t>(p));
     }
-    static int ordre(const void *a, const void *b) { return -comparer(valeur(a), valeur(b)); }
-    static void rien(void * /*cle*/) {}
-    static void visite(const void *noeud, VISIT v, int /*niveau*/)
+    static int order(const void *a, const void *b) { return -comparer(value(a), value(b)); }
+    static void nothing(void * /*key*/) {}
+    static void visit(const void *node, VISIT v, int /*level*/)
     {
         if (v == postorder || v == leaf)
-            affiche_element(valeur(*static_cast<void *const *>(noeud)));
+            affiche_element(value(*static_cast<void *const *>(node)));
     }
-    void ajoute(element_t a) { tsearch(cle(a), &racine, ordre); }
-    bool trouve(element_t a) const { return tfind(cle(a), &racine, ordre) != nullptr; }
-    void retire(element_t a) { tdelete(cle(a), &racine, ordre); }
-    void vide()
+    void add(element_t a) { tsearch(key(a), &root, order); }
+    bool find(element_t a) const { return tfind(key(a), &root, order) != nullptr; }
+    void remove(element_t a) { tdelete(key(a), &root, order); }
+    void clear()
     {
-        tdestroy(racine, rien);
-        racine = nullptr;
+        tdestroy(root, nothing);
+        root = nullptr;
     }
-    void liste() const { twalk(racine, visite); }
-    static double profondeur_moyenne() { return 0; } // not measured
+    void list() const { twalk(root, visit); }
 };
 
-void par_element(benchmark::State &st, std::int64_t n)
-{
-    st.counters["ns_par_op"] =
-        benchmark::Counter(static_cast<double>(n) / 1e9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 template <class T>
-void construit(T &t, const std::vector<element_t> &v)
+void build(T &t, const std::vector<element_t> &v)
 {
-    tas_neuf();
+    fresh_heap();
     for (element_t a : v)
-        t.ajoute(a);
+        t.add(a);
 }
 
-template <class T>
-void forme_et_tas(benchmark::State &st, const std::vector<element_t> &v)
+void depth_sum(ab_t x, double depth, double &sum)
 {
-    const std::size_t avant = tas();
+    if (x == nullptr)
+        return;
+    sum += depth;
+    depth_sum(x->gauche, depth + 1, sum);
+    depth_sum(x->droite, depth + 1, sum);
+}
+
+// Heap per element and, for the module, its depth beside a balanced tree's.
+template <class T>
+void shape_counters(benchmark::State &st, const std::vector<element_t> &v)
+{
+    const std::size_t before = mallinfo2().uordblks;
     T t;
-    construit(t, v);
-    st.counters["octets_par_element"] = static_cast<double>(tas() - avant) / static_cast<double>(v.size());
-    if (double p = t.profondeur_moyenne(); p > 0)
-        st.counters["profondeur_moyenne"] = p;
+    build(t, v);
+    const auto n = static_cast<double>(v.size());
+    st.counters["bytes_per_element"] = static_cast<double>(mallinfo2().uordblks - before) / n;
+    if constexpr (std::is_same_v<T, Module>) {
+        double sum = 0;
+        depth_sum(t.x, 1, sum);
+        st.counters["mean_depth"] = sum / n;
+        // A balanced tree has 2^(d-1) nodes at depth d; the last level holds the rest.
+        double balanced = 0;
+        double left = n;
+        for (double d = 1, level = 1; left > 0; d++, level *= 2) {
+            balanced += d * std::min(level, left);
+            left -= level;
+        }
+        st.counters["balanced_depth"] = balanced / n;
+    }
+}
+
+void per_element(benchmark::State &st, std::size_t n)
+{
+    st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(n));
 }
 
 // Inserting every key of v into an empty tree, v in its order.
 template <class T>
-void insere(benchmark::State &st, const std::vector<element_t> &v)
+void insert_all(benchmark::State &st, const std::vector<element_t> &v)
 {
-    tas_neuf();
+    fresh_heap();
     for (auto _ : st) {
         T t;
         for (element_t a : v)
-            t.ajoute(a);
+            t.add(a);
         st.PauseTiming();
-        t.vide();
-        tas_neuf();
+        t.clear();
+        fresh_heap();
         st.ResumeTiming();
     }
-    par_element(st, static_cast<std::int64_t>(v.size()));
-    forme_et_tas<T>(st, v);
+    per_element(st, v.size());
+    shape_counters<T>(st, v);
 }
 
 template <class T>
 void insertion(benchmark::State &st)
 {
-    insere<T>(st, cles(st.range(0)).presentes);
+    insert_all<T>(st, keys(st.range(0)).present);
 }
 
 template <class T>
-void insertion_triee(benchmark::State &st)
+void sorted_insertion(benchmark::State &st)
 {
     std::vector<element_t> v(static_cast<std::size_t>(st.range(0)));
     for (std::size_t i = 0; i < v.size(); i++)
         v[i] = static_cast<element_t>(i);
-    insere<T>(st, v);
+    insert_all<T>(st, v);
 }
 
-template <class T, bool succes>
-void recherche(benchmark::State &st)
+template <class T, bool hit>
+void search(benchmark::State &st)
 {
-    const auto c = cles(st.range(0));
+    const auto k = keys(st.range(0));
     T t;
-    construit(t, c.presentes);
-    const auto cherchees = melange(succes ? c.presentes : c.absentes, 7);
+    build(t, k.present);
+    const auto wanted = shuffled(hit ? k.present : k.absent, 7);
     for (auto _ : st)
-        for (element_t a : cherchees)
-            benchmark::DoNotOptimize(t.trouve(a));
-    par_element(st, st.range(0));
-    forme_et_tas<T>(st, c.presentes);
+        for (element_t a : wanted)
+            benchmark::DoNotOptimize(t.find(a));
+    per_element(st, wanted.size());
 }
 
 // rechercher then supprimer for the module; erase for std::set; tdelete.
 template <class T>
-void suppression(benchmark::State &st)
+void removal(benchmark::State &st)
 {
-    const auto c = cles(st.range(0));
-    auto moitie = melange(c.presentes, 11);
-    moitie.resize(moitie.size() / 2);
+    const auto k = keys(st.range(0));
+    auto half = shuffled(k.present, 11);
+    half.resize(half.size() / 2);
     for (auto _ : st) {
         st.PauseTiming();
         T t;
-        construit(t, c.presentes);
+        build(t, k.present);
         st.ResumeTiming();
-        for (element_t a : moitie)
-            t.retire(a);
+        for (element_t a : half)
+            t.remove(a);
         st.PauseTiming();
-        t.vide();
+        t.clear();
         st.ResumeTiming();
     }
-    par_element(st, static_cast<std::int64_t>(moitie.size()));
+    per_element(st, half.size());
 }
 
 template <class T>
-void vidage(benchmark::State &st)
+void clearing(benchmark::State &st)
 {
-    const auto c = cles(st.range(0));
+    const auto k = keys(st.range(0));
     for (auto _ : st) {
         st.PauseTiming();
         T t;
-        construit(t, c.presentes);
+        build(t, k.present);
         st.ResumeTiming();
-        t.vide();
+        t.clear();
     }
-    par_element(st, st.range(0));
+    per_element(st, k.present.size());
 }
 
-// A walk that writes the whole tree, repeated into /dev/null.
-template <class T, class Marche>
-void vers_le_puits(benchmark::State &st, Marche marche)
+template <class T>
+void listing(benchmark::State &st)
 {
-    const auto c = cles(st.range(0));
+    const auto k = keys(st.range(0));
     T t;
-    construit(t, c.presentes);
-    Puits puits;
+    build(t, k.present);
     for (auto _ : st)
-        marche(t);
-    par_element(st, st.range(0));
+        t.list();
+    per_element(st, k.present.size());
 }
 
-template <class T>
-void parcours(benchmark::State &st)
+void drawing(benchmark::State &st)
 {
-    vers_le_puits<T>(st, [](const T &t) { t.liste(); });
+    const auto k = keys(st.range(0));
+    Module t;
+    build(t, k.present);
+    for (auto _ : st)
+        afficher_arbre(t.x);
+    per_element(st, k.present.size());
 }
 
-void affichage(benchmark::State &st)
+// A whole run of a program, its output to /dev/null.
+void program(benchmark::State &st, const char *path)
 {
-    vers_le_puits<Module>(st, [](const Module &t) { afficher_arbre(t.x); });
+    char *const argv[] = {const_cast<char *>(path), nullptr}; // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    for (auto _ : st) {
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawn(&pid, path, nullptr, nullptr, argv, environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || status != 0) {
+            st.SkipWithError("the program did not run");
+            break;
+        }
+    }
 }
 
-void tailles(benchmark::internal::Benchmark *b)
+void sizes(benchmark::internal::Benchmark *b)
 {
     b->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 }
 
-void tailles_triees(benchmark::internal::Benchmark *b)
-{
-    b->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMicrosecond);
-}
+#define THREE(f)                                                                                             \
+    BENCHMARK_TEMPLATE(f, Module)->Apply(sizes);                                                             \
+    BENCHMARK_TEMPLATE(f, Set)->Apply(sizes);                                                                \
+    BENCHMARK_TEMPLATE(f, Tsearch)->Apply(sizes)
 
-#define TROIS(f)                                                                                             \
-    BENCHMARK_TEMPLATE(f, Module)->Apply(tailles);                                                           \
-    BENCHMARK_TEMPLATE(f, Ensemble)->Apply(tailles);                                                         \
-    BENCHMARK_TEMPLATE(f, Tsearch)->Apply(tailles)
-
-TROIS(insertion);
-TROIS(suppression);
-TROIS(vidage);
-TROIS(parcours);
-BENCHMARK_TEMPLATE(recherche, Module, true)->Apply(tailles);
-BENCHMARK_TEMPLATE(recherche, Ensemble, true)->Apply(tailles);
-BENCHMARK_TEMPLATE(recherche, Tsearch, true)->Apply(tailles);
-BENCHMARK_TEMPLATE(recherche, Module, false)->Apply(tailles);
-BENCHMARK_TEMPLATE(recherche, Ensemble, false)->Apply(tailles);
-BENCHMARK_TEMPLATE(recherche, Tsearch, false)->Apply(tailles);
-BENCHMARK(affichage)->Apply(tailles);
-BENCHMARK_TEMPLATE(insertion_triee, Module)->Apply(tailles_triees);
-BENCHMARK_TEMPLATE(insertion_triee, Ensemble)->Apply(tailles_triees);
+THREE(insertion);
+THREE(removal);
+THREE(clearing);
+THREE(listing);
+BENCHMARK_TEMPLATE(search, Module, true)->Apply(sizes);
+BENCHMARK_TEMPLATE(search, Set, true)->Apply(sizes);
+BENCHMARK_TEMPLATE(search, Tsearch, true)->Apply(sizes);
+BENCHMARK_TEMPLATE(search, Module, false)->Apply(sizes);
+BENCHMARK_TEMPLATE(search, Set, false)->Apply(sizes);
+BENCHMARK_TEMPLATE(search, Tsearch, false)->Apply(sizes);
+BENCHMARK(drawing)->Apply(sizes);
+BENCHMARK_TEMPLATE(sorted_insertion, Module)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(sorted_insertion, Set)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(program, arbre, ARBREB_PROGRAM)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(program, floor, ARBREB_FLOOR)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+        return 1;
+    benchmark::ConsoleReporter report;
+    report.SetOutputStream(&std::cerr);
+    report.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&report);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,63 +1,52 @@
-// Runs the recursive walks of the module on a degenerate chain of n nodes,
-//   profondeur n montante|descendante [walk]
-// and exits 0 when they completed with the right results. The picture and the listing go to
-// standard output. scripts/profondeur.sh searches the largest n.
+// The longest chain of right children that afficher_arbre, the deepest of
+// the recursive walks, draws on an 8 MiB stack. Each trial runs in a child
+// process, where a stack overflow ends only the trial.
 #include "arbreB.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-int main(int argc, char **argv)
+namespace {
+
+bool draws(int n)
 {
-    if (argc < 3) {
-        std::fputs("usage: profondeur n montante|descendante [walk]\n", stderr);
-        return 2;
-    }
-    const int n = std::atoi(argv[1]);
-    const bool montante = std::strcmp(argv[2], "montante") == 0;
-    const char *seule = argc > 3 ? argv[3] : nullptr;
-    auto fait = [seule](const char *nom) { return seule == nullptr || std::strcmp(seule, nom) == 0; };
-
-    // The chain that inserting in sorted order gives, linked directly:
-    // inserting would take quadratic time.
-    ab_t x = nullptr;
-    ab_t bas = nullptr;
-    for (int i = 0; i < n; i++) {
-        ab_t y = nouveau_noeud(montante ? i : n - 1 - i);
-        y->parent = bas;
-        if (bas == nullptr)
-            x = y;
-        else
-            (montante ? bas->droite : bas->gauche) = y;
-        bas = y;
-    }
-    const element_t bout = montante ? n - 1 : 0;
-    bool juste = true;
-    if (fait("rechercher"))
-        juste = juste && rechercher(x, bout) == bas;
-    if (fait("minimum"))
-        juste = juste && minimum(x) == (montante ? x : bas);
-    if (fait("maximum"))
-        juste = juste && maximum(x) == (montante ? bas : x);
-    if (fait("cardinal"))
-        juste = juste && cardinal(x) == n;
-    if (fait("hauteur"))
-        juste = juste && hauteur(x) == n;
-    if (fait("parcours_infixe"))
-        parcours_infixe(x);
-    if (fait("afficher_arbre"))
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The chain that inserting 0 .. n-1 in order gives, linked directly:
+        // inserting would take quadratic time.
+        ab_t x = nullptr;
+        ab_t bottom = nullptr;
+        for (element_t i = 0; i < n; i++) {
+            ab_t y = nouveau_noeud(i);
+            y->parent = bottom;
+            (bottom == nullptr ? x : bottom->droite) = y;
+            bottom = y;
+        }
+        if (std::freopen("/dev/null", "w", stdout) == nullptr)
+            _exit(2);
         afficher_arbre(x);
-    // The deepest indentation, alone: drawing a left chain whole takes
-    // quadratic time.
-    if (fait("afficher_arbre_aux1"))
-        afficher_arbre_aux1(bas);
-    if (fait("vider"))
-        vider(&x);
-    while (x != nullptr) {
-        ab_t y = x;
-        x = montante ? y->droite : y->gauche;
-        std::free(y);
+        _exit(0);
     }
-    return juste ? 0 : 1;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+int main()
+{
+    const rlimit stack = {8 << 20, 8 << 20};
+    if (setrlimit(RLIMIT_STACK, &stack) != 0)
+        return 1;
+    int low = 1;
+    int high = 1 << 23;
+    while (high - low > low / 200) {
+        const int middle = low + (high - low) / 2;
+        (draws(middle) ? low : high) = middle;
+    }
+    std::printf("afficher_arbre draws a right chain of %d nodes on an 8 MiB stack\n", low);
+    return 0;
 }

@@ -40,7 +40,8 @@ std::string check_order(ab_t x, long long low, long long high)
         return "element " + to_string(x->e) + " out of order or repeated";
     for (ab_t child : {x->gauche, x->droite})
         if (child != nullptr && child->parent != x)
-            return "the child " + to_string(child->e) + " of " + to_string(x->e) + " does not link back to it";
+            return "the child " + to_string(child->e) + " of " + to_string(x->e) +
+                   " does not link back to it";
     std::string left = check_order(x->gauche, low, x->e);
     return left.empty() ? check_order(x->droite, x->e, high) : left;
 }

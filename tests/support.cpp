@@ -81,10 +81,10 @@ testing::AssertionResult valid_tree(ab_t x)
 }
 
 ProgramRun run_program(const std::string &program,
-        const std::vector<std::string> &arguments,
-        const std::vector<std::string> &environment,
-        Stdout mode,
-               const std::string &input)
+                       const std::vector<std::string> &arguments,
+                       const std::vector<std::string> &environment,
+                       Stdout mode,
+                       const std::string &input)
 {
     int out = temporary_file();
     int err = temporary_file();

@@ -47,10 +47,10 @@ struct ProgramRun {
 };
 
 ProgramRun run_program(const std::string &program,
-        const std::vector<std::string> &arguments = {},
-        const std::vector<std::string> &environment = {},
-        Stdout mode = Stdout::captured,
-        const std::string &input = {});
+                       const std::vector<std::string> &arguments = {},
+                       const std::vector<std::string> &environment = {},
+                       Stdout mode = Stdout::captured,
+                       const std::string &input = {});
 
 // Whether a waitpid status is a normal exit with code.
 bool exited_with(int status, int code);

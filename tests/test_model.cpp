@@ -24,7 +24,8 @@ TEST_P(RandomOperations, AgreeWithTheModel)
     // Weights of insert, search, remove, remove_root, rotate_right,
     // rotate_left, round_trip, clear, rebuild.
     std::discrete_distribution<int> operation({30, 15, 15, 4, 10, 10, 8, 1, 1});
-    std::uniform_int_distribution<element_t> key(s.range == 0 ? INT_MIN : 0, s.range == 0 ? INT_MAX : s.range - 1);
+    std::uniform_int_distribution<element_t> key(s.range == 0 ? INT_MIN : 0,
+                                                 s.range == 0 ? INT_MAX : s.range - 1);
     Model model;
     for (int i = 0; i < s.steps; i++) {
         const auto op = static_cast<Operation>(operation(gen));

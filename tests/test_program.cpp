@@ -22,7 +22,8 @@ TEST(Program, IgnoresArgumentsAndInput)
 // has nothing left to write.
 TEST(Program, ReportsALostTranscriptAsAFailure)
 {
-    const std::pair<Stdout, int> cases[] = {{Stdout::full, ENOSPC}, {Stdout::closed, EBADF}, {Stdout::hung_up, EIO}};
+    const std::pair<Stdout, int> cases[] = {
+        {Stdout::full, ENOSPC}, {Stdout::closed, EBADF}, {Stdout::hung_up, EIO}};
     for (const auto &[mode, error] : cases) {
         const ProgramRun r = run_program(ARBREB_PROGRAM, {}, {}, mode);
         EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(error) + "\n");
@@ -42,7 +43,8 @@ TEST(Program, EveryFailedAllocationEndsTheRunCleanly)
     int k = 1;
     for (;; k++) {
         ASSERT_LT(k, 100) << "every run met a failed allocation";
-        const ProgramRun r = run_program(ARBREB_FAILING_PROGRAM, {}, {"ARBREB_FAIL_MALLOC=" + std::to_string(k)});
+        const ProgramRun r =
+            run_program(ARBREB_FAILING_PROGRAM, {}, {"ARBREB_FAIL_MALLOC=" + std::to_string(k)});
         if (r.err.find("Echec malloc") == std::string::npos) {
             // The failure fell past the module's allocations (the coverage
             // runtime allocates at exit): the run is whole.

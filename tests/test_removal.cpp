@@ -30,17 +30,17 @@ TEST_P(OneRemoval, ReleasesOneRecordAndKeepsTheTreeSound)
     EXPECT_TRUE(valid_tree(x));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    OneRemoval,
-    testing::Values(RemovalCase{ten, 6, "5(2(1(0,),4(3,)),7(,9(8,)))"}, // leaf
-                    RemovalCase{ten, 1, "5(2(0,4(3,)),7(6,9(8,)))"},    // left child only
-                    RemovalCase{ten, 9, "5(2(1(0,),4(3,)),7(6,8))"},    // left child, right side
-                    RemovalCase{ten, 2, "5(1(0,4(3,)),7(6,9(8,)))"},    // two children
-                    RemovalCase{ten, 5, "4(2(1(0,),3),7(6,9(8,)))"},    // the root
-                    RemovalCase{{1, 2, 3}, 1, "2(,3)"},                 // root, right child only
-                    RemovalCase{{3, 2, 1}, 3, "2(1,)"},                 // root, left child only
-                    RemovalCase{{7}, 7, ""}));                          // the only node
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         OneRemoval,
+                         testing::Values(RemovalCase{ten, 6, "5(2(1(0,),4(3,)),7(,9(8,)))"}, // leaf
+                                         RemovalCase{ten, 1, "5(2(0,4(3,)),7(6,9(8,)))"}, // left child only
+                                         RemovalCase{
+                                             ten, 9, "5(2(1(0,),4(3,)),7(6,8))"}, // left child, right side
+                                         RemovalCase{ten, 2, "5(1(0,4(3,)),7(6,9(8,)))"}, // two children
+                                         RemovalCase{ten, 5, "4(2(1(0,),3),7(6,9(8,)))"}, // the root
+                                         RemovalCase{{1, 2, 3}, 1, "2(,3)"}, // root, right child only
+                                         RemovalCase{{3, 2, 1}, 3, "2(1,)"}, // root, left child only
+                                         RemovalCase{{7}, 7, ""}));          // the only node
 
 TEST_F(Removal, RootWithOneChildHandsTheRootToIt)
 {

@@ -1,0 +1,44 @@
+#!/bin/sh
+# Installs the Debian packages that a task needs and this machine lacks,
+# saying which; with everything present it installs nothing and touches no
+# network.
+#   sh scripts/setup.sh demo|test|bench|coverage|ci
+set -eu
+
+demo="g++ cmake make"
+test="$demo libgtest-dev libgmock-dev"
+bench="$demo libbenchmark-dev libbenchmark-tools python3 python3-matplotlib"
+coverage="$test gcovr"
+ci="$test libbenchmark-dev valgrind clang libclang-rt-14-dev clang-format clang-tidy cppcheck"
+
+case "${1:-}" in
+demo) wanted=$demo ;;
+test) wanted=$test ;;
+bench) wanted=$bench ;;
+coverage) wanted=$coverage ;;
+ci) wanted=$ci ;;
+*)
+  echo "usage: sh scripts/setup.sh demo|test|bench|coverage|ci" >&2
+  exit 2
+  ;;
+esac
+
+missing=
+for p in $wanted; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=sudo
+else
+  echo "missing Debian packages:$missing" >&2
+  echo "as root, type: apt-get update && apt-get install -y$missing" >&2
+  exit 1
+fi
+echo "installing Debian packages:$missing" >&2
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+# shellcheck disable=SC2086
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing </dev/null
