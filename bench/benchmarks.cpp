@@ -8,6 +8,7 @@
 // and for the module mean_depth (mean node depth, the root at 1) beside
 // balanced_depth, the same figure for a perfectly balanced tree of n nodes.
 #include "arbreB.h"
+#include "script.h"
 
 #include <benchmark/benchmark.h>
 
@@ -268,6 +269,37 @@ void drawing(benchmark::State &st)
     per_element(st, k.present.size());
 }
 
+// A script that inserts n random keys, 1,000 to a line, then asks
+// cardinal, read by arbre-script's interpreter; beside the same work done
+// through the module directly. Both release the tree.
+void script_direct(benchmark::State &st)
+{
+    const auto k = keys(st.range(0));
+    for (auto _ : st) {
+        Module t;
+        build(t, k.present);
+        std::printf("cardinal: %d\n", cardinal(t.x));
+    }
+    per_element(st, k.present.size());
+}
+
+void script_read(benchmark::State &st)
+{
+    const auto k = keys(st.range(0));
+    std::FILE *f = std::tmpfile();
+    for (std::size_t i = 0; i < k.present.size(); i++)
+        std::fprintf(f, i % 1000 == 0 ? "%sinserer %d" : "%s %d", i % 1000 == 0 && i > 0 ? "\n" : "", k.present[i]);
+    std::fputs("\ncardinal\n", f);
+    for (auto _ : st) {
+        std::rewind(f);
+        fresh_heap();
+        if (executer_script(f, "bench") != 0)
+            st.SkipWithError("the script failed");
+    }
+    std::fclose(f);
+    per_element(st, k.present.size());
+}
+
 // A whole run of a program, its output to /dev/null.
 void program(benchmark::State &st, const char *path)
 {
@@ -312,6 +344,8 @@ BENCHMARK_TEMPLATE(sorted_insertion, Set)
     ->RangeMultiplier(10)
     ->Range(100, 10000)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(script_direct)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(script_read)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(program, arbre, ARBREB_PROGRAM)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(program, floor, ARBREB_FLOOR)->Unit(benchmark::kMicrosecond);
 

@@ -51,7 +51,7 @@ for n in sizes:
     if ns("drawing", n):
         lines.append(f"| afficher_arbre | {n:,} | {cell(ns('drawing', n))} | – | – | – |")
 for n in sizes:
-    d, s = ns("script<direct>", n), ns("script<read>", n)
+    d, s = ns("script_direct", n), ns("script_read", n)
     if d and s:
         lines.append(f"| insertion through arbre-script | {n:,} | {cell(s)} | – | – | {s / d:.2f} of direct calls |")
 times = "\n".join(lines)

@@ -6,6 +6,7 @@
 
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): names fixed by ld --wrap
 extern "C" void *__real_malloc(std::size_t n);
+extern "C" void *__real_realloc(void *p, std::size_t n);
 extern "C" void __real_free(void *p);
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
@@ -21,18 +22,28 @@ long failing_from_environment()
     return v == nullptr ? 0 : std::strtol(v, nullptr, 10);
 }
 
+// Counts one allocation; true, with errno set, if it is the one that fails.
+bool fails()
+{
+    if (failing < 0)
+        failing = failing_from_environment();
+    if (++allocation_count != failing)
+        return false;
+    errno = ENOMEM;
+    return true;
+}
+
 } // namespace
 
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" void *__wrap_malloc(std::size_t n)
 {
-    if (failing < 0)
-        failing = failing_from_environment();
-    if (++allocation_count == failing) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __real_malloc(n);
+    return fails() ? nullptr : __real_malloc(n);
+}
+
+extern "C" void *__wrap_realloc(void *p, std::size_t n)
+{
+    return fails() ? nullptr : __real_realloc(p, n);
 }
 
 extern "C" void __wrap_free(void *p)

@@ -1,6 +1,7 @@
-// A link-time seam around malloc and free (the binary is linked with
-// -Wl,--wrap=malloc,--wrap=free), so that tests can count the module's node
-// allocations and releases and make one of them fail, in the real code.
+// A link-time seam around malloc, realloc and free (the binary is linked
+// with -Wl,--wrap=malloc,--wrap=realloc,--wrap=free), so that tests can
+// count the allocations and releases of the module and of arbre-script and
+// make one of them fail, in the real code.
 //
 // In a whole program, ARBREB_FAIL_MALLOC=k makes the k-th allocation of the
 // run fail.

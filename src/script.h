@@ -1,0 +1,23 @@
+// The interpreter of arbre-script: a script of the module's operations, one
+// command per line, run on one tree and drawn as the demonstration draws.
+#ifndef ARBREB_SCRIPT_H
+#define ARBREB_SCRIPT_H
+
+#include <cstdio>
+
+// The deepest level (the root at 1) that a script may build: every
+// recursive walk of the module has the stack for it, in every build. An
+// insertion or a rotation that would go deeper is refused.
+inline constexpr int profondeur_max = 10000;
+
+// Runs the script read from f, called nom in the problems it reports: what
+// each command writes goes to standard output, flushed after each line;
+// each problem is one line "nom:line: message" on standard error. Releases
+// the tree at the end. Gives 0; 1 if an operation could not apply; 2 if a
+// line was malformed. Memory exhausted: as nouveau_noeud. Costs what the
+// commands cost, plus the depth checks: O(h) per insertion, and per
+// rotation, once the tree holds over profondeur_max nodes, O(size of the
+// subtree that moves down).
+int executer_script(std::FILE *f, const char *nom);
+
+#endif
