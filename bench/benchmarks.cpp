@@ -288,7 +288,8 @@ void script_read(benchmark::State &st)
     const auto k = keys(st.range(0));
     std::FILE *f = std::tmpfile();
     for (std::size_t i = 0; i < k.present.size(); i++)
-        std::fprintf(f, i % 1000 == 0 ? "%sinserer %d" : "%s %d", i % 1000 == 0 && i > 0 ? "\n" : "", k.present[i]);
+        std::fprintf(
+            f, i % 1000 == 0 ? "%sinserer %d" : "%s %d", i % 1000 == 0 && i > 0 ? "\n" : "", k.present[i]);
     std::fputs("\ncardinal\n", f);
     for (auto _ : st) {
         std::rewind(f);

@@ -28,11 +28,13 @@ enum class Commande : std::uint8_t {
 
 enum class Arguments : std::uint8_t { aucun, un, plusieurs };
 
-const struct {
+struct Nom_commande {
     const char *nom;
     Commande c;
     Arguments arguments;
-} commandes[] = {
+};
+
+const Nom_commande commandes[] = {
     {"inserer", Commande::inserer, Arguments::plusieurs},
     {"supprimer", Commande::supprimer, Arguments::un},
     {"rotation_droite", Commande::rotation_droite, Arguments::un},
@@ -77,7 +79,12 @@ struct Etat {
 
 void probleme(Etat &s, int gravite, const char *texte, const char *mot = nullptr)
 {
-    std::fprintf(stderr, "%s:%ld: %s%s%s\n", s.nom, s.numero, texte, mot != nullptr ? ": " : "",
+    std::fprintf(stderr,
+                 "%s:%ld: %s%s%s\n",
+                 s.nom,
+                 s.numero,
+                 texte,
+                 mot != nullptr ? ": " : "",
                  mot != nullptr ? mot : "");
     if (gravite > s.statut)
         s.statut = gravite;
@@ -246,7 +253,8 @@ void tourner(Etat &s, Commande c, const char *nom, element_t a)
         probleme(s, impossible, droite ? "pas de fils gauche" : "pas de fils droit", a);
         return;
     }
-    if (s.noeuds > profondeur_max && profondeur(y) + 1 + hauteur(droite ? y->droite : y->gauche) > profondeur_max) {
+    if (s.noeuds > profondeur_max &&
+        profondeur(y) + 1 + hauteur(droite ? y->droite : y->gauche) > profondeur_max) {
         probleme(s, impossible, "profondeur maximale depassee", a);
         return;
     }
@@ -329,7 +337,7 @@ void ligne_suivante(Etat &s)
     const char *mot = p != nullptr ? mot_suivant(p) : nullptr;
     if (mot == nullptr)
         return;
-    const auto *commande = std::begin(commandes);
+    const Nom_commande *commande = std::begin(commandes);
     while (commande != std::end(commandes) && std::strcmp(commande->nom, mot) != 0)
         commande++;
     if (commande == std::end(commandes)) {

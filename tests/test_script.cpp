@@ -35,47 +35,55 @@ TEST(Script, TheExampleGivesTheTranscriptFromAFileOrStandardInput)
     }
 }
 
-struct Case {
+struct Exchange {
     std::string script;
     std::string out;
-    std::string err = "";
-    int status = 0;
-    friend void PrintTo(const Case &c, std::ostream *o) { *o << testing::PrintToString(c.script); }
+    friend void PrintTo(const Exchange &c, std::ostream *o) { *o << testing::PrintToString(c.script); }
 };
 
-class Language : public testing::TestWithParam<Case> {};
+class Language : public testing::TestWithParam<Exchange> {};
 
 TEST_P(Language, WritesWhatTheCommandsWrite)
 {
-    const Case &c = GetParam();
+    const Exchange &c = GetParam();
     const ProgramRun r = script(c.script);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_TRUE(exited_with(r.status, c.status)) << r.status;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(exited_with(r.status, 0)) << r.status;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases,
     Language,
     testing::Values(
-        Case{"inserer 3 1 2\nparcours_infixe\n", " 1  2  3 fin du parcours \n"},
+        Exchange{"inserer 3 1 2\nparcours_infixe\n", " 1  2  3 fin du parcours \n"},
         // Blanks, tabs, comments, a carriage return, signs and leading zeros.
-        Case{"  inserer\t+03   -0 007 # 9\r\n\n# inserer 8\n\t\nparcours_infixe#\n", " 0  3  7 fin du parcours \n"},
-        Case{"inserer 4\ncardinal", "cardinal: 1\n"}, // no final line feed
-        Case{"inserer 4\r\ncardinal\r\n", "cardinal: 1\n"},
-        Case{"inserer 5 2 8\nrechercher   +05\nrechercher 4\npredecesseur 5\npredecesseur 2\n"
-             "minimum\nmaximum\ncardinal\nhauteur\n",
-             "rechercher 5: 5\nrechercher 4: aucun\npredecesseur 5: 2\npredecesseur 2: aucun\n"
-             "minimum: 2\nmaximum: 8\ncardinal: 3\nhauteur: 2\n"},
-        Case{"minimum\nmaximum\ncardinal\nhauteur\nrechercher 1\nafficher\nvider\n",
-             "minimum: aucun\nmaximum: aucun\ncardinal: 0\nhauteur: 0\nrechercher 1: aucun\n"
-             "\nAffichage ***************************\n\n        (arbre vide)\n\n"
-             "\nAffichage (vider)********************\n\n        (arbre vide)\n\n"},
-        Case{"inserer 1 2\nsupprimer +001\n", "\nAffichage (supprimer 1)**************\n 2 \n"},
+        Exchange{"  inserer\t+03   -0 007 # 9\r\n\n# inserer 8\n\t\nparcours_infixe#\n",
+                 " 0  3  7 fin du parcours \n"},
+        Exchange{"inserer 4\ncardinal", "cardinal: 1\n"}, // no final line feed
+        Exchange{"inserer 4\r\ncardinal\r\n", "cardinal: 1\n"},
+        Exchange{"inserer 5 2 8\nrechercher   +05\nrechercher 4\npredecesseur 5\npredecesseur 2\n"
+                 "minimum\nmaximum\ncardinal\nhauteur\n",
+                 "rechercher 5: 5\nrechercher 4: aucun\npredecesseur 5: 2\npredecesseur 2: aucun\n"
+                 "minimum: 2\nmaximum: 8\ncardinal: 3\nhauteur: 2\n"},
+        Exchange{"minimum\nmaximum\ncardinal\nhauteur\nrechercher 1\nafficher\nvider\n",
+                 "minimum: aucun\nmaximum: aucun\ncardinal: 0\nhauteur: 0\nrechercher 1: aucun\n"
+                 "\nAffichage ***************************\n\n        (arbre vide)\n\n"
+                 "\nAffichage (vider)********************\n\n        (arbre vide)\n\n"},
+        Exchange{"inserer 1 2\nsupprimer +001\n", "\nAffichage (supprimer 1)**************\n 2 \n"},
         // A label past the 37th character takes no asterisks.
-        Case{"inserer 2147483647 -2147483648\nrotation_droite 2147483647\n",
-             "\nAffichage (rotation_droite 2147483647)\n-2147483648 -----2147483647 \n"},
-        Case{"inserer 2 1\nrotation_droite 2\n", "\nAffichage (rotation_droite 2)********\n 1 ----- 2 \n"}));
+        Exchange{"inserer 2147483647 -2147483648\nrotation_droite 2147483647\n",
+                 "\nAffichage (rotation_droite 2147483647)\n-2147483648 -----2147483647 \n"},
+        Exchange{"inserer 2 1\nrotation_droite 2\n",
+                 "\nAffichage (rotation_droite 2)********\n 1 ----- 2 \n"}));
+
+struct Case {
+    std::string script;
+    std::string out;
+    std::string err;
+    int status;
+    friend void PrintTo(const Case &c, std::ostream *o) { *o << testing::PrintToString(c.script); }
+};
 
 class Problems : public testing::TestWithParam<Case> {};
 
@@ -96,25 +104,50 @@ INSTANTIATE_TEST_SUITE_P(
     Problems,
     testing::Values(
         Case{"inserer 1 2 zz 3\ncardinal\n", "cardinal: 0\n", "-:1: element invalide: zz\n", 2},
-        Case{"\n# two\nfoo 1\nInserer 1\ncardinal\n", "cardinal: 0\n",
-             "-:3: commande inconnue: foo\n-:4: commande inconnue: Inserer\n", 2},
-        Case{"inserer\nsupprimer\t# 1\ncardinal\n", "cardinal: 0\n", "-:1: element manquant\n-:2: element manquant\n",
+        Case{"\n# two\nfoo 1\nInserer 1\ncardinal\n",
+             "cardinal: 0\n",
+             "-:3: commande inconnue: foo\n-:4: commande inconnue: Inserer\n",
              2},
-        Case{"inserer 1\nsupprimer 1 2\nvider now\nminimum 1\ncardinal\n", "cardinal: 1\n",
-             "-:2: mot en trop: 2\n-:3: mot en trop: now\n-:4: mot en trop: 1\n", 2},
-        Case{std::string("inserer 1\0 2\ncardinal\n", 22), "cardinal: 0\n", "-:1: octet nul dans la ligne\n", 2},
+        Case{"inserer\nsupprimer\t# 1\ncardinal\n",
+             "cardinal: 0\n",
+             "-:1: element manquant\n-:2: element manquant\n",
+             2},
+        Case{"inserer 1\nsupprimer 1 2\nvider now\nminimum 1\ncardinal\n",
+             "cardinal: 1\n",
+             "-:2: mot en trop: 2\n-:3: mot en trop: now\n-:4: mot en trop: 1\n",
+             2},
+        Case{std::string("inserer 1\0 2\ncardinal\n", 22),
+             "cardinal: 0\n",
+             "-:1: octet nul dans la ligne\n",
+             2},
         Case{"inserer 1\nsupprimer 2\npredecesseur +03\nrotation_droite 4\nrotation_gauche 5\ncardinal\n",
              "cardinal: 1\n",
-             "-:2: element absent: 2\n-:3: element absent: 3\n-:4: element absent: 4\n-:5: element absent: 5\n", 1},
-        Case{"inserer 2 3\nrotation_droite 2\nrotation_gauche 3\nparcours_infixe\n", " 2  3 fin du parcours \n",
-             "-:2: pas de fils gauche: 2\n-:3: pas de fils droit: 3\n", 1},
-        Case{"supprimer 1\nfoo\nsupprimer 1\n", "", "-:1: element absent: 1\n-:2: commande inconnue: foo\n-:3: element absent: 1\n",
+             "-:2: element absent: 2\n-:3: element absent: 3\n-:4: element absent: 4\n-:5: element absent: "
+             "5\n",
+             1},
+        Case{"inserer 2 3\nrotation_droite 2\nrotation_gauche 3\nparcours_infixe\n",
+             " 2  3 fin du parcours \n",
+             "-:2: pas de fils gauche: 2\n-:3: pas de fils droit: 3\n",
+             1},
+        Case{"supprimer 1\nfoo\nsupprimer 1\n",
+             "",
+             "-:1: element absent: 1\n-:2: commande inconnue: foo\n-:3: element absent: 1\n",
              2}));
 
 TEST(Script, TakesOnlyDecimalElementsOfThe32BitRange)
 {
-    for (const char *word :
-         {"5x", "0x10", "1e3", "--5", "+-5", "+", "-", "2147483648", "-2147483649", "99999999999999999999", "5.0", "٣"}) {
+    for (const char *word : {"5x",
+                             "0x10",
+                             "1e3",
+                             "--5",
+                             "+-5",
+                             "+",
+                             "-",
+                             "2147483648",
+                             "-2147483649",
+                             "99999999999999999999",
+                             "5.0",
+                             "٣"}) {
         const ProgramRun r = script(std::string("inserer ") + word + "\ncardinal\n");
         EXPECT_EQ(r.err, std::string("-:1: element invalide: ") + word + "\n");
         EXPECT_EQ(r.out, "cardinal: 0\n") << word;
@@ -149,7 +182,8 @@ TEST(Script, ArgumentsAndFiles)
 
 TEST(Script, ReportsLostOutputAsAFailure)
 {
-    const std::pair<Stdout, int> cases[] = {{Stdout::full, ENOSPC}, {Stdout::closed, EBADF}, {Stdout::hung_up, EIO}};
+    const std::pair<Stdout, int> cases[] = {
+        {Stdout::full, ENOSPC}, {Stdout::closed, EBADF}, {Stdout::hung_up, EIO}};
     for (const auto &[mode, error] : cases) {
         const ProgramRun r = script("inserer 1\nafficher\n", {}, mode);
         EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(error) + "\n");
@@ -214,8 +248,11 @@ TEST(Script, EveryFailedAllocationEndsTheRunCleanly)
     int k = 1;
     for (;; k++) {
         ASSERT_LT(k, 100) << "every run met a failed allocation";
-        const ProgramRun r = run_program(ARBREB_FAILING_SCRIPT_PROGRAM, {}, {"ARBREB_FAIL_MALLOC=" + std::to_string(k)},
-                                         Stdout::captured, example);
+        const ProgramRun r = run_program(ARBREB_FAILING_SCRIPT_PROGRAM,
+                                         {},
+                                         {"ARBREB_FAIL_MALLOC=" + std::to_string(k)},
+                                         Stdout::captured,
+                                         example);
         if (r.err.find("Echec malloc") == std::string::npos) {
             EXPECT_EQ(r.out, transcript) << k;
             EXPECT_TRUE(exited_with(r.status, 0)) << k << ": " << r.status;
@@ -256,7 +293,8 @@ TEST(Script, DeepChainsStopAtTheMaximumDepth)
                   "-:10001: profondeur maximale depassee: " + std::to_string(first + step * profondeur_max));
         const std::string answers = "cardinal: 10000\nhauteur: 10000\n";
         ASSERT_EQ(r.out.substr(0, answers.size()), answers);
-        const std::string picture = r.out.substr(answers.size(), r.out.size() - answers.size() - empty.size());
+        const std::string picture =
+            r.out.substr(answers.size(), r.out.size() - answers.size() - empty.size());
         EXPECT_EQ(lines(picture), 2 + (step > 0 ? 1 : 2 * profondeur_max - 1)) << step;
         EXPECT_EQ(r.out.substr(r.out.size() - empty.size()), empty);
     }
@@ -268,7 +306,8 @@ TEST(Script, RotationsStopAtTheMaximumDepth)
 {
     const ProgramRun r = script("inserer 1 0\n" + chain(2, 1, profondeur_max) +
                                 "rotation_droite 1\nhauteur\nrotation_gauche 1\nhauteur\n");
-    EXPECT_EQ(r.err, "-:10001: profondeur maximale depassee: 10001\n-:10002: profondeur maximale depassee: 1\n");
+    EXPECT_EQ(r.err,
+              "-:10001: profondeur maximale depassee: 10001\n-:10002: profondeur maximale depassee: 1\n");
     EXPECT_EQ(r.out.substr(r.out.size() - 15), "\nhauteur: 9999\n");
     EXPECT_EQ(r.out.substr(0, 16), "hauteur: 10000\n\n");
     EXPECT_TRUE(exited_with(r.status, 1)) << r.status;
@@ -301,7 +340,8 @@ struct Generator {
     std::string blank() { return below(5) == 0 ? " \t " : " "; }
     void line(const std::string &text)
     {
-        script += (below(8) == 0 ? "  " : "") + text + (below(6) == 0 ? " # note" : "") + (below(10) == 0 ? "\r\n" : "\n");
+        script += (below(8) == 0 ? "  " : "") + text + (below(6) == 0 ? " # note" : "") +
+                  (below(10) == 0 ? "\r\n" : "\n");
     }
     // A present element, at random, with the child that a rotation needs.
     ab_t node(bool (*fits)(ab_t))
@@ -312,7 +352,10 @@ struct Generator {
                 v.push_back(n);
         return v.empty() ? nullptr : v[static_cast<std::size_t>(below(static_cast<int>(v.size())))];
     }
-    void show(const std::string &label) { expected += heading(label) + capture_stdout([this] { afficher_arbre(x); }); }
+    void show(const std::string &label)
+    {
+        expected += heading(label) + capture_stdout([this] { afficher_arbre(x); });
+    }
     void answer(const std::string &question, ab_t n)
     {
         expected += question + ": " + (n == nullptr ? "aucun" : std::to_string(n->e)) + "\n";
@@ -364,7 +407,8 @@ struct Generator {
         } else if (r < 91) {
             line("cardinal");
             line("hauteur");
-            expected += "cardinal: " + std::to_string(cardinal(x)) + "\nhauteur: " + std::to_string(hauteur(x)) + "\n";
+            expected += "cardinal: " + std::to_string(cardinal(x)) +
+                        "\nhauteur: " + std::to_string(hauteur(x)) + "\n";
         } else if (r < 95) {
             line("afficher");
             show("");
