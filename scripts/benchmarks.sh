@@ -12,7 +12,7 @@ cmake -S . -B "$build" -DARBREB_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j --target benchmarks
 echo "running the suite (about ten minutes); results in $build/benchmarks.json" >&2
 "$build/bench/benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_enable_random_interleaving=true --benchmark_min_time=0.2 \
+  --benchmark_min_time=0.2 \
   --benchmark_out="$build/benchmarks.json" --benchmark_out_format=json
 python3 scripts/plot_benchmarks.py "$build/benchmarks.json"
 echo "rewrote docs/benchmarks.md and docs/benchmarks.svg" >&2

@@ -80,7 +80,7 @@ The module (arbreB) beside `std::set<std::int32_t>` and POSIX `tsearch`, on
 the same distinct keys in random order, from `bench/benchmarks.cpp`;
 written by `scripts/benchmarks.sh`. Measured {context['date'][:10]} on
 {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz; medians of
-{context.get('repetitions', 1) or 1} repetitions. ns/op is the time for a
+{suite['benchmarks'][0].get('repetitions', 1)} repetitions. ns/op is the time for a
 batch divided by the elements it handled (for removal, the half removed).
 
 {times}

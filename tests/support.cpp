@@ -49,20 +49,6 @@ int temporary_file()
     return fd;
 }
 
-// The terminal side of a pseudo-terminal whose master is already closed:
-// every write to it fails with EIO.
-int hung_up_terminal()
-{
-    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
-        std::abort();
-    int slave = ::open(::ptsname(master), O_WRONLY | O_NOCTTY);
-    if (slave < 0)
-        std::abort();
-    ::close(master);
-    return slave;
-}
-
 } // namespace
 
 std::vector<element_t> in_order(ab_t x)
@@ -93,8 +79,11 @@ ProgramRun run_program(const std::string &program,
         std::abort();
     ::lseek(in, 0, SEEK_SET);
     if (mode == Stdout::hung_up) {
+        // Every write to a terminal whose master is closed fails with EIO.
+        const Terminal t = open_terminal();
+        ::close(t.master);
         ::close(out);
-        out = hung_up_terminal();
+        out = t.terminal;
     }
 
     std::vector<std::string> args = {program};
@@ -144,4 +133,27 @@ std::string read_file(const std::string &path)
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+Terminal open_terminal()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        std::abort();
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    if (terminal < 0)
+        std::abort();
+    return {master, terminal};
+}
+
+std::vector<ProgramRun> runs_with_a_failed_allocation(const std::string &program, const std::string &input)
+{
+    std::vector<ProgramRun> runs;
+    for (int k = 1; k < 1000; k++) {
+        runs.push_back(
+            run_program(program, {}, {"ARBREB_FAIL_MALLOC=" + std::to_string(k)}, Stdout::captured, input));
+        if (runs.back().err.find("Echec malloc") == std::string::npos)
+            break;
+    }
+    return runs;
 }

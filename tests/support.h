@@ -57,4 +57,17 @@ bool exited_with(int status, int code);
 
 std::string read_file(const std::string &path);
 
+// A pseudo-terminal: the master side, and the terminal side open for
+// reading and writing.
+struct Terminal {
+    int master, terminal;
+};
+Terminal open_terminal();
+
+// The runs of program on input with its k-th allocation failing, for
+// k = 1, 2, ... up to the first run that meets no failure (it has no
+// "Echec malloc" report), which comes last.
+std::vector<ProgramRun> runs_with_a_failed_allocation(const std::string &program,
+                                                      const std::string &input = {});
+
 #endif

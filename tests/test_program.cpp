@@ -40,23 +40,18 @@ TEST(Program, EveryFailedAllocationEndsTheRunCleanly)
     const std::string through_first_clear =
         transcript.substr(0, transcript.find(first_clear) + first_clear.size());
     const std::string report = std::string("Echec malloc: ") + std::strerror(ENOMEM) + "\n";
-    int k = 1;
-    for (;; k++) {
-        ASSERT_LT(k, 100) << "every run met a failed allocation";
-        const ProgramRun r =
-            run_program(ARBREB_FAILING_PROGRAM, {}, {"ARBREB_FAIL_MALLOC=" + std::to_string(k)});
-        if (r.err.find("Echec malloc") == std::string::npos) {
-            // The failure fell past the module's allocations (the coverage
-            // runtime allocates at exit): the run is whole.
-            EXPECT_EQ(r.out, transcript) << k;
-            EXPECT_TRUE(exited_with(r.status, 0)) << k << ": " << r.status;
-            break;
-        }
+    const auto runs = runs_with_a_failed_allocation(ARBREB_FAILING_PROGRAM);
+    ASSERT_EQ(runs.size(), 16U) << "the demonstration allocates 15 nodes";
+    for (std::size_t k = 1; k < runs.size(); k++) {
+        const ProgramRun &r = runs[k - 1];
         EXPECT_EQ(r.err, report) << k;
         EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << k << ": " << r.status;
         EXPECT_EQ(r.out, k <= 10 ? "" : through_first_clear) << k;
     }
-    EXPECT_EQ(k, 16) << "the demonstration allocates 15 nodes";
+    // The last failure fell past the module's allocations (the coverage
+    // runtime allocates at exit): the run is whole.
+    EXPECT_EQ(runs.back().out, transcript);
+    EXPECT_TRUE(exited_with(runs.back().status, 0)) << runs.back().status;
 }
 
 } // namespace

@@ -197,12 +197,7 @@ TEST(Script, AnswersEachLineAsItIsEntered)
 {
     int pipe_ends[2];
     ASSERT_EQ(::pipe(pipe_ends), 0);
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
+    const auto [master, slave] = open_terminal();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(slave, STDIN_FILENO);
@@ -243,26 +238,17 @@ TEST(Script, AnswersEachLineAsItIsEntered)
 // module's nodes and the reader's own buffers alike.
 TEST(Script, EveryFailedAllocationEndsTheRunCleanly)
 {
-    const std::string example = read_file(ARBREB_EXAMPLE);
     const std::string report = std::string("Echec malloc: ") + std::strerror(ENOMEM) + "\n";
-    int k = 1;
-    for (;; k++) {
-        ASSERT_LT(k, 100) << "every run met a failed allocation";
-        const ProgramRun r = run_program(ARBREB_FAILING_SCRIPT_PROGRAM,
-                                         {},
-                                         {"ARBREB_FAIL_MALLOC=" + std::to_string(k)},
-                                         Stdout::captured,
-                                         example);
-        if (r.err.find("Echec malloc") == std::string::npos) {
-            EXPECT_EQ(r.out, transcript) << k;
-            EXPECT_TRUE(exited_with(r.status, 0)) << k << ": " << r.status;
-            break;
-        }
+    const auto runs = runs_with_a_failed_allocation(ARBREB_FAILING_SCRIPT_PROGRAM, read_file(ARBREB_EXAMPLE));
+    ASSERT_GT(runs.size(), 16U) << "15 nodes, and the reader's buffers";
+    for (std::size_t k = 1; k < runs.size(); k++) {
+        const ProgramRun &r = runs[k - 1];
         EXPECT_EQ(r.err, report) << k;
         EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << k << ": " << r.status;
         EXPECT_EQ(r.out, transcript.substr(0, r.out.size())) << k << ": what came before the failure";
     }
-    EXPECT_GT(k, 15) << "15 nodes, and the reader's buffers";
+    EXPECT_EQ(runs.back().out, transcript);
+    EXPECT_TRUE(exited_with(runs.back().status, 0)) << runs.back().status;
 }
 
 std::string chain(int first, int step, int length)
