@@ -197,7 +197,9 @@ TEST(Script, AnswersEachLineAsItIsEntered)
 {
     int pipe_ends[2];
     ASSERT_EQ(::pipe(pipe_ends), 0);
-    const auto [master, slave] = open_terminal();
+    const Terminal t = open_terminal();
+    const int master = t.master;
+    const int slave = t.terminal;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(slave, STDIN_FILENO);
