@@ -376,6 +376,10 @@ int executer_script(std::FILE *f, const char *nom)
         ligne_suivante(s);
         std::fflush(stdout);
     }
+    if (std::ferror(f) != 0) {
+        std::fprintf(stderr, "Echec lecture: %s: %s\n", nom, std::strerror(errno));
+        s.statut = malforme;
+    }
     vider(&s.x);
     std::free(s.ligne);
     std::free(s.elements);

@@ -14,10 +14,10 @@ inline constexpr int profondeur_max = 10000;
 // each command writes goes to standard output, flushed after each line;
 // each problem is one line "nom:line: message" on standard error. Releases
 // the tree at the end. Gives 0; 1 if an operation could not apply; 2 if a
-// line was malformed. Memory exhausted: as nouveau_noeud. Costs what the
-// commands cost, plus the depth checks: O(h) per insertion, and per
-// rotation, once the tree holds over profondeur_max nodes, O(size of the
-// subtree that moves down).
+// line was malformed or f could not be read ("Echec lecture"). Memory
+// exhausted: as nouveau_noeud. Costs what the commands cost, plus the
+// depth checks: O(h) per insertion, and per rotation, once the tree holds
+// over profondeur_max nodes, O(size of the subtree that moves down).
 int executer_script(std::FILE *f, const char *nom);
 
 #endif

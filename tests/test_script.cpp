@@ -169,6 +169,10 @@ TEST(Script, ArgumentsAndFiles)
     EXPECT_EQ(r.err, std::string("Echec ouverture: /nonexistent/script: ") + std::strerror(ENOENT) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 
+    r = script("", {"/"});
+    EXPECT_EQ(r.err, std::string("Echec lecture: /: ") + std::strerror(EISDIR) + "\n");
+    EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
+
     char name[] = "/tmp/arbreB-script-XXXXXX";
     const int fd = ::mkstemp(name);
     ASSERT_GE(fd, 0);
