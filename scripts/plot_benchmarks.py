@@ -16,13 +16,14 @@ docs = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
 with open(sys.argv[1]) as f:
     suite = json.load(f)
 
-# "insertion<Module>/1000" -> medians by (operation, structure, n)
+# Medians by name and n: "insertion<Module>/1000" is ("insertion<Module>", 1000),
+# "program/arbre" is ("program/arbre", 0).
 runs = {}
 for b in suite["benchmarks"]:
     if b.get("aggregate_name", "median") != "median":
         continue
     name, _, n = b["run_name"].rpartition("/")
-    runs[(name, int(n))] = b
+    runs[(name, int(n)) if n.isdigit() else (b["run_name"], 0)] = b
 
 
 def ns(name, n):
@@ -39,21 +40,31 @@ OPERATIONS = [("insertion", "insertion, random order"), ("search", "search, hits
               ("clearing", "vider / clear / tdestroy"), ("listing", "in-order listing"),
               ("sorted_insertion", "insertion, sorted order")]
 sizes = sorted({n for _, n in runs if n > 0})
-lines = ["| operation | n | arbreB ns/op | std::set ns/op | tsearch ns/op | arbreB / std::set |",
-         "|---|---:|---:|---:|---:|---:|"]
+# The module walks more levels than a balanced tree: per level, its ratio
+# to std::set shrinks by the ratio of its mean depth to a balanced tree's.
+def per_level(op, n, ratio):
+    m = runs.get(("insertion<Module>", n))
+    walks = op in ("insertion", "search")
+    return ratio * m["balanced_depth"] / m["mean_depth"] if walks and ratio and m else None
+
+
+lines = ["| operation | n | arbreB ns/op | std::set ns/op | tsearch ns/op | arbreB / std::set | per level |",
+         "|---|---:|---:|---:|---:|---:|---:|"]
 for op, title, *flag in OPERATIONS:
     flag = flag[0] if flag else ""
     for n in sizes:
         m, s, t = (ns(f"{op}<{impl}{flag}>", n) for impl in ("Module", "Set", "Tsearch"))
         if m is not None:
-            lines.append(f"| {title} | {n:,} | {cell(m)} | {cell(s)} | {cell(t)} | {cell(m / s if s else None, '{:.2f}')} |")
+            ratio = m / s if s else None
+            lines.append(f"| {title} | {n:,} | {cell(m)} | {cell(s)} | {cell(t)} | {cell(ratio, '{:.2f}')} | "
+                         f"{cell(per_level(op, n, ratio), '{:.2f}')} |")
 for n in sizes:
     if ns("drawing", n):
-        lines.append(f"| afficher_arbre | {n:,} | {cell(ns('drawing', n))} | – | – | – |")
+        lines.append(f"| afficher_arbre | {n:,} | {cell(ns('drawing', n))} | – | – | – | – |")
 for n in sizes:
     d, s = ns("script_direct", n), ns("script_read", n)
     if d and s:
-        lines.append(f"| insertion through arbre-script | {n:,} | {cell(s)} | – | – | {s / d:.2f} of direct calls |")
+        lines.append(f"| insertion through arbre-script | {n:,} | {cell(s)} | – | – | {s / d:.2f} of direct calls | – |")
 times = "\n".join(lines)
 
 lines = ["| n | arbreB mean depth | balanced tree mean depth | heap bytes per element: arbreB | std::set | tsearch |",
@@ -78,16 +89,18 @@ with open(os.path.join(docs, "benchmarks.md"), "w") as f:
 
 The module (arbreB) beside `std::set<std::int32_t>` and POSIX `tsearch`, on
 the same distinct keys in random order, from `bench/benchmarks.cpp`;
-written by `scripts/benchmarks.sh`. Measured {context['date'][:10]} on
-{context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz; medians of
-{suite['benchmarks'][0].get('repetitions', 1)} repetitions. ns/op is the time for a
-batch divided by the elements it handled (for removal, the half removed).
+written by `scripts/benchmarks.sh`. Measured {context['date'][:10]}, {context['num_cpus']} CPUs at
+{context['mhz_per_cpu']} MHz, medians of {suite['benchmarks'][0].get('repetitions', 1)} repetitions. ns/op is the time
+for a batch divided by the elements it handled (for removal, the half
+removed).
 
 {times}
 
-The module does not balance: its depth after random insertions is about
-1.39 log2 n, against log2 n for a balanced tree, and sorted input makes it
-a chain.
+The last column divides the ratio by the module's mean depth over a
+balanced tree's (below), for the operations that walk from the root: at or
+under 1, the module costs no more than `std::set` per level it walks. It
+does not balance: its depth after random insertions is about 1.39 log2 n,
+against log2 n for a balanced tree, and sorted input makes it a chain.
 
 {depths}
 
@@ -107,4 +120,4 @@ for ax, (op, title, flag) in zip(panels, [("insertion", "insertion, random order
     ax.set(xscale="log", yscale="log", title=title, xlabel="n", ylabel="ns per operation")
     ax.legend()
 fig.tight_layout()
-fig.savefig(os.path.join(docs, "benchmarks.svg"))
+fig.savefig(os.path.join(docs, "benchmarks.svg"), metadata={"Date": None})
