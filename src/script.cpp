@@ -193,31 +193,49 @@ Place place(ab_t x, element_t a)
     return p;
 }
 
-// "\nAffichage (nom a)" or "\nAffichage (nom)", or without a label when nom
-// is nullptr, then asterisks up to the 37th character and a line feed.
-void entete(const char *nom, const element_t *a = nullptr)
+// Writes "nom" or "nom a"; gives the characters written.
+int nommer(const char *nom, const element_t *a)
+{
+    int n = std::printf("%s", nom);
+    if (a != nullptr)
+        n += std::printf(" %d", *a);
+    return n;
+}
+
+// The heading "\nAffichage (nom a)", "\nAffichage (nom)", or without a label
+// when nom is nullptr, with asterisks up to the 37th character; then the
+// picture of the tree.
+void montrer(const Etat &s, const char *nom, const element_t *a = nullptr)
 {
     int n = std::printf("\nAffichage ") - 1;
     if (nom != nullptr) {
-        n += std::printf("(%s", nom);
-        if (a != nullptr)
-            n += std::printf(" %d", *a);
+        n += std::printf("(");
+        n += nommer(nom, a);
         n += std::printf(")");
     }
     for (; n < 37; n++)
         std::putchar('*');
     std::putchar('\n');
+    afficher_arbre(s.x);
 }
 
-void reponse(const char *nom, const element_t *a, ab_t n)
+// A query's line: "nom a: " and the element of n, or "aucun".
+void repondre(const char *nom, const element_t *a, ab_t n)
 {
-    std::printf("%s", nom);
-    if (a != nullptr)
-        std::printf(" %d", *a);
+    nommer(nom, a);
     if (n != nullptr)
         std::printf(": %d\n", n->e);
     else
         std::printf(": aucun\n");
+}
+
+// The node holding a, or nullptr after reporting it absent.
+ab_t noeud(Etat &s, element_t a)
+{
+    ab_t y = rechercher(s.x, a);
+    if (y == nullptr)
+        probleme(s, impossible, "element absent", a);
+    return y;
 }
 
 void inserer_tous(Etat &s, std::size_t nb)
@@ -244,11 +262,9 @@ void inserer_tous(Etat &s, std::size_t nb)
 void tourner(Etat &s, Commande c, const char *nom, element_t a)
 {
     const bool droite = c == Commande::rotation_droite;
-    ab_t y = rechercher(s.x, a);
-    if (y == nullptr) {
-        probleme(s, impossible, "element absent", a);
+    ab_t y = noeud(s, a);
+    if (y == nullptr)
         return;
-    }
     if ((droite ? y->gauche : y->droite) == nullptr) {
         probleme(s, impossible, droite ? "pas de fils gauche" : "pas de fils droit", a);
         return;
@@ -259,8 +275,7 @@ void tourner(Etat &s, Commande c, const char *nom, element_t a)
         return;
     }
     droite ? rotation_droite(y) : rotation_gauche(y);
-    entete(nom, &a);
-    afficher_arbre(s.x);
+    montrer(s, nom, &a);
 }
 
 void executer(Etat &s, Commande c, const char *nom, std::size_t nb)
@@ -272,15 +287,12 @@ void executer(Etat &s, Commande c, const char *nom, std::size_t nb)
         inserer_tous(s, nb);
         break;
     case Commande::supprimer:
-        n = rechercher(s.x, a);
-        if (n == nullptr) {
-            probleme(s, impossible, "element absent", a);
+        n = noeud(s, a);
+        if (n == nullptr)
             break;
-        }
         supprimer(&s.x, n);
         s.noeuds--;
-        entete(nom, &a);
-        afficher_arbre(s.x);
+        montrer(s, nom, &a);
         break;
     case Commande::rotation_droite:
     case Commande::rotation_gauche:
@@ -289,32 +301,28 @@ void executer(Etat &s, Commande c, const char *nom, std::size_t nb)
     case Commande::vider:
         vider(&s.x);
         s.noeuds = 0;
-        entete(nom);
-        afficher_arbre(s.x);
+        montrer(s, nom);
         break;
     case Commande::afficher:
-        entete(nullptr);
-        afficher_arbre(s.x);
+        montrer(s, nullptr);
         break;
     case Commande::parcours_infixe:
         parcours_infixe(s.x);
         std::puts("fin du parcours ");
         break;
     case Commande::rechercher:
-        reponse(nom, &a, rechercher(s.x, a));
+        repondre(nom, &a, rechercher(s.x, a));
         break;
     case Commande::predecesseur:
-        n = rechercher(s.x, a);
-        if (n == nullptr)
-            probleme(s, impossible, "element absent", a);
-        else
-            reponse(nom, &a, predecesseur(n));
+        n = noeud(s, a);
+        if (n != nullptr)
+            repondre(nom, &a, predecesseur(n));
         break;
     case Commande::minimum:
-        reponse(nom, nullptr, minimum(s.x));
+        repondre(nom, nullptr, minimum(s.x));
         break;
     case Commande::maximum:
-        reponse(nom, nullptr, maximum(s.x));
+        repondre(nom, nullptr, maximum(s.x));
         break;
     case Commande::cardinal:
         std::printf("cardinal: %d\n", cardinal(s.x));
