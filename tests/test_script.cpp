@@ -35,48 +35,7 @@ TEST(Script, TheExampleGivesTheTranscriptFromAFileOrStandardInput)
     }
 }
 
-struct Exchange {
-    std::string script;
-    std::string out;
-    friend void PrintTo(const Exchange &c, std::ostream *o) { *o << testing::PrintToString(c.script); }
-};
-
-class Language : public testing::TestWithParam<Exchange> {};
-
-TEST_P(Language, WritesWhatTheCommandsWrite)
-{
-    const Exchange &c = GetParam();
-    const ProgramRun r = script(c.script);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(exited_with(r.status, 0)) << r.status;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases,
-    Language,
-    testing::Values(
-        Exchange{"inserer 3 1 2\nparcours_infixe\n", " 1  2  3 fin du parcours \n"},
-        // Blanks, tabs, comments, a carriage return, signs and leading zeros.
-        Exchange{"  inserer\t+03   -0 007 # 9\r\n\n# inserer 8\n\t\nparcours_infixe#\n",
-                 " 0  3  7 fin du parcours \n"},
-        Exchange{"inserer 4\ncardinal", "cardinal: 1\n"}, // no final line feed
-        Exchange{"inserer 4\r\ncardinal\r\n", "cardinal: 1\n"},
-        Exchange{"inserer 5 2 8\nrechercher   +05\nrechercher 4\npredecesseur 5\npredecesseur 2\n"
-                 "minimum\nmaximum\ncardinal\nhauteur\n",
-                 "rechercher 5: 5\nrechercher 4: aucun\npredecesseur 5: 2\npredecesseur 2: aucun\n"
-                 "minimum: 2\nmaximum: 8\ncardinal: 3\nhauteur: 2\n"},
-        Exchange{"minimum\nmaximum\ncardinal\nhauteur\nrechercher 1\nafficher\nvider\n",
-                 "minimum: aucun\nmaximum: aucun\ncardinal: 0\nhauteur: 0\nrechercher 1: aucun\n"
-                 "\nAffichage ***************************\n\n        (arbre vide)\n\n"
-                 "\nAffichage (vider)********************\n\n        (arbre vide)\n\n"},
-        Exchange{"inserer 1 2\nsupprimer +001\n", "\nAffichage (supprimer 1)**************\n 2 \n"},
-        // A label past the 37th character takes no asterisks.
-        Exchange{"inserer 2147483647 -2147483648\nrotation_droite 2147483647\n",
-                 "\nAffichage (rotation_droite 2147483647)\n-2147483648 -----2147483647 \n"},
-        Exchange{"inserer 2 1\nrotation_droite 2\n",
-                 "\nAffichage (rotation_droite 2)********\n 1 ----- 2 \n"}));
-
+// A script, what it writes on each stream, and its status.
 struct Case {
     std::string script;
     std::string out;
@@ -85,23 +44,53 @@ struct Case {
     friend void PrintTo(const Case &c, std::ostream *o) { *o << testing::PrintToString(c.script); }
 };
 
-class Problems : public testing::TestWithParam<Case> {};
+// A script that runs without a problem.
+Case clean(const std::string &script, const std::string &out)
+{
+    return {script, out, "", 0};
+}
+
+class Scripts : public testing::TestWithParam<Case> {};
 
 // Each problem names its line; the line changes nothing and the run goes
 // on. A malformed line ends the run with 2, an operation that cannot
 // apply with 1.
-TEST_P(Problems, NameTheLineAndChangeNothing)
+TEST_P(Scripts, WriteTheirOutputAndReportTheirProblems)
 {
     const Case &c = GetParam();
     const ProgramRun r = script(c.script);
-    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
     EXPECT_TRUE(exited_with(r.status, c.status)) << r.status;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases,
+    Language,
+    Scripts,
+    testing::Values(clean("inserer 3 1 2\nparcours_infixe\n", " 1  2  3 fin du parcours \n"),
+                    // Blanks, tabs, comments, a carriage return, signs and leading zeros.
+                    clean("  inserer\t+03   -0 007 # 9\r\n\n# inserer 8\n\t\nparcours_infixe#\n",
+                          " 0  3  7 fin du parcours \n"),
+                    clean("inserer 4\ncardinal", "cardinal: 1\n"), // no final line feed
+                    clean("inserer 4\r\ncardinal\r\n", "cardinal: 1\n"),
+                    clean("inserer 5 2 8\nrechercher   +05\nrechercher 4\npredecesseur 5\npredecesseur 2\n"
+                          "minimum\nmaximum\ncardinal\nhauteur\n",
+                          "rechercher 5: 5\nrechercher 4: aucun\npredecesseur 5: 2\npredecesseur 2: aucun\n"
+                          "minimum: 2\nmaximum: 8\ncardinal: 3\nhauteur: 2\n"),
+                    clean("minimum\nmaximum\ncardinal\nhauteur\nrechercher 1\nafficher\nvider\n",
+                          "minimum: aucun\nmaximum: aucun\ncardinal: 0\nhauteur: 0\nrechercher 1: aucun\n"
+                          "\nAffichage ***************************\n\n        (arbre vide)\n\n"
+                          "\nAffichage (vider)********************\n\n        (arbre vide)\n\n"),
+                    clean("inserer 1 2\nsupprimer +001\n", "\nAffichage (supprimer 1)**************\n 2 \n"),
+                    // A label past the 37th character takes no asterisks.
+                    clean("inserer 2147483647 -2147483648\nrotation_droite 2147483647\n",
+                          "\nAffichage (rotation_droite 2147483647)\n-2147483648 -----2147483647 \n"),
+                    clean("inserer 2 1\nrotation_droite 2\n",
+                          "\nAffichage (rotation_droite 2)********\n 1 ----- 2 \n")));
+
+INSTANTIATE_TEST_SUITE_P(
     Problems,
+    Scripts,
     testing::Values(
         Case{"inserer 1 2 zz 3\ncardinal\n", "cardinal: 0\n", "-:1: element invalide: zz\n", 2},
         Case{"\n# two\nfoo 1\nInserer 1\ncardinal\n",
