@@ -1,91 +1,41 @@
 #include "script.h"
 
 #include "arbreB.h"
+#include "script_commands.h"
+#include "script_reader.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 namespace {
-
-enum class Commande : std::uint8_t {
-    inserer,
-    supprimer,
-    rotation_droite,
-    rotation_gauche,
-    vider,
-    afficher,
-    parcours_infixe,
-    rechercher,
-    predecesseur,
-    minimum,
-    maximum,
-    cardinal,
-    hauteur,
-};
-
-enum class Arguments : std::uint8_t { aucun, un, plusieurs };
-
-struct Nom_commande {
-    const char *nom;
-    Commande c;
-    Arguments arguments;
-};
-
-const Nom_commande commandes[] = {
-    {"inserer", Commande::inserer, Arguments::plusieurs},
-    {"supprimer", Commande::supprimer, Arguments::un},
-    {"rotation_droite", Commande::rotation_droite, Arguments::un},
-    {"rotation_gauche", Commande::rotation_gauche, Arguments::un},
-    {"vider", Commande::vider, Arguments::aucun},
-    {"afficher", Commande::afficher, Arguments::aucun},
-    {"parcours_infixe", Commande::parcours_infixe, Arguments::aucun},
-    {"rechercher", Commande::rechercher, Arguments::un},
-    {"predecesseur", Commande::predecesseur, Arguments::un},
-    {"minimum", Commande::minimum, Arguments::aucun},
-    {"maximum", Commande::maximum, Arguments::aucun},
-    {"cardinal", Commande::cardinal, Arguments::aucun},
-    {"hauteur", Commande::hauteur, Arguments::aucun},
-};
 
 constexpr int impossible = 1; // statuses, the worse one kept
 constexpr int malforme = 2;
 
-void *allouer(void *p, std::size_t n)
-{
-    p = std::realloc(p, n);
-    if (p == nullptr) {
-        std::perror("Echec malloc");
-        std::exit(EXIT_FAILURE);
-    }
-    return p;
-}
-
 struct Etat {
-    std::FILE *f;
+    lecteur_s l;
     const char *nom;
-    long numero = 0;
+    const options_script &o;
     int statut = 0;
     ab_t x = nullptr;
     long noeuds = 0;
-    char *ligne = nullptr; // the current line, without its line feed
-    std::size_t capacite_ligne = 0;
-    bool octet_nul = false;
-    element_t *elements = nullptr; // those of the current inserer
+    element_t *elements = nullptr; // those of the current line
     std::size_t capacite_elements = 0;
 };
 
-void probleme(Etat &s, int gravite, const char *texte, const char *mot = nullptr)
+// "nom:line: texte", then ": " and the quoted mot, then apres.
+void probleme(Etat &s, int gravite, const char *texte, const char *mot = nullptr, const char *apres = "")
 {
-    std::fprintf(stderr,
-                 "%s:%ld: %s%s%s\n",
-                 s.nom,
-                 s.numero,
-                 texte,
-                 mot != nullptr ? ": " : "",
-                 mot != nullptr ? mot : "");
+    std::FILE *f = s.o.problemes;
+    citer(f, s.nom, SIZE_MAX);
+    std::fprintf(f, ":%ld: %s", s.l.numero, texte);
+    if (mot != nullptr) {
+        std::fputs(": ", f);
+        citer(f, mot);
+    }
+    std::fprintf(f, "%s\n", apres);
     if (gravite > s.statut)
         s.statut = gravite;
 }
@@ -97,71 +47,12 @@ void probleme(Etat &s, int gravite, const char *texte, element_t a)
     probleme(s, gravite, texte, mot);
 }
 
-// The next line into s.ligne, without its line feed nor a carriage return
-// before it; false at the end of the input.
-bool lire_ligne(Etat &s)
+void commande_inconnue(Etat &s, const char *mot)
 {
-    std::size_t n = 0;
-    int c = 0;
-    s.octet_nul = false;
-    while ((c = std::getc(s.f)) != EOF && c != '\n') {
-        if (n + 2 > s.capacite_ligne) {
-            s.capacite_ligne = s.capacite_ligne * 2 + 128;
-            s.ligne = static_cast<char *>(allouer(s.ligne, s.capacite_ligne));
-        }
-        s.octet_nul = s.octet_nul || c == '\0';
-        s.ligne[n++] = static_cast<char>(c);
-    }
-    if (c == EOF && n == 0)
-        return false;
-    if (n > 0 && s.ligne[n - 1] == '\r')
-        n--;
-    if (s.ligne != nullptr)
-        s.ligne[n] = '\0';
-    s.numero++;
-    return true;
-}
-
-// The next word from p, ended in place; nullptr at the end of the line or
-// at a comment.
-char *mot_suivant(char *&p)
-{
-    while (*p == ' ' || *p == '\t')
-        p++;
-    if (*p == '\0' || *p == '#')
-        return nullptr;
-    char *mot = p;
-    while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '#')
-        p++;
-    if (*p == '#')
-        *p = '\0'; // the comment runs to the end of the line
-    else if (*p != '\0')
-        *p++ = '\0';
-    return mot;
-}
-
-// A decimal element, with an optional sign, in the range of element_t.
-bool lire_element(const char *mot, element_t &a)
-{
-    const bool negatif = *mot == '-';
-    if (*mot == '-' || *mot == '+')
-        mot++;
-    if (*mot == '\0')
-        return false;
-    std::int64_t v = 0;
-    for (; *mot != '\0'; mot++) {
-        if (*mot < '0' || *mot > '9')
-            return false;
-        v = v * 10 + (*mot - '0');
-        if (v > std::int64_t{INT32_MAX} + 1)
-            return false;
-    }
-    if (negatif)
-        v = -v;
-    if (v > INT32_MAX)
-        return false;
-    a = static_cast<element_t>(v);
-    return true;
+    char apres[32] = " (voir aide)";
+    if (const commande_s *c = commande_proche(mot))
+        std::snprintf(apres, sizeof apres, " (peut-etre %s)", c->nom);
+    probleme(s, malforme, "commande inconnue", mot, apres);
 }
 
 // The depth of x, the root at 1, by parent links.
@@ -229,6 +120,24 @@ void repondre(const char *nom, const element_t *a, ab_t n)
         std::printf(": aucun\n");
 }
 
+// "chemin a:", then the element of each node that the search for a meets,
+// and " aucun" if it ends off the tree.
+void chemin(ab_t x, element_t a)
+{
+    nommer("chemin", &a);
+    std::putchar(':');
+    while (x != nullptr) {
+        std::printf(" %d", x->e);
+        const int cote = comparer(a, x->e);
+        if (cote == 0) {
+            std::putchar('\n');
+            return;
+        }
+        x = cote == 1 ? x->gauche : x->droite;
+    }
+    std::puts(" aucun");
+}
+
 // The node holding a, or nullptr after reporting it absent.
 ab_t noeud(Etat &s, element_t a)
 {
@@ -254,14 +163,16 @@ void inserer_tous(Etat &s, std::size_t nb)
         ab_t sous_arbre = p.parent;
         inserer(p.parent == nullptr ? &s.x : &sous_arbre, a);
         s.noeuds++;
+        if (s.o.etapes)
+            montrer(s, "inserer", &a);
     }
 }
 
 // The rotation at the node holding a, unless it lacks the child it needs or
 // would take the subtree that moves down below profondeur_max.
-void tourner(Etat &s, Commande c, const char *nom, element_t a)
+void tourner(Etat &s, const commande_s &c, element_t a)
 {
-    const bool droite = c == Commande::rotation_droite;
+    const bool droite = c.c == commande_t::rotation_droite;
     ab_t y = noeud(s, a);
     if (y == nullptr)
         return;
@@ -275,86 +186,98 @@ void tourner(Etat &s, Commande c, const char *nom, element_t a)
         return;
     }
     droite ? rotation_droite(y) : rotation_gauche(y);
-    montrer(s, nom, &a);
+    montrer(s, c.nom, &a);
 }
 
-void executer(Etat &s, Commande c, const char *nom, std::size_t nb)
+void executer(Etat &s, const commande_s &c, std::size_t nb, const char *texte)
 {
     const element_t a = nb > 0 ? s.elements[0] : 0;
     ab_t n = nullptr;
-    switch (c) {
-    case Commande::inserer:
+    switch (c.c) {
+    case commande_t::inserer:
         inserer_tous(s, nb);
         break;
-    case Commande::supprimer:
+    case commande_t::supprimer:
         n = noeud(s, a);
         if (n == nullptr)
             break;
         supprimer(&s.x, n);
         s.noeuds--;
-        montrer(s, nom, &a);
+        montrer(s, c.nom, &a);
         break;
-    case Commande::rotation_droite:
-    case Commande::rotation_gauche:
-        tourner(s, c, nom, a);
+    case commande_t::rotation_droite:
+    case commande_t::rotation_gauche:
+        tourner(s, c, a);
         break;
-    case Commande::vider:
+    case commande_t::vider:
         vider(&s.x);
         s.noeuds = 0;
-        montrer(s, nom);
+        montrer(s, c.nom);
         break;
-    case Commande::afficher:
+    case commande_t::afficher:
         montrer(s, nullptr);
         break;
-    case Commande::parcours_infixe:
+    case commande_t::parcours_infixe:
         parcours_infixe(s.x);
         std::puts("fin du parcours ");
         break;
-    case Commande::rechercher:
-        repondre(nom, &a, rechercher(s.x, a));
+    case commande_t::rechercher:
+        repondre(c.nom, &a, rechercher(s.x, a));
         break;
-    case Commande::predecesseur:
+    case commande_t::chemin:
+        chemin(s.x, a);
+        break;
+    case commande_t::predecesseur:
         n = noeud(s, a);
         if (n != nullptr)
-            repondre(nom, &a, predecesseur(n));
+            repondre(c.nom, &a, predecesseur(n));
         break;
-    case Commande::minimum:
-        repondre(nom, nullptr, minimum(s.x));
+    case commande_t::minimum:
+        repondre(c.nom, nullptr, minimum(s.x));
         break;
-    case Commande::maximum:
-        repondre(nom, nullptr, maximum(s.x));
+    case commande_t::maximum:
+        repondre(c.nom, nullptr, maximum(s.x));
         break;
-    case Commande::cardinal:
+    case commande_t::cardinal:
         std::printf("cardinal: %d\n", cardinal(s.x));
         break;
-    case Commande::hauteur:
+    case commande_t::hauteur:
         std::printf("hauteur: %d\n", hauteur(s.x));
+        break;
+    case commande_t::ecrire:
+        citer(stdout, texte, SIZE_MAX);
+        std::putchar('\n');
+        break;
+    case commande_t::aide:
+        ecrire_commandes(stdout);
         break;
     }
 }
 
-// Reads the current line's command and its elements, then runs it; a
+// Reads the current line's command and its arguments, then runs it; a
 // malformed line changes nothing.
 void ligne_suivante(Etat &s)
 {
-    if (s.octet_nul) {
+    if (s.l.octet_nul) {
         probleme(s, malforme, "octet nul dans la ligne");
         return;
     }
-    char *p = s.ligne;
+    char *p = s.l.ligne;
     const char *mot = p != nullptr ? mot_suivant(p) : nullptr;
     if (mot == nullptr)
         return;
-    const Nom_commande *commande = std::begin(commandes);
-    while (commande != std::end(commandes) && std::strcmp(commande->nom, mot) != 0)
-        commande++;
-    if (commande == std::end(commandes)) {
-        probleme(s, malforme, "commande inconnue", mot);
+    const commande_s *c = trouver_commande(mot);
+    if (c == nullptr) {
+        commande_inconnue(s, mot);
+        return;
+    }
+    if (c->arguments == arguments_t::texte) {
+        executer(s, *c, 0, reste(p));
         return;
     }
     std::size_t nb = 0;
     for (const char *argument; (argument = mot_suivant(p)) != nullptr; nb++) {
-        if (commande->arguments == Arguments::aucun || (commande->arguments == Arguments::un && nb == 1)) {
+        if (c->arguments == arguments_t::aucun || (c->arguments == arguments_t::un && nb == 1)) {
             probleme(s, malforme, "mot en trop", argument);
             return;
         }
@@ -368,28 +291,37 @@ void ligne_suivante(Etat &s)
             return;
         }
     }
-    if (commande->arguments != Arguments::aucun && nb == 0) {
+    if (c->arguments != arguments_t::aucun && nb == 0) {
         probleme(s, malforme, "element manquant");
         return;
     }
-    executer(s, commande->c, commande->nom, nb);
+    executer(s, *c, nb, nullptr);
 }
 
 } // namespace
 
-int executer_script(std::FILE *f, const char *nom)
+int executer_script(std::FILE *f, const char *nom, const options_script &o)
 {
-    Etat s{f, nom};
-    while (lire_ligne(s)) {
+    Etat s{{f}, nom, o};
+    for (;;) {
+        if (o.invite)
+            std::fputs("> ", stderr);
+        if (!lire_ligne(s.l))
+            break;
         ligne_suivante(s);
         std::fflush(stdout);
     }
+    if (o.invite)
+        std::fputc('\n', stderr);
     if (std::ferror(f) != 0) {
-        std::fprintf(stderr, "Echec lecture: %s: %s\n", nom, std::strerror(errno));
+        const int erreur = errno;
+        std::fputs("Echec lecture: ", o.problemes);
+        citer(o.problemes, nom, SIZE_MAX);
+        std::fprintf(o.problemes, ": %s\n", std::strerror(erreur));
         s.statut = malforme;
     }
     vider(&s.x);
-    std::free(s.ligne);
+    std::free(s.l.ligne);
     std::free(s.elements);
     return s.statut;
 }

@@ -10,14 +10,21 @@
 // insertion or a rotation that would go deeper is refused.
 inline constexpr int profondeur_max = 10000;
 
+struct options_script {
+    bool etapes = false;           // draw each element that inserer inserts
+    bool invite = false;           // a prompt on standard error before each line
+    std::FILE *problemes = stderr; // where the problem lines go
+};
+
 // Runs the script read from f, called nom in the problems it reports: what
 // each command writes goes to standard output, flushed after each line;
-// each problem is one line "nom:line: message" on standard error. Releases
-// the tree at the end. Gives 0; 1 if an operation could not apply; 2 if a
-// line was malformed or f could not be read ("Echec lecture"). Memory
-// exhausted: as nouveau_noeud. Costs what the commands cost, plus the
-// depth checks: O(h) per insertion, and per rotation, once the tree holds
-// over profondeur_max nodes, O(size of the subtree that moves down).
-int executer_script(std::FILE *f, const char *nom);
+// each problem is one line "nom:line: message" on o.problemes, the words
+// it quotes escaped as citer does. Releases the tree at the end. Gives 0;
+// 1 if an operation could not apply; 2 if a line was malformed or f could
+// not be read ("Echec lecture"). Memory exhausted: as nouveau_noeud. Costs
+// what the commands cost, plus the depth checks: O(h) per insertion, and
+// per rotation, once the tree holds over profondeur_max nodes, O(size of
+// the subtree that moves down).
+int executer_script(std::FILE *f, const char *nom, const options_script &o = {});
 
 #endif

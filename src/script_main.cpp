@@ -2,33 +2,114 @@
 // input when there is none or it is "-", and draws it as the
 // demonstration draws.
 #include "script.h"
+#include "script_commands.h"
+#include "script_reader.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
-int main(int argc, char **argv)
+namespace {
+
+const char *const usage = "usage: arbre-script [-e] [--] [script]\n";
+
+void aide()
 {
-    if (argc > 2) {
-        std::fputs("usage: arbre-script [script]\n", stderr);
-        return 2;
-    }
-    const bool entree = argc < 2 || std::strcmp(argv[1], "-") == 0;
-    const char *nom = entree ? "-" : argv[1];
-    std::FILE *f = entree ? stdin : std::fopen(nom, "r");
-    if (f == nullptr) {
-        std::fprintf(stderr, "Echec ouverture: %s: %s\n", nom, std::strerror(errno));
-        return 2;
-    }
-    const int statut = executer_script(f, nom);
-    if (f != stdin)
-        std::fclose(f);
+    std::fputs(usage, stdout);
+    std::fputs("Execute un script d'operations sur un arbre binaire de recherche et dessine\n"
+               "l'arbre comme le fait arbre. Le script est lu dans le fichier nomme, ou sur\n"
+               "l'entree standard s'il n'y en a pas ou s'il s'appelle -.\n"
+               "\n"
+               "Options:\n"
+               "  -e, --etapes          dessine aussi l'arbre apres chaque element insere\n"
+               "  -h, --help            ecrit cette aide\n"
+               "  --version             ecrit la version\n"
+               "  --                    termine les options: -x est alors un nom de fichier\n"
+               "\n"
+               "Commandes, une par ligne; # commence un commentaire; A et B sont des\n"
+               "entiers de -2147483648 a 2147483647:\n",
+               stdout);
+    ecrire_commandes(stdout);
+    std::fputs("\n"
+               "Statuts:\n"
+               "  0  chaque ligne s'est executee\n"
+               "  1  une operation n'a pas pu s'appliquer et n'a rien change; ou la sortie\n"
+               "     n'a pas pu etre ecrite, ou la memoire a manque\n"
+               "  2  une ligne mal formee, qui n'a rien change; des arguments faux; un\n"
+               "     script illisible\n"
+               "\n"
+               "Tape a un terminal, rlwrap arbre-script donne l'edition des lignes et\n"
+               "l'historique.\n",
+               stdout);
+}
 
-    // Output that did not reach its reader is a failure.
+// statut, unless standard output did not reach its reader.
+int fin(int statut)
+{
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::perror("Echec ecriture");
         return EXIT_FAILURE;
     }
     return statut;
+}
+
+bool est(const char *argument, const char *court, const char *long_)
+{
+    return std::strcmp(argument, court) == 0 || std::strcmp(argument, long_) == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    options_script o;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
+        const char *argument = argv[i];
+        if (std::strcmp(argument, "--") == 0) {
+            i++;
+            break;
+        }
+        if (est(argument, "-h", "--help")) {
+            aide();
+            return fin(0);
+        }
+        if (std::strcmp(argument, "--version") == 0) {
+            std::puts("arbre-script " ARBREB_VERSION);
+            return fin(0);
+        }
+        if (!est(argument, "-e", "--etapes")) {
+            std::fputs("arbre-script: option inconnue: ", stderr);
+            citer(stderr, argument);
+            std::fputc('\n', stderr);
+            std::fputs(usage, stderr);
+            return 2;
+        }
+        o.etapes = true;
+    }
+    if (argc - i > 1) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    const bool entree = i == argc || std::strcmp(argv[i], "-") == 0;
+    const char *nom = entree ? "-" : argv[i];
+    std::FILE *f = entree ? stdin : std::fopen(nom, "r");
+    if (f == nullptr) {
+        const int erreur = errno;
+        std::fputs("Echec ouverture: ", stderr);
+        citer(stderr, nom, SIZE_MAX);
+        std::fprintf(stderr, ": %s\n", std::strerror(erreur));
+        return 2;
+    }
+    // Typed at a terminal: a greeting, and a prompt before each line.
+    o.invite = entree && ::isatty(STDIN_FILENO) == 1;
+    if (o.invite)
+        std::fputs("arbre-script: un arbre binaire de recherche. aide: les commandes; Ctrl-D: fin.\n",
+                   stderr);
+    const int statut = executer_script(f, nom, o);
+    if (f != stdin)
+        std::fclose(f);
+    return fin(statut);
 }

@@ -22,11 +22,20 @@ long failing_from_environment()
     return v == nullptr ? 0 : std::strtol(v, nullptr, 10);
 }
 
+// Once the program is exiting, what allocates is not the program's own code
+// (the coverage runtime writes its counts then): nothing fails any more.
+void disarm()
+{
+    failing = 0;
+}
+
 // Counts one allocation; true, with errno set, if it is the one that fails.
 bool fails()
 {
-    if (failing < 0)
+    if (failing < 0) {
         failing = failing_from_environment();
+        std::atexit(disarm);
+    }
     if (++allocation_count != failing)
         return false;
     errno = ENOMEM;

@@ -4,7 +4,7 @@
 // make one of them fail, in the real code.
 //
 // In a whole program, ARBREB_FAIL_MALLOC=k makes the k-th allocation of the
-// run fail.
+// run fail, if it comes before the program starts to exit.
 #ifndef ARBREB_TESTS_ALLOCATION_H
 #define ARBREB_TESTS_ALLOCATION_H
 

@@ -48,8 +48,7 @@ TEST(Program, EveryFailedAllocationEndsTheRunCleanly)
         EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << k << ": " << r.status;
         EXPECT_EQ(r.out, k <= 10 ? "" : through_first_clear) << k;
     }
-    // The last failure fell past the module's allocations (the coverage
-    // runtime allocates at exit): the run is whole.
+    // The last failure fell past the program's allocations: the run is whole.
     EXPECT_EQ(runs.back().out, transcript);
     EXPECT_TRUE(exited_with(runs.back().status, 0)) << runs.back().status;
 }

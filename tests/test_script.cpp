@@ -1,6 +1,7 @@
 // arbre-script: its language, its problems, its failures, and random
 // scripts beside the same operations called directly.
 #include "script.h"
+#include "script_commands.h"
 #include "support.h"
 
 #include <cerrno>
@@ -21,6 +22,15 @@ ProgramRun script(const std::string &text,
                   Stdout mode = Stdout::captured)
 {
     return run_program(ARBREB_SCRIPT_PROGRAM, arguments, {}, mode, text);
+}
+
+// A heading with its label, as the scripts write it.
+std::string heading(const std::string &label)
+{
+    std::string s = "Affichage " + label;
+    if (s.size() < 37)
+        s.append(37 - s.size(), '*');
+    return "\n" + s + "\n";
 }
 
 TEST(Script, TheExampleGivesTheTranscriptFromAFileOrStandardInput)
@@ -86,7 +96,20 @@ INSTANTIATE_TEST_SUITE_P(
                     clean("inserer 2147483647 -2147483648\nrotation_droite 2147483647\n",
                           "\nAffichage (rotation_droite 2147483647)\n-2147483648 -----2147483647 \n"),
                     clean("inserer 2 1\nrotation_droite 2\n",
-                          "\nAffichage (rotation_droite 2)********\n 1 ----- 2 \n")));
+                          "\nAffichage (rotation_droite 2)********\n 1 ----- 2 \n"),
+                    // A comment glued to a word; a line that is a carriage return.
+                    clean("inserer 1#2\n\r\nparcours_infixe\n", " 1 fin du parcours \n"),
+                    clean("\xEF\xBB\xBFinserer 1\ncardinal\n", "cardinal: 1\n"), // a byte-order mark
+                    clean("inserer 8 3 10 1 6 14 4 7 13\nchemin 7\nchemin 5\nchemin +08\nchemin 99\nvider\n"
+                          "chemin -5\n",
+                          "chemin 7: 8 3 6 7\nchemin 5: 8 3 6 4 aucun\nchemin 8: 8\nchemin 99: 8 10 14 aucun\n"
+                          "\nAffichage (vider)********************\n\n        (arbre vide)\n\n"
+                          "chemin -5: aucun\n"),
+                    clean("ecrire  Bonjour,  le   monde \t# note\necrire\necrire\t# rien\necrire a#b\n",
+                          "Bonjour,  le   monde\n\n\na\n"),
+                    // Control bytes and what is not UTF-8 are escaped, the rest kept.
+                    clean("ecrire a\x1b[31mb\tc\x7f\xC2\x9B\xE9t\xC3\xA9\r\r\n",
+                          "a\\x1b[31mb\\x09c\\x7f\\xc2\\x9b\\xe9t\xC3\xA9\\x0d\n")));
 
 INSTANTIATE_TEST_SUITE_P(
     Problems,
@@ -95,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"inserer 1 2 zz 3\ncardinal\n", "cardinal: 0\n", "-:1: element invalide: zz\n", 2},
         Case{"\n# two\nfoo 1\nInserer 1\ncardinal\n",
              "cardinal: 0\n",
-             "-:3: commande inconnue: foo\n-:4: commande inconnue: Inserer\n",
+             "-:3: commande inconnue: foo (voir aide)\n-:4: commande inconnue: Inserer (peut-etre inserer)\n",
              2},
         Case{"inserer\nsupprimer\t# 1\ncardinal\n",
              "cardinal: 0\n",
@@ -120,7 +143,19 @@ INSTANTIATE_TEST_SUITE_P(
              1},
         Case{"supprimer 1\nfoo\nsupprimer 1\n",
              "",
-             "-:1: element absent: 1\n-:2: commande inconnue: foo\n-:3: element absent: 1\n",
+             "-:1: element absent: 1\n-:2: commande inconnue: foo (voir aide)\n-:3: element absent: 1\n",
+             2},
+        Case{"inserer 1\nsupprimer -2147483648\nsupprimer -1\n",
+             "",
+             "-:2: element absent: -2147483648\n-:3: element absent: -1\n",
+             1},
+        // Only the last carriage return before the line feed is dropped.
+        Case{"inserer 4\r\r\ncardinal\n", "cardinal: 0\n", "-:1: element invalide: 4\\x0d\n", 2},
+        Case{"\r\nfoo\n", "", "-:2: commande inconnue: foo (voir aide)\n", 2},
+        // Past the start, a byte-order mark is escaped: it would not show.
+        Case{"inserer 1\n\xEF\xBB\xBF" "cardinal\n",
+             "",
+             "-:2: commande inconnue: \\xef\\xbb\\xbfcardinal (voir aide)\n",
              2}));
 
 TEST(Script, TakesOnlyDecimalElementsOfThe32BitRange)
@@ -135,6 +170,7 @@ TEST(Script, TakesOnlyDecimalElementsOfThe32BitRange)
                              "2147483648",
                              "-2147483649",
                              "99999999999999999999",
+                             "18446744073709551617",
                              "5.0",
                              "٣"}) {
         const ProgramRun r = script(std::string("inserer ") + word + "\ncardinal\n");
@@ -147,14 +183,93 @@ TEST(Script, TakesOnlyDecimalElementsOfThe32BitRange)
     EXPECT_TRUE(exited_with(r.status, 0)) << r.status;
 }
 
+// Every command that takes one element or none refuses one word more.
+TEST(Script, EachCommandRefusesAnExtraWord)
+{
+    for (const commande_s &c : liste_commandes()) {
+        if (c.arguments != arguments_t::un && c.arguments != arguments_t::aucun)
+            continue;
+        const std::string extra = c.arguments == arguments_t::un ? "2" : "1";
+        const ProgramRun r = script("inserer 1\n" + std::string(c.nom) + " 1 2\ncardinal\n");
+        EXPECT_EQ(r.err, "-:2: mot en trop: " + extra + "\n") << c.nom;
+        EXPECT_EQ(r.out, "cardinal: 1\n") << c.nom;
+        EXPECT_TRUE(exited_with(r.status, 2)) << c.nom;
+    }
+}
+
+// Lines on either side of the sizes at which the reader's buffer grows.
+TEST(Script, ReadsLinesOfAnyLength)
+{
+    for (const int length : {126, 127, 128, 129, 255, 256, 257, 382, 383, 384}) {
+        const std::string word(static_cast<std::size_t>(length) - 8, '0');
+        const ProgramRun r = script("inserer " + word + "\ninserer " + word.substr(1) + "9\r\nparcours_infixe\n");
+        EXPECT_EQ(r.out, " 0  9 fin du parcours \n") << length;
+        EXPECT_EQ(r.err, "") << length;
+    }
+}
+
+// A word quoted in a problem reaches the terminal as printable text on
+// one short line, whatever its bytes.
+TEST(Script, QuotesHostileWordsSafely)
+{
+    const std::string long_word(1000000, 'a');
+    const std::string cut = "... (1000000 octets)";
+    const std::pair<std::string, std::string> words[] = {
+        {"\x1b[2J\x1b]0;titre\x07", "\\x1b[2J\\x1b]0;titre\\x07"},
+        {"\x80", "\\x80"},                                // a lone continuation byte
+        {"\xC2\x9B" "31m", "\\xc2\\x9b31m"},             // C1 CSI, in UTF-8
+        {"\x9B" "31m\x7F", "\\x9b31m\\x7f"},               // C1 CSI as one byte, DEL
+        {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", "\\xc0\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"}, // overlong, surrogate, past U+10FFFF
+        {"\xE2\x82", "\\xe2\\x82"},                       // cut short
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},            // UTF-8 stays
+        {long_word, std::string(40, 'a') + cut},
+        {std::string(39, 'a') + "\xC3\xA9" + long_word.substr(41), std::string(39, 'a') + cut},
+    };
+    for (const auto &[word, quoted] : words) {
+        const ProgramRun r = script(word + "\nvider " + word + "\ninserer " + word + "\n");
+        EXPECT_EQ(r.err,
+                  "-:1: commande inconnue: " + quoted + " (voir aide)\n-:2: mot en trop: " + quoted +
+                      "\n-:3: element invalide: " + quoted + "\n");
+        EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
+    }
+    const ProgramRun r = script(std::string("inserer \x1b\0[2J\n", 14));
+    EXPECT_EQ(r.err, "-:1: octet nul dans la ligne\n");
+}
+
+// With -e each element that inserer inserts is drawn; the rest of the
+// output is what it is without.
+TEST(Script, StepsDrawEachInsertion)
+{
+    ab_t x = nullptr;
+    auto insertions = [&x](const std::vector<element_t> &v) {
+        return capture_stdout([&] {
+            for (element_t a : v) {
+                inserer(&x, a);
+                std::fputs(heading("(inserer " + std::to_string(a) + ")").c_str(), stdout);
+                afficher_arbre(x);
+            }
+        });
+    };
+    const std::string first = insertions(ten);
+    vider(&x);
+    const std::string rebuild = insertions({1, 4, 5, 3, 2});
+    vider(&x);
+    const std::size_t second = transcript.rfind("\nAffichage ****");
+    ASSERT_NE(second, std::string::npos);
+    const std::string expected = first + transcript.substr(0, second) + rebuild + transcript.substr(second);
+    for (const char *option : {"-e", "--etapes"}) {
+        const ProgramRun r = script("", {option, ARBREB_EXAMPLE});
+        EXPECT_EQ(r.out, expected) << option;
+        EXPECT_TRUE(exited_with(r.status, 0)) << r.status;
+    }
+    // An element already there, or refused, is not drawn.
+    const ProgramRun r = script("inserer 2 2 zz\ninserer 2 1 2\n", {"-e"});
+    EXPECT_EQ(r.out, heading("(inserer 2)") + " 2 \n" + heading("(inserer 1)") + " 2 \n |      \n 1 \n");
+}
+
 TEST(Script, ArgumentsAndFiles)
 {
-    ProgramRun r = script("", {"a", "b"});
-    EXPECT_EQ(r.err, "usage: arbre-script [script]\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
-
-    r = script("", {"/nonexistent/script"});
+    ProgramRun r = script("", {"/nonexistent/script"});
     EXPECT_EQ(r.err, std::string("Echec ouverture: /nonexistent/script: ") + std::strerror(ENOENT) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 
@@ -169,7 +284,7 @@ TEST(Script, ArgumentsAndFiles)
     ::close(fd);
     r = script("", {name});
     ::unlink(name);
-    EXPECT_EQ(r.err, std::string(name) + ":2: commande inconnue: foo\n");
+    EXPECT_EQ(r.err, std::string(name) + ":2: commande inconnue: foo (voir aide)\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 }
 
@@ -296,13 +411,6 @@ TEST(Script, RotationsStopAtTheMaximumDepth)
 
 // Random valid scripts, read by the interpreter, against the same
 // operations called directly on a tree of the test's own.
-std::string heading(const std::string &label)
-{
-    std::string s = "Affichage " + label;
-    if (s.size() < 37)
-        s.append(37 - s.size(), '*');
-    return "\n" + s + "\n";
-}
 
 struct Generator {
     std::mt19937 gen;

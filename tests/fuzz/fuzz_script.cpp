@@ -6,19 +6,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
-const int null_device = ::open("/dev/null", O_WRONLY);
+// The script's problems are not wanted; standard error stays for the
+// sanitizers' reports.
+std::FILE *const null_device = std::fopen("/dev/null", "w");
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char *** /*argv*/)
 {
-    // Pictures and answers are not wanted; libFuzzer reports on stderr.
-    return std::freopen("/dev/null", "w", stdout) == nullptr ? 1 : 0;
+    // Nor are pictures and answers; libFuzzer reports on stderr.
+    return null_device == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr ? 1 : 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *d, std::size_t n)
@@ -27,11 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *d, std::size_t n)
     if (f == nullptr || std::fwrite(d, 1, n, f) != n)
         std::abort();
     std::rewind(f);
-    const int saved = ::dup(STDERR_FILENO);
-    ::dup2(null_device, STDERR_FILENO);
-    const int status = executer_script(f, "fuzz");
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
+    options_script o;
+    o.etapes = n > 0 && d[0] % 2 == 1;
+    o.problemes = null_device;
+    const int status = executer_script(f, "fuzz", o);
     std::fclose(f);
     if (status < 0 || status > 2)
         std::abort();

@@ -1,0 +1,89 @@
+#include "script_commands.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using enum commande_t;
+using enum arguments_t;
+
+const commande_s commandes[] = {
+    {"inserer", inserer, plusieurs, "A [B ...]", "insere chaque element; n'ecrit rien"},
+    {"supprimer", supprimer, un, "A", "supprime A, puis dessine l'arbre"},
+    {"rotation_droite", rotation_droite, un, "A", "rotation droite au noeud de A, puis dessine"},
+    {"rotation_gauche", rotation_gauche, un, "A", "rotation gauche au noeud de A, puis dessine"},
+    {"vider", vider, aucun, "", "vide l'arbre, puis le dessine"},
+    {"afficher", afficher, aucun, "", "dessine l'arbre"},
+    {"parcours_infixe", parcours_infixe, aucun, "", "ecrit les elements en ordre croissant"},
+    {"rechercher", rechercher, un, "A", "ecrit A s'il est dans l'arbre, sinon aucun"},
+    {"chemin", chemin, un, "A", "ecrit les elements compares a A depuis la racine"},
+    {"predecesseur", predecesseur, un, "A", "ecrit l'element juste plus petit que A, ou aucun"},
+    {"minimum", minimum, aucun, "", "ecrit le plus petit element, ou aucun"},
+    {"maximum", maximum, aucun, "", "ecrit le plus grand element, ou aucun"},
+    {"cardinal", cardinal, aucun, "", "ecrit le nombre de noeuds"},
+    {"hauteur", hauteur, aucun, "", "ecrit le nombre de niveaux"},
+    {"ecrire", ecrire, texte, "[texte]", "ecrit le texte tel quel: une legende"},
+    {"aide", aide, aucun, "", "ecrit cette liste des commandes"},
+};
+
+// The edit distance from a to b if it is at most 2, else 3.
+int distance(const char *a, const char *b)
+{
+    const std::size_t m = std::strlen(b);
+    std::size_t n = 0;
+    while (a[n] != '\0' && n <= m + 2)
+        n++;
+    if (n > m + 2 || m > n + 2)
+        return 3;
+    int d[32]; // d[j]: the distance from what a has read so far to b's first j bytes
+    for (std::size_t j = 0; j <= m; j++)
+        d[j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= n; i++) {
+        int diagonale = d[0];
+        d[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= m; j++) {
+            const int remplace = diagonale + (a[i - 1] == b[j - 1] ? 0 : 1);
+            diagonale = d[j];
+            d[j] = std::min({remplace, d[j] + 1, d[j - 1] + 1});
+        }
+    }
+    return std::min(d[m], 3);
+}
+
+} // namespace
+
+std::span<const commande_s> liste_commandes()
+{
+    return commandes;
+}
+
+const commande_s *trouver_commande(const char *nom)
+{
+    for (const commande_s &c : commandes)
+        if (std::strcmp(c.nom, nom) == 0)
+            return &c;
+    return nullptr;
+}
+
+const commande_s *commande_proche(const char *nom)
+{
+    const commande_s *proche = nullptr;
+    int d = 3;
+    for (const commande_s &c : commandes) {
+        const int dc = distance(nom, c.nom);
+        if (dc < d) {
+            d = dc;
+            proche = &c;
+        }
+    }
+    return proche;
+}
+
+void ecrire_commandes(std::FILE *f)
+{
+    for (const commande_s &c : commandes) {
+        const int n = std::fprintf(f, "  %s %s", c.nom, c.forme);
+        std::fprintf(f, "%*s%s\n", 22 - n, "", c.aide);
+    }
+}
