@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
+python3 -c 'import matplotlib' 2>/dev/null ||
+  { echo "the report needs python3 with matplotlib; type: sh scripts/setup.sh bench" >&2; exit 1; }
 cmake -S . -B "$build" -DARBREB_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j --target benchmarks
 echo "running the suite (about ten minutes); results in $build/benchmarks.json" >&2

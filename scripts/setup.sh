@@ -9,7 +9,7 @@ demo="g++ cmake make"
 test="$demo libgtest-dev libgmock-dev"
 bench="$demo libbenchmark-dev libbenchmark-tools python3 python3-matplotlib"
 coverage="$test gcovr"
-ci="$test libbenchmark-dev valgrind clang libclang-rt-14-dev clang-format clang-tidy cppcheck"
+ci="$coverage libbenchmark-dev valgrind clang libclang-rt-14-dev clang-format clang-tidy cppcheck groff-base"
 
 case "${1:-}" in
 demo) wanted=$demo ;;

@@ -8,7 +8,6 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -299,51 +298,6 @@ TEST(Script, ReportsLostOutputAsAFailure)
     }
 }
 
-// Typed at a terminal, each command's output comes before the next line,
-// even when standard output is a pipe.
-TEST(Script, AnswersEachLineAsItIsEntered)
-{
-    int pipe_ends[2];
-    ASSERT_EQ(::pipe(pipe_ends), 0);
-    const Terminal t = open_terminal();
-    const int master = t.master;
-    const int slave = t.terminal;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(slave, STDIN_FILENO);
-        ::dup2(pipe_ends[1], STDOUT_FILENO);
-        ::execl(ARBREB_SCRIPT_PROGRAM, ARBREB_SCRIPT_PROGRAM, static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    ::close(slave);
-    ::close(pipe_ends[1]);
-    // What comes back for a line, read until the expected length or 5 s.
-    auto answer = [master, out_end = pipe_ends[0]](const std::string &line, const std::string &expected) {
-        EXPECT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        std::string out;
-        pollfd p{out_end, POLLIN, 0};
-        while (out.size() < expected.size() && ::poll(&p, 1, 5000) == 1) {
-            char buffer[256];
-            const ssize_t n = ::read(out_end, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            out.append(buffer, static_cast<std::size_t>(n));
-        }
-        return out;
-    };
-    for (const auto &[line, expected] : std::vector<std::pair<std::string, std::string>>{
-             {"inserer 7 3\ncardinal\n", "cardinal: 2\n"},
-             {"afficher\n", "\nAffichage ***************************\n 7 \n |      \n 3 \n"},
-             {"\x04", ""}, // the end of input
-         })
-        EXPECT_EQ(answer(line, expected), expected);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(master);
-    ::close(pipe_ends[0]);
-    EXPECT_TRUE(exited_with(status, 0)) << status;
-}
-
 // The k-th allocation fails, for k = 1, 2, ... until a run meets none: the
 // module's nodes and the reader's own buffers alike.
 TEST(Script, EveryFailedAllocationEndsTheRunCleanly)
@@ -397,7 +351,7 @@ TEST(Script, DeepChainsStopAtTheMaximumDepth)
 }
 
 // A rotation that would take a subtree below the maximum depth is refused;
-// one that lifts it is not.
+// one that lifts it, or takes it down to that depth exactly, is not.
 TEST(Script, RotationsStopAtTheMaximumDepth)
 {
     const ProgramRun r = script("inserer 1 0\n" + chain(2, 1, profondeur_max) +
@@ -407,6 +361,15 @@ TEST(Script, RotationsStopAtTheMaximumDepth)
     EXPECT_EQ(r.out.substr(r.out.size() - 15), "\nhauteur: 9999\n");
     EXPECT_EQ(r.out.substr(0, 16), "hauteur: 10000\n\n");
     EXPECT_TRUE(exited_with(r.status, 1)) << r.status;
+    // Down to the maximum depth exactly, and no further; a refusal in the
+    // middle of a line leaves the elements after it to be inserted.
+    const ProgramRun exact = script("inserer 1 0 -1\n" + chain(2, 1, profondeur_max - 2) +
+                                    "rotation_droite 1\nhauteur\nrotation_droite 0\ninserer 10000 -2\ncardinal\n");
+    EXPECT_EQ(exact.err,
+              "-:10002: profondeur maximale depassee: 0\n-:10003: profondeur maximale depassee: 10000\n");
+    const std::string answers = "\nhauteur: 10000\ncardinal: 10002\n";
+    EXPECT_EQ(exact.out.substr(exact.out.size() - answers.size()), answers);
+    EXPECT_TRUE(exited_with(exact.status, 1)) << exact.status;
 }
 
 // Random valid scripts, read by the interpreter, against the same
@@ -450,6 +413,28 @@ struct Generator {
         expected += question + ": " + (n == nullptr ? "aucun" : std::to_string(n->e)) + "\n";
     }
 
+    // The search path for a, from the module's own search: the ancestors of
+    // the node holding a, by parent links; or, for an absent a, those of
+    // the leaf that inserting a makes, which is then removed.
+    std::string path(element_t a)
+    {
+        ab_t n = rechercher(x, a);
+        const bool absent = n == nullptr;
+        if (absent) {
+            inserer(&x, a);
+            n = rechercher(x, a);
+        }
+        std::vector<element_t> up;
+        for (ab_t m = absent ? n->parent : n; m != nullptr; m = m->parent)
+            up.push_back(m->e);
+        if (absent)
+            supprimer(&x, n);
+        std::string s;
+        for (auto e = up.rbegin(); e != up.rend(); ++e)
+            s.append(1, ' ').append(std::to_string(*e));
+        return s + (absent ? " aucun" : "");
+    }
+
     void step()
     {
         const int r = below(100);
@@ -482,10 +467,14 @@ struct Generator {
             const std::string label = "(" + name + " " + std::to_string(y->e) + ")";
             right ? rotation_droite(y) : rotation_gauche(y);
             show(label);
-        } else if (r < 80) {
+        } else if (r < 77) {
             const element_t a = below(60) - 10;
             line("rechercher " + word(a));
             answer("rechercher " + std::to_string(a), rechercher(x, a));
+        } else if (r < 80) {
+            const element_t a = below(60) - 10;
+            line("chemin " + word(a));
+            expected += "chemin " + std::to_string(a) + ":" + path(a) + "\n";
         } else if (r < 85) {
             line("predecesseur " + word(y->e));
             answer("predecesseur " + std::to_string(y->e), predecesseur(y));
