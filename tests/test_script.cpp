@@ -76,39 +76,39 @@ TEST_P(Scripts, WriteTheirOutputAndReportTheirProblems)
 INSTANTIATE_TEST_SUITE_P(
     Language,
     Scripts,
-    testing::Values(clean("inserer 3 1 2\nparcours_infixe\n", " 1  2  3 fin du parcours \n"),
-                    // Blanks, tabs, comments, a carriage return, signs and leading zeros.
-                    clean("  inserer\t+03   -0 007 # 9\r\n\n# inserer 8\n\t\nparcours_infixe#\n",
-                          " 0  3  7 fin du parcours \n"),
-                    clean("inserer 4\ncardinal", "cardinal: 1\n"), // no final line feed
-                    clean("inserer 4\r\ncardinal\r\n", "cardinal: 1\n"),
-                    clean("inserer 5 2 8\nrechercher   +05\nrechercher 4\npredecesseur 5\npredecesseur 2\n"
-                          "minimum\nmaximum\ncardinal\nhauteur\n",
-                          "rechercher 5: 5\nrechercher 4: aucun\npredecesseur 5: 2\npredecesseur 2: aucun\n"
-                          "minimum: 2\nmaximum: 8\ncardinal: 3\nhauteur: 2\n"),
-                    clean("minimum\nmaximum\ncardinal\nhauteur\nrechercher 1\nafficher\nvider\n",
-                          "minimum: aucun\nmaximum: aucun\ncardinal: 0\nhauteur: 0\nrechercher 1: aucun\n"
-                          "\nAffichage ***************************\n\n        (arbre vide)\n\n"
-                          "\nAffichage (vider)********************\n\n        (arbre vide)\n\n"),
-                    clean("inserer 1 2\nsupprimer +001\n", "\nAffichage (supprimer 1)**************\n 2 \n"),
-                    // A label past the 37th character takes no asterisks.
-                    clean("inserer 2147483647 -2147483648\nrotation_droite 2147483647\n",
-                          "\nAffichage (rotation_droite 2147483647)\n-2147483648 -----2147483647 \n"),
-                    clean("inserer 2 1\nrotation_droite 2\n",
-                          "\nAffichage (rotation_droite 2)********\n 1 ----- 2 \n"),
-                    // A comment glued to a word; a line that is a carriage return.
-                    clean("inserer 1#2\n\r\nparcours_infixe\n", " 1 fin du parcours \n"),
-                    clean("\xEF\xBB\xBFinserer 1\ncardinal\n", "cardinal: 1\n"), // a byte-order mark
-                    clean("inserer 8 3 10 1 6 14 4 7 13\nchemin 7\nchemin 5\nchemin +08\nchemin 99\nvider\n"
-                          "chemin -5\n",
-                          "chemin 7: 8 3 6 7\nchemin 5: 8 3 6 4 aucun\nchemin 8: 8\nchemin 99: 8 10 14 aucun\n"
-                          "\nAffichage (vider)********************\n\n        (arbre vide)\n\n"
-                          "chemin -5: aucun\n"),
-                    clean("ecrire  Bonjour,  le   monde \t# note\necrire\necrire\t# rien\necrire a#b\n",
-                          "Bonjour,  le   monde\n\n\na\n"),
-                    // Control bytes and what is not UTF-8 are escaped, the rest kept.
-                    clean("ecrire a\x1b[31mb\tc\x7f\xC2\x9B\xE9t\xC3\xA9\r\r\n",
-                          "a\\x1b[31mb\\x09c\\x7f\\xc2\\x9b\\xe9t\xC3\xA9\\x0d\n")));
+    testing::Values(
+        clean("inserer 3 1 2\nparcours_infixe\n", " 1  2  3 fin du parcours \n"),
+        // Blanks, tabs, comments, a carriage return, signs and leading zeros.
+        clean("  inserer\t+03   -0 007 # 9\r\n\n# inserer 8\n\t\nparcours_infixe#\n",
+              " 0  3  7 fin du parcours \n"),
+        clean("inserer 4\ncardinal", "cardinal: 1\n"), // no final line feed
+        clean("inserer 4\r\ncardinal\r\n", "cardinal: 1\n"),
+        clean("inserer 5 2 8\nrechercher   +05\nrechercher 4\npredecesseur 5\npredecesseur 2\n"
+              "minimum\nmaximum\ncardinal\nhauteur\n",
+              "rechercher 5: 5\nrechercher 4: aucun\npredecesseur 5: 2\npredecesseur 2: aucun\n"
+              "minimum: 2\nmaximum: 8\ncardinal: 3\nhauteur: 2\n"),
+        clean("minimum\nmaximum\ncardinal\nhauteur\nrechercher 1\nafficher\nvider\n",
+              "minimum: aucun\nmaximum: aucun\ncardinal: 0\nhauteur: 0\nrechercher 1: aucun\n"
+              "\nAffichage ***************************\n\n        (arbre vide)\n\n"
+              "\nAffichage (vider)********************\n\n        (arbre vide)\n\n"),
+        clean("inserer 1 2\nsupprimer +001\n", "\nAffichage (supprimer 1)**************\n 2 \n"),
+        // A label past the 37th character takes no asterisks.
+        clean("inserer 2147483647 -2147483648\nrotation_droite 2147483647\n",
+              "\nAffichage (rotation_droite 2147483647)\n-2147483648 -----2147483647 \n"),
+        clean("inserer 2 1\nrotation_droite 2\n", "\nAffichage (rotation_droite 2)********\n 1 ----- 2 \n"),
+        // A comment glued to a word; a line that is a carriage return.
+        clean("inserer 1#2\n\r\nparcours_infixe\n", " 1 fin du parcours \n"),
+        clean("\xEF\xBB\xBFinserer 1\ncardinal\n", "cardinal: 1\n"), // a byte-order mark
+        clean("inserer 8 3 10 1 6 14 4 7 13\nchemin 7\nchemin 5\nchemin +08\nchemin 99\nvider\n"
+              "chemin -5\n",
+              "chemin 7: 8 3 6 7\nchemin 5: 8 3 6 4 aucun\nchemin 8: 8\nchemin 99: 8 10 14 aucun\n"
+              "\nAffichage (vider)********************\n\n        (arbre vide)\n\n"
+              "chemin -5: aucun\n"),
+        clean("ecrire  Bonjour,  le   monde \t# note\necrire\necrire\t# rien\necrire a#b\n",
+              "Bonjour,  le   monde\n\n\na\n"),
+        // Control bytes and what is not UTF-8 are escaped, the rest kept.
+        clean("ecrire a\x1b[31mb\tc\x7f\xC2\x9B\xE9t\xC3\xA9\r\r\n",
+              "a\\x1b[31mb\\x09c\\x7f\\xc2\\x9b\\xe9t\xC3\xA9\\x0d\n")));
 
 INSTANTIATE_TEST_SUITE_P(
     Problems,
@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"inserer 4\r\r\ncardinal\n", "cardinal: 0\n", "-:1: element invalide: 4\\x0d\n", 2},
         Case{"\r\nfoo\n", "", "-:2: commande inconnue: foo (voir aide)\n", 2},
         // Past the start, a byte-order mark is escaped: it would not show.
-        Case{"inserer 1\n\xEF\xBB\xBF" "cardinal\n",
+        Case{"inserer 1\n\xEF\xBB\xBF"
+             "cardinal\n",
              "",
              "-:2: commande inconnue: \\xef\\xbb\\xbfcardinal (voir aide)\n",
              2}));
@@ -201,7 +202,8 @@ TEST(Script, ReadsLinesOfAnyLength)
 {
     for (const int length : {126, 127, 128, 129, 255, 256, 257, 382, 383, 384}) {
         const std::string word(static_cast<std::size_t>(length) - 8, '0');
-        const ProgramRun r = script("inserer " + word + "\ninserer " + word.substr(1) + "9\r\nparcours_infixe\n");
+        const ProgramRun r =
+            script("inserer " + word + "\ninserer " + word.substr(1) + "9\r\nparcours_infixe\n");
         EXPECT_EQ(r.out, " 0  9 fin du parcours \n") << length;
         EXPECT_EQ(r.err, "") << length;
     }
@@ -215,12 +217,17 @@ TEST(Script, QuotesHostileWordsSafely)
     const std::string cut = "... (1000000 octets)";
     const std::pair<std::string, std::string> words[] = {
         {"\x1b[2J\x1b]0;titre\x07", "\\x1b[2J\\x1b]0;titre\\x07"},
-        {"\x80", "\\x80"},                                // a lone continuation byte
-        {"\xC2\x9B" "31m", "\\xc2\\x9b31m"},             // C1 CSI, in UTF-8
-        {"\x9B" "31m\x7F", "\\x9b31m\\x7f"},               // C1 CSI as one byte, DEL
-        {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", "\\xc0\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"}, // overlong, surrogate, past U+10FFFF
-        {"\xE2\x82", "\\xe2\\x82"},                       // cut short
-        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},            // UTF-8 stays
+        {"\x80", "\\x80"}, // a lone continuation byte
+        {"\xC2\x9B"
+         "31m",
+         "\\xc2\\x9b31m"}, // C1 CSI, in UTF-8
+        {"\x9B"
+         "31m\x7F",
+         "\\x9b31m\\x7f"}, // C1 CSI as one byte, DEL
+        {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80",
+         "\\xc0\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"}, // overlong, surrogate, past U+10FFFF
+        {"\xE2\x82", "\\xe2\\x82"},                        // cut short
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},        // UTF-8 stays
         {long_word, std::string(40, 'a') + cut},
         {std::string(39, 'a') + "\xC3\xA9" + long_word.substr(41), std::string(39, 'a') + cut},
     };
@@ -363,8 +370,9 @@ TEST(Script, RotationsStopAtTheMaximumDepth)
     EXPECT_TRUE(exited_with(r.status, 1)) << r.status;
     // Down to the maximum depth exactly, and no further; a refusal in the
     // middle of a line leaves the elements after it to be inserted.
-    const ProgramRun exact = script("inserer 1 0 -1\n" + chain(2, 1, profondeur_max - 2) +
-                                    "rotation_droite 1\nhauteur\nrotation_droite 0\ninserer 10000 -2\ncardinal\n");
+    const ProgramRun exact =
+        script("inserer 1 0 -1\n" + chain(2, 1, profondeur_max - 2) +
+               "rotation_droite 1\nhauteur\nrotation_droite 0\ninserer 10000 -2\ncardinal\n");
     EXPECT_EQ(exact.err,
               "-:10002: profondeur maximale depassee: 0\n-:10003: profondeur maximale depassee: 10000\n");
     const std::string answers = "\nhauteur: 10000\ncardinal: 10002\n";

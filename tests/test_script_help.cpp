@@ -22,7 +22,8 @@ TEST(ScriptHelp, HelpGivesUsageOptionsCommandsAndStatuses)
 {
     const ProgramRun r = script({"--help"});
     EXPECT_EQ(r.out.substr(0, usage.size()), usage);
-    for (const char *part : {"-e, --etapes", "-h, --help", "--version", commands.c_str(), "Statuts:", "rlwrap"})
+    for (const char *part :
+         {"-e, --etapes", "-h, --help", "--version", commands.c_str(), "Statuts:", "rlwrap"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(exited_with(r.status, 0)) << r.status;
@@ -76,15 +77,18 @@ std::string between(const std::string &s, const std::string &start, const std::s
     if (from == std::string::npos)
         return "(no " + start + ")";
     const std::size_t to = s.find(end, from + start.size());
-    return to == std::string::npos ? "(no " + end + ")" : s.substr(from + start.size(), to - from - start.size());
+    return to == std::string::npos ? "(no " + end + ")"
+                                   : s.substr(from + start.size(), to - from - start.size());
 }
 
 TEST(ScriptHelp, TheManPageAndTheReadmeShowTheCommandTable)
 {
     ASSERT_EQ(commands.substr(0, 22), "  inserer A [B ...]   ");
-    EXPECT_EQ(between(read_file(ARBREB_SOURCE_DIR "/docs/arbre-script.1.in"), ".SH COMMANDES\n.EX\n", ".EE\n"),
+    EXPECT_EQ(
+        between(read_file(ARBREB_SOURCE_DIR "/docs/arbre-script.1.in"), ".SH COMMANDES\n.EX\n", ".EE\n"),
+        commands);
+    EXPECT_EQ(between(read_file(ARBREB_SOURCE_DIR "/README.md"), "$ echo aide | build/arbre-script\n", "```"),
               commands);
-    EXPECT_EQ(between(read_file(ARBREB_SOURCE_DIR "/README.md"), "$ echo aide | build/arbre-script\n", "```"), commands);
 }
 
 // A misspelt command, and the command it may have meant.
@@ -182,7 +186,8 @@ private:
         std::erase(s, '\r');
         return s;
     }
-    template <class Done> static void read_until(int fd, std::string &s, Done done)
+    template <class Done>
+    static void read_until(int fd, std::string &s, Done done)
     {
         pollfd p{fd, POLLIN, 0};
         while (!done() && ::poll(&p, 1, 5000) == 1) {
@@ -200,7 +205,8 @@ private:
 // command's output before the next line.
 TEST(ScriptTerminal, GreetsPromptsAndAnswersEachLineAsItIsEntered)
 {
-    const std::string greeting = "arbre-script: un arbre binaire de recherche. aide: les commandes; Ctrl-D: fin.\n";
+    const std::string greeting =
+        "arbre-script: un arbre binaire de recherche. aide: les commandes; Ctrl-D: fin.\n";
     TerminalSession t;
     EXPECT_EQ(t.screen("> "), greeting + "> ");
     t.type("inserer 7 3\n");
@@ -212,8 +218,10 @@ TEST(ScriptTerminal, GreetsPromptsAndAnswersEachLineAsItIsEntered)
     EXPECT_EQ(t.output(12 + picture.size()), "cardinal: 2\n" + picture);
     t.type("foo\n");
     t.type("\x04");
-    EXPECT_EQ(t.screen("> \n"),
-              greeting + "> inserer 7 3\n> cardinal\n> afficher\n> foo\n-:4: commande inconnue: foo (voir aide)\n> \n");
+    EXPECT_EQ(
+        t.screen("> \n"),
+        greeting +
+            "> inserer 7 3\n> cardinal\n> afficher\n> foo\n-:4: commande inconnue: foo (voir aide)\n> \n");
     EXPECT_TRUE(exited_with(t.status(), 2));
 }
 
