@@ -216,26 +216,29 @@ TEST(Script, QuotesHostileWordsSafely)
     const std::string long_word(1000000, 'a');
     const std::string cut = "... (1000000 octets)";
     const std::pair<std::string, std::string> words[] = {
-        {"\x1b[2J\x1b]0;titre\x07", "\\x1b[2J\\x1b]0;titre\\x07"},
-        {"\x80", "\\x80"}, // a lone continuation byte
+        {"\x1b[2J\x1b]0;titre\x07", R"(\x1b[2J\x1b]0;titre\x07)"},
+        {"\x80", R"(\x80)"}, // a lone continuation byte
         {"\xC2\x9B"
          "31m",
-         "\\xc2\\x9b31m"}, // C1 CSI, in UTF-8
+         R"(\xc2\x9b31m)"}, // C1 CSI, in UTF-8
         {"\x9B"
          "31m\x7F",
-         "\\x9b31m\\x7f"}, // C1 CSI as one byte, DEL
-        {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80",
-         "\\xc0\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"}, // overlong, surrogate, past U+10FFFF
-        {"\xE2\x82", "\\xe2\\x82"},                        // cut short
-        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},        // UTF-8 stays
+         R"(\x9b31m\x7f)"},                      // C1 CSI as one byte, DEL
+        {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", // overlong, surrogate, past U+10FFFF
+         R"(\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80)"},
+        {"\xE2\x82", R"(\xe2\x82)"},                // cut short
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}, // UTF-8 stays
         {long_word, std::string(40, 'a') + cut},
         {std::string(39, 'a') + "\xC3\xA9" + long_word.substr(41), std::string(39, 'a') + cut},
     };
     for (const auto &[word, quoted] : words) {
-        const ProgramRun r = script(word + "\nvider " + word + "\ninserer " + word + "\n");
-        EXPECT_EQ(r.err,
-                  "-:1: commande inconnue: " + quoted + " (voir aide)\n-:2: mot en trop: " + quoted +
-                      "\n-:3: element invalide: " + quoted + "\n");
+        std::string text = word;
+        text.append("\nvider ").append(word).append("\ninserer ").append(word).append("\n");
+        std::string expected = "-:1: commande inconnue: ";
+        expected.append(quoted).append(" (voir aide)\n-:2: mot en trop: ").append(quoted);
+        expected.append("\n-:3: element invalide: ").append(quoted).append("\n");
+        const ProgramRun r = script(text);
+        EXPECT_EQ(r.err, expected);
         EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
     }
     const ProgramRun r = script(std::string("inserer \x1b\0[2J\n", 14));
@@ -437,9 +440,10 @@ struct Generator {
             up.push_back(m->e);
         if (absent)
             supprimer(&x, n);
+        std::reverse(up.begin(), up.end());
         std::string s;
-        for (auto e = up.rbegin(); e != up.rend(); ++e)
-            s.append(1, ' ').append(std::to_string(*e));
+        for (element_t e : up)
+            s.append(1, ' ').append(std::to_string(e));
         return s + (absent ? " aucun" : "");
     }
 

@@ -127,6 +127,7 @@ public:
         std::vector<std::string> args = {ARBREB_SCRIPT_PROGRAM};
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char *> argv;
+        argv.reserve(args.size() + 1);
         for (auto &a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -168,7 +169,7 @@ public:
         read_until(out, written, [&] { return written.size() >= n; });
         return written;
     }
-    int status()
+    int status() const
     {
         int s = 0;
         ::waitpid(pid, &s, 0);
