@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -42,6 +43,20 @@ TEST(Script, TheExampleGivesTheTranscriptFromAFileOrStandardInput)
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(exited_with(r.status, 0)) << r.status;
     }
+}
+
+// The lessons hold no malformed line: each runs to its end with 0, or 1
+// where it shows an operation refused.
+TEST(Script, TheLessonsRunWithoutAMalformedLine)
+{
+    int lessons = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(ARBREB_SOURCE_DIR "/examples")) {
+        const ProgramRun r = script("", {entry.path().string()});
+        EXPECT_TRUE(exited_with(r.status, 0) || exited_with(r.status, 1)) << entry.path() << ": " << r.err;
+        EXPECT_NE(r.out, "") << entry.path();
+        lessons++;
+    }
+    EXPECT_GE(lessons, 5);
 }
 
 // A script, what it writes on each stream, and its status.
