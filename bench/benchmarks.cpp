@@ -269,6 +269,21 @@ void drawing(benchmark::State &st)
     per_element(st, k.present.size());
 }
 
+// A walk of the module's tree of n random keys, or of the chain that n
+// sorted keys make: the level-order walk's worst case, n^2 / 2 steps.
+void walk(benchmark::State &st, void (*f)(ab_t), bool chain)
+{
+    Module t;
+    if (chain)
+        for (element_t a = 0; a < st.range(0); a++)
+            t.add(a);
+    else
+        build(t, keys(st.range(0)).present);
+    for (auto _ : st)
+        f(t.x);
+    per_element(st, static_cast<std::size_t>(st.range(0)));
+}
+
 // A script that inserts n random keys, 1,000 to a line, then asks
 // cardinal, read by arbre-script's interpreter; beside the same work done
 // through the module directly. Both release the tree.
@@ -345,6 +360,10 @@ BENCHMARK_TEMPLATE(sorted_insertion, Set)
     ->RangeMultiplier(10)
     ->Range(100, 10000)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(walk, prefixe, parcours_prefixe, false)->Apply(sizes);
+BENCHMARK_CAPTURE(walk, largeur, parcours_largeur, false)->Apply(sizes);
+BENCHMARK_CAPTURE(walk, infixe_chain, parcours_infixe, true)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(walk, largeur_chain, parcours_largeur, true)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(script_direct)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(script_read)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(program, arbre, ARBREB_PROGRAM)->Unit(benchmark::kMicrosecond);

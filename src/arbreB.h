@@ -42,6 +42,27 @@ void inserer(ab_t *px, element_t a);
 // nothing for an empty tree, no line feed. O(n), recursion depth h.
 void parcours_infixe(ab_t x);
 
+// Walks ------------------------------------------------------------------
+//
+// Each writes the elements of x through affiche_element and nothing else:
+// nothing for an empty tree, no line feed. None allocates.
+
+// Each node before its left subtree, then its right subtree. O(n),
+// recursion depth h.
+void parcours_prefixe(ab_t x);
+
+// The left subtree, then the right subtree, then the node. O(n), recursion
+// depth h.
+void parcours_postfixe(ab_t x);
+
+// The elements of the nodes at depth p of x (x at 1), left to right.
+// O(nodes of x above depth p), recursion depth p.
+void parcours_niveau(ab_t x, int p);
+
+// Level by level from the root, each level left to right: parcours_niveau
+// for each depth. O(n h) (a chain of n: n^2 / 2 steps), recursion depth h.
+void parcours_largeur(ab_t x);
+
 // Queries: none writes or changes anything ------------------------------
 
 // The node of x holding a, or nullptr. O(h), recursion depth h.

@@ -5,9 +5,12 @@
 #include "script_reader.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -168,6 +171,40 @@ void inserer_tous(Etat &s, std::size_t nb)
     }
 }
 
+// Puts in elements nb distinct elements of 0 to 99, in an order that the
+// seed fixes on every platform: the first nb steps of a Fisher-Yates
+// shuffle of 0, 1, ..., 99, step i swapping places i and i + r mod (100 -
+// i), where r is the next output of mt19937 seeded with graine that falls
+// below the largest multiple of 100 - i under 2^32.
+void tirer(element_t *elements, std::size_t nb, std::uint32_t graine)
+{
+    constexpr std::size_t n = 100;
+    element_t t[n];
+    for (std::size_t i = 0; i < n; i++)
+        t[i] = static_cast<element_t>(i);
+    std::mt19937 g(graine);
+    for (std::size_t i = 0; i < nb; i++) {
+        const std::uint64_t k = n - i;
+        const std::uint64_t limite = (std::uint64_t{1} << 32) / k * k;
+        std::uint64_t r = g();
+        while (r >= limite)
+            r = g();
+        const std::size_t j = i + static_cast<std::size_t>(r % k);
+        const element_t tmp = t[i];
+        t[i] = t[j];
+        t[j] = tmp;
+        elements[i] = t[i];
+    }
+}
+
+// A seed from the clock, for a hasard without one.
+std::uint32_t graine_horloge()
+{
+    const auto ns = std::chrono::system_clock::now().time_since_epoch().count();
+    const auto u = static_cast<std::uint64_t>(ns);
+    return static_cast<std::uint32_t>(u ^ (u >> 32));
+}
+
 // The rotation at the node holding a, unless it lacks the child it needs or
 // would take the subtree that moves down below profondeur_max.
 void tourner(Etat &s, const commande_s &c, element_t a)
@@ -189,7 +226,29 @@ void tourner(Etat &s, const commande_s &c, element_t a)
     montrer(s, c.nom, &a);
 }
 
-void executer(Etat &s, const commande_s &c, std::size_t nb, const char *texte)
+void parcourir(ab_t x, commande_t c)
+{
+    switch (c) {
+    case commande_t::parcours_prefixe:
+        parcours_prefixe(x);
+        break;
+    case commande_t::parcours_postfixe:
+        parcours_postfixe(x);
+        break;
+    case commande_t::parcours_largeur:
+        parcours_largeur(x);
+        break;
+    default:
+        parcours_infixe(x);
+    }
+}
+
+// Runs c, with its nb elements in s.elements, its text, or its seed.
+void executer(Etat &s,
+              const commande_s &c,
+              std::size_t nb,
+              const char *texte = nullptr,
+              std::optional<std::uint32_t> graine = std::nullopt)
 {
     const element_t a = nb > 0 ? s.elements[0] : 0;
     ab_t n = nullptr;
@@ -218,7 +277,10 @@ void executer(Etat &s, const commande_s &c, std::size_t nb, const char *texte)
         montrer(s, nullptr);
         break;
     case commande_t::parcours_infixe:
-        parcours_infixe(s.x);
+    case commande_t::parcours_prefixe:
+    case commande_t::parcours_postfixe:
+    case commande_t::parcours_largeur:
+        parcourir(s.x, c.c);
         std::puts("fin du parcours ");
         break;
     case commande_t::rechercher:
@@ -244,6 +306,14 @@ void executer(Etat &s, const commande_s &c, std::size_t nb, const char *texte)
     case commande_t::hauteur:
         std::printf("hauteur: %d\n", hauteur(s.x));
         break;
+    case commande_t::hasard:
+        if (!graine) {
+            graine = graine_horloge();
+            std::printf("hasard %zu: graine %u\n", nb, static_cast<unsigned>(*graine));
+        }
+        tirer(s.elements, nb, *graine);
+        inserer_tous(s, nb);
+        break;
     case commande_t::ecrire:
         citer(stdout, texte, SIZE_MAX);
         std::putchar('\n');
@@ -251,6 +321,65 @@ void executer(Etat &s, const commande_s &c, std::size_t nb, const char *texte)
     case commande_t::aide:
         ecrire_commandes(stdout);
         break;
+    }
+}
+
+// Room in s.elements for nb elements.
+element_t *place_elements(Etat &s, std::size_t nb)
+{
+    if (nb > s.capacite_elements) {
+        s.capacite_elements = s.capacite_elements * 2 + 100;
+        s.elements = static_cast<element_t *>(allouer(s.elements, s.capacite_elements * sizeof(element_t)));
+    }
+    return s.elements;
+}
+
+// The elements of c from p, as many as c takes, then c.
+void lire_elements(Etat &s, const commande_s &c, char *p)
+{
+    std::size_t nb = 0;
+    for (const char *argument; (argument = mot_suivant(p)) != nullptr; nb++) {
+        if (c.arguments == arguments_t::aucun || (c.arguments == arguments_t::un && nb == 1)) {
+            probleme(s, malforme, "mot en trop", argument);
+            return;
+        }
+        if (!lire_element(argument, place_elements(s, nb + 1)[nb])) {
+            probleme(s, malforme, "element invalide", argument);
+            return;
+        }
+    }
+    if (c.arguments != arguments_t::aucun && nb == 0) {
+        probleme(s, malforme, "element manquant");
+        return;
+    }
+    executer(s, c, nb);
+}
+
+// "hasard N [GRAINE]" from p, N from 1 to 100 and GRAINE from 0 to 2^32 - 1,
+// then hasard.
+void lire_hasard(Etat &s, const commande_s &c, char *p)
+{
+    const char *mots[3] = {};
+    for (const char *&mot : mots)
+        mot = mot_suivant(p);
+    std::int64_t n = 0;
+    std::int64_t graine = 0;
+    if (mots[0] == nullptr) {
+        probleme(s, malforme, "nombre manquant");
+    } else if (!lire_entier(mots[0], 1, 100, n)) {
+        probleme(s, malforme, "nombre invalide", mots[0]);
+    } else if (mots[1] != nullptr && !lire_entier(mots[1], 0, UINT32_MAX, graine)) {
+        probleme(s, malforme, "graine invalide", mots[1]);
+    } else if (mots[2] != nullptr) {
+        probleme(s, malforme, "mot en trop", mots[2]);
+    } else {
+        const auto nb = static_cast<std::size_t>(n);
+        place_elements(s, nb);
+        executer(s,
+                 c,
+                 nb,
+                 nullptr,
+                 mots[1] != nullptr ? std::optional(static_cast<std::uint32_t>(graine)) : std::nullopt);
     }
 }
 
@@ -267,35 +396,14 @@ void ligne_suivante(Etat &s)
     if (mot == nullptr)
         return;
     const commande_s *c = trouver_commande(mot);
-    if (c == nullptr) {
+    if (c == nullptr)
         commande_inconnue(s, mot);
-        return;
-    }
-    if (c->arguments == arguments_t::texte) {
+    else if (c->arguments == arguments_t::texte)
         executer(s, *c, 0, reste(p));
-        return;
-    }
-    std::size_t nb = 0;
-    for (const char *argument; (argument = mot_suivant(p)) != nullptr; nb++) {
-        if (c->arguments == arguments_t::aucun || (c->arguments == arguments_t::un && nb == 1)) {
-            probleme(s, malforme, "mot en trop", argument);
-            return;
-        }
-        if (nb == s.capacite_elements) {
-            s.capacite_elements = s.capacite_elements * 2 + 16;
-            s.elements =
-                static_cast<element_t *>(allouer(s.elements, s.capacite_elements * sizeof(element_t)));
-        }
-        if (!lire_element(argument, s.elements[nb])) {
-            probleme(s, malforme, "element invalide", argument);
-            return;
-        }
-    }
-    if (c->arguments != arguments_t::aucun && nb == 0) {
-        probleme(s, malforme, "element manquant");
-        return;
-    }
-    executer(s, *c, nb, nullptr);
+    else if (c->arguments == arguments_t::nombre_graine)
+        lire_hasard(s, *c, p);
+    else
+        lire_elements(s, *c, p);
 }
 
 } // namespace

@@ -16,6 +16,9 @@ const commande_s commandes[] = {
     {"vider", vider, aucun, "", "vide l'arbre, puis le dessine"},
     {"afficher", afficher, aucun, "", "dessine l'arbre"},
     {"parcours_infixe", parcours_infixe, aucun, "", "ecrit les elements en ordre croissant"},
+    {"parcours_prefixe", parcours_prefixe, aucun, "", "ecrit chaque noeud, puis ses sous-arbres"},
+    {"parcours_postfixe", parcours_postfixe, aucun, "", "ecrit les sous-arbres, puis le noeud"},
+    {"parcours_largeur", parcours_largeur, aucun, "", "ecrit les elements niveau par niveau"},
     {"rechercher", rechercher, un, "A", "ecrit A s'il est dans l'arbre, sinon aucun"},
     {"chemin", chemin, un, "A", "ecrit les elements compares a A depuis la racine"},
     {"predecesseur", predecesseur, un, "A", "ecrit l'element juste plus petit que A, ou aucun"},
@@ -23,6 +26,7 @@ const commande_s commandes[] = {
     {"maximum", maximum, aucun, "", "ecrit le plus grand element, ou aucun"},
     {"cardinal", cardinal, aucun, "", "ecrit le nombre de noeuds"},
     {"hauteur", hauteur, aucun, "", "ecrit le nombre de niveaux"},
+    {"hasard", hasard, nombre_graine, "N [GRAINE]", "insere N elements de 0 a 99 tires selon GRAINE"},
     {"ecrire", ecrire, texte, "[texte]", "ecrit le texte tel quel: une legende"},
     {"aide", aide, aucun, "", "ecrit cette liste des commandes"},
 };

@@ -15,6 +15,9 @@ enum class commande_t : std::uint8_t {
     vider,
     afficher,
     parcours_infixe,
+    parcours_prefixe,
+    parcours_postfixe,
+    parcours_largeur,
     rechercher,
     chemin,
     predecesseur,
@@ -22,13 +25,14 @@ enum class commande_t : std::uint8_t {
     maximum,
     cardinal,
     hauteur,
+    hasard,
     ecrire,
     aide,
 };
 
 // What follows the command's name: nothing, one element, one or more
-// elements, or the rest of the line as text.
-enum class arguments_t : std::uint8_t { aucun, un, plusieurs, texte };
+// elements, a count and an optional seed, or the rest of the line as text.
+enum class arguments_t : std::uint8_t { aucun, un, plusieurs, nombre_graine, texte };
 
 struct commande_s {
     const char *nom;

@@ -76,24 +76,30 @@ const char *reste(char *p)
     return p;
 }
 
-bool lire_element(const char *mot, element_t &a)
+bool lire_entier(const char *mot, std::int64_t min, std::int64_t max, std::int64_t &v)
 {
     const bool negatif = *mot == '-';
     if (*mot == '-' || *mot == '+')
         mot++;
     if (*mot == '\0')
         return false;
-    std::int64_t v = 0;
+    v = 0;
     for (; *mot != '\0'; mot++) {
         if (*mot < '0' || *mot > '9')
             return false;
         v = v * 10 + (*mot - '0');
-        if (v > std::int64_t{INT32_MAX} + 1)
+        if (v > max && -v < min)
             return false;
     }
     if (negatif)
         v = -v;
-    if (v > INT32_MAX)
+    return v >= min && v <= max;
+}
+
+bool lire_element(const char *mot, element_t &a)
+{
+    std::int64_t v = 0;
+    if (!lire_entier(mot, INT32_MIN, INT32_MAX, v))
         return false;
     a = static_cast<element_t>(v);
     return true;

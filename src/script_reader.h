@@ -6,6 +6,7 @@
 #include "element.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // realloc, or "Echec malloc" and the end of the program, as nouveau_noeud.
@@ -31,6 +32,9 @@ char *mot_suivant(char *&p);
 // What follows p up to a comment, without the blanks around it, ended in
 // place: the text of ecrire.
 const char *reste(char *p);
+
+// A decimal integer, with an optional sign, from min to max.
+bool lire_entier(const char *mot, std::int64_t min, std::int64_t max, std::int64_t &v);
 
 // A decimal element, with an optional sign, in the range of element_t.
 bool lire_element(const char *mot, element_t &a);

@@ -46,6 +46,42 @@ void parcours_infixe(ab_t x)
     parcours_infixe(x->droite);
 }
 
+void parcours_prefixe(ab_t x)
+{
+    if (x == nullptr)
+        return;
+    affiche_element(x->e);
+    parcours_prefixe(x->gauche);
+    parcours_prefixe(x->droite);
+}
+
+void parcours_postfixe(ab_t x)
+{
+    if (x == nullptr)
+        return;
+    parcours_postfixe(x->gauche);
+    parcours_postfixe(x->droite);
+    affiche_element(x->e);
+}
+
+void parcours_niveau(ab_t x, int p)
+{
+    if (x == nullptr)
+        return;
+    if (p == 1) {
+        affiche_element(x->e);
+        return;
+    }
+    parcours_niveau(x->gauche, p - 1);
+    parcours_niveau(x->droite, p - 1);
+}
+
+void parcours_largeur(ab_t x)
+{
+    for (int p = 1, h = hauteur(x); p <= h; p++)
+        parcours_niveau(x, p);
+}
+
 ab_t rechercher(ab_t x, element_t a)
 {
     if (x == nullptr)

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <filesystem>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
