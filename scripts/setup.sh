@@ -9,7 +9,7 @@ demo="g++ cmake make"
 test="$demo libgtest-dev libgmock-dev"
 bench="$demo libbenchmark-dev libbenchmark-tools python3 python3-matplotlib"
 coverage="$test gcovr"
-ci="$coverage libbenchmark-dev valgrind clang libclang-rt-14-dev clang-format clang-tidy cppcheck groff-base"
+ci="$coverage libbenchmark-dev valgrind clang libclang-rt-14-dev clang-format clang-tidy cppcheck groff-base libc++-14-dev libc++abi-14-dev"
 
 case "${1:-}" in
 demo) wanted=$demo ;;

@@ -163,6 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "-:2: element absent: -2147483648\n-:3: element absent: -1\n",
              1},
+        Case{"hasard\nhasard 0\nhasard 101 1\nhasard 1e1 1\nhasard 5 4294967296\nhasard 5 -1\nhasard 5 x\n"
+             "hasard 5 1 2\nhasard 5 0x10\ncardinal\n",
+             "cardinal: 0\n",
+             "-:1: nombre manquant\n-:2: nombre invalide: 0\n-:3: nombre invalide: 101\n-:4: nombre "
+             "invalide: 1e1\n"
+             "-:5: graine invalide: 4294967296\n-:6: graine invalide: -1\n-:7: graine invalide: x\n"
+             "-:8: mot en trop: 2\n-:9: graine invalide: 0x10\n",
+             2},
         // Only the last carriage return before the line feed is dropped.
         Case{"inserer 4\r\r\ncardinal\n", "cardinal: 0\n", "-:1: element invalide: 4\\x0d\n", 2},
         Case{"\r\nfoo\n", "", "-:2: commande inconnue: foo (voir aide)\n", 2},
@@ -289,6 +297,57 @@ TEST(Script, StepsDrawEachInsertion)
     // An element already there, or refused, is not drawn.
     const ProgramRun r = script("inserer 2 2 zz\ninserer 2 1 2\n", {"-e"});
     EXPECT_EQ(r.out, heading("(inserer 2)") + " 2 \n" + heading("(inserer 1)") + " 2 \n |      \n 1 \n");
+}
+
+// The elements that hasard inserts, in their order, from the headings that
+// -e draws.
+std::vector<element_t> drawn(const std::string &out)
+{
+    std::vector<element_t> v;
+    const std::string mark = "Affichage (inserer ";
+    for (std::size_t i = out.find(mark); i != std::string::npos; i = out.find(mark, i + 1))
+        v.push_back(std::stoi(out.substr(i + mark.size())));
+    return v;
+}
+
+// The same N and GRAINE give the same elements everywhere: N distinct ones
+// from 0 to 99, in the order that the rule in the README derives from
+// mt19937's raw output.
+TEST(Script, HasardDrawsTheSameElementsFromTheSameSeed)
+{
+    EXPECT_EQ(drawn(script("hasard 10 42\n", {"-e"}).out),
+              (std::vector<element_t>{42, 96, 62, 98, 46, 95, 60, 24, 78, 16}));
+    for (const unsigned seed : {0U, 1U, 7U, 123456789U, 4294967295U}) {
+        for (const int n : {1, 2, 50, 99, 100}) {
+            const std::string line = "hasard " + std::to_string(n) + " " + std::to_string(seed) + "\n";
+            const ProgramRun r = script(line, {"-e"});
+            std::vector<element_t> v = drawn(r.out);
+            EXPECT_EQ(v.size(), static_cast<std::size_t>(n)) << line;
+            EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](element_t a) { return a >= 0 && a <= 99; }))
+                << line;
+            std::sort(v.begin(), v.end());
+            EXPECT_EQ(std::adjacent_find(v.begin(), v.end()), v.end()) << line;
+            EXPECT_EQ(drawn(script(line, {"-e"}).out), drawn(r.out)) << line;
+        }
+    }
+    // Into a tree that is not empty: what is there stays.
+    EXPECT_EQ(script("inserer 42 1000\nhasard 10 42\ncardinal\nmaximum\n").out,
+              "cardinal: 11\nmaximum: 1000\n");
+}
+
+// Without a seed, the one taken from the clock is written, and makes the
+// same tree again.
+TEST(Script, HasardWithoutASeedWritesTheOneItTook)
+{
+    const ProgramRun r = script("hasard 30\nparcours_prefixe\n");
+    const std::string mark = "hasard 30: graine ";
+    ASSERT_EQ(r.out.substr(0, mark.size()), mark);
+    const std::string seed = r.out.substr(mark.size(), r.out.find('\n') - mark.size());
+    ASSERT_FALSE(seed.empty());
+    EXPECT_EQ(seed.find_first_not_of("0123456789"), std::string::npos) << seed;
+    EXPECT_LE(std::stoull(seed), 4294967295ULL);
+    const ProgramRun again = script("hasard 30 " + seed + "\nparcours_prefixe\n");
+    EXPECT_EQ(mark + seed + "\n" + again.out, r.out);
 }
 
 TEST(Script, ArgumentsAndFiles)
@@ -518,8 +577,13 @@ struct Generator {
             line("afficher");
             show("");
         } else if (r < 98) {
-            line("parcours_infixe");
-            expected += capture_stdout([this] { parcours_infixe(x); }) + "fin du parcours \n";
+            const std::pair<const char *, void (*)(ab_t)> walks[] = {{"parcours_infixe", parcours_infixe},
+                                                                     {"parcours_prefixe", parcours_prefixe},
+                                                                     {"parcours_postfixe", parcours_postfixe},
+                                                                     {"parcours_largeur", parcours_largeur}};
+            const auto &[name, walk] = walks[below(4)];
+            line(name);
+            expected += capture_stdout([this, walk = walk] { walk(x); }) + "fin du parcours \n";
         } else {
             line("vider");
             vider(&x);
