@@ -36,7 +36,7 @@ int distance(const char *a, const char *b)
 {
     const std::size_t m = std::strlen(b);
     std::size_t n = 0;
-    while (a[n] != '\0' && n <= m + 2)
+    while (n <= m + 2 && a[n] != '\0')
         n++;
     if (n > m + 2 || m > n + 2)
         return 3;

@@ -69,11 +69,14 @@ std::string fields(const std::vector<element_t> &v)
     return s;
 }
 
+// A walk, the test's own version of it, and its order for the
+// demonstration's first tree. (cppcheck does not follow GetParam() to the
+// uses of two of the members.)
 struct Walk {
-    const char *name;
+    const char *name; // cppcheck-suppress unusedStructMember
     void (*walk)(ab_t);
     std::vector<element_t> (*expected)(ab_t);
-    std::vector<element_t> ten; // of the demonstration's first tree
+    std::vector<element_t> ten; // cppcheck-suppress unusedStructMember
 };
 
 const Walk walks[] = {
@@ -84,17 +87,26 @@ const Walk walks[] = {
 
 class Walks : public TreeTest, public testing::WithParamInterface<Walk> {
 protected:
+    const Walk &w = GetParam();
     std::string written() const
     {
-        return capture_stdout([this] { GetParam().walk(x); });
+        return capture_stdout([this] { w.walk(x); });
     }
+    // The test's own walk of x.
+    std::string expected() const { return fields(w.expected(x)); }
 };
+
+std::string walk_name(const testing::TestParamInfo<Walk> &info)
+{
+    return info.param.name;
+}
 
 TEST_P(Walks, TheDemonstrationsTree)
 {
     build(ten);
-    EXPECT_EQ(written(), fields(GetParam().ten));
-    EXPECT_EQ(GetParam().expected(x), GetParam().ten) << "the test's own walk";
+    const std::string known = fields(w.ten);
+    EXPECT_EQ(written(), known);
+    EXPECT_EQ(expected(), known) << "the test's own walk";
 }
 
 TEST_P(Walks, EmptySingleAndChains)
@@ -106,7 +118,7 @@ TEST_P(Walks, EmptySingleAndChains)
         vider(&x);
         for (element_t a = 0; a < 300; a++)
             inserer(&x, step * a);
-        EXPECT_EQ(written(), fields(GetParam().expected(x))) << step;
+        EXPECT_EQ(written(), expected()) << step;
     }
 }
 
@@ -133,13 +145,11 @@ TEST_P(Walks, RandomTrees)
                 inserer(&x, a);
             }
         }
-        ASSERT_EQ(written(), fields(GetParam().expected(x))) << shape(x);
+        ASSERT_EQ(written(), expected()) << shape(x);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Module, Walks, testing::ValuesIn(walks), [](const auto &walk) {
-    return std::string(walk.param.name);
-});
+INSTANTIATE_TEST_SUITE_P(Module, Walks, testing::ValuesIn(walks), walk_name);
 
 TEST(Walks, ALevelOnItsOwn)
 {
