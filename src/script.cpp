@@ -428,6 +428,8 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
         std::fprintf(o.problemes, ": %s\n", std::strerror(erreur));
         s.statut = malforme;
     }
+    if (o.bilan != nullptr)
+        *o.bilan = {cardinal(s.x), hauteur(s.x)};
     vider(&s.x);
     std::free(s.l.ligne);
     std::free(s.elements);

@@ -10,10 +10,17 @@
 // insertion or a rotation that would go deeper is refused.
 inline constexpr int profondeur_max = 10000;
 
+// The tree as a script leaves it, before it is released.
+struct bilan_script {
+    int cardinal;
+    int hauteur;
+};
+
 struct options_script {
     bool etapes = false;           // draw each element that inserer inserts
     bool invite = false;           // a prompt on standard error before each line
     std::FILE *problemes = stderr; // where the problem lines go
+    bilan_script *bilan = nullptr; // if not null, receives the tree at the end
 };
 
 // Runs the script read from f, called nom in the problems it reports: what

@@ -1,0 +1,371 @@
+// The page as a learner uses it, in Debian's Chromium driven by
+// puppeteer-core: typing, clicking and keys; what it shows against what
+// build/arbre-script writes for the same script.
+//   ARBREB_PAGE=<page.html> ARBREB_SCRIPT_PROGRAM=<arbre-script> ARBREB_SOURCE_DIR=<dir> node --test page.test.mjs
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { accessSync, constants, copyFileSync, mkdtempSync, readFileSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const pagePath = process.env.ARBREB_PAGE;
+const program = process.env.ARBREB_SCRIPT_PROGRAM;
+const source = process.env.ARBREB_SOURCE_DIR;
+const pageUrl = pathToFileURL(pagePath).href;
+const transcript = readFileSync(join(source, 'tests/data/transcript.txt'), 'utf8');
+const demonstration = readFileSync(join(source, 'examples/demonstration.txt'), 'utf8');
+
+// Chromium from CHROMIUM, or the first on PATH.
+function chromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
+    try {
+      accessSync(join(dir, 'chromium'), constants.X_OK);
+      return join(dir, 'chromium');
+    } catch {}
+  }
+  throw new Error('chromium not found on PATH (Debian: apt-get install chromium), or set CHROMIUM');
+}
+
+function launch(extra = []) {
+  return puppeteer.launch({
+    executablePath: chromium(),
+    headless: true,
+    args: [
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+      ...extra,
+    ],
+  });
+}
+
+let browser;
+const requests = []; // every request that any page of the tests made
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+});
+
+// Opens url in a new tab, once its first run has ended.
+async function open(url = pageUrl, viewport = { width: 1400, height: 900 }, b = browser) {
+  const page = await b.newPage();
+  const errors = [];
+  page.on('request', (r) => requests.push(r.url()));
+  page.on('pageerror', (e) => errors.push(e));
+  page.errors = errors;
+  await page.setViewport(viewport);
+  await page.goto(url);
+  await page.waitForFunction(() => Number(document.body.dataset.execution) >= 1);
+  return page;
+}
+
+const runs = (page) => page.$eval('body', (b) => Number(b.dataset.execution));
+
+// Waits for the run that action starts.
+async function after_(page, action) {
+  const n = await runs(page);
+  await action();
+  await page.waitForFunction((k) => Number(document.body.dataset.execution) > k, {}, n);
+}
+
+// Puts text in the editor: typed when short, pasted when long.
+async function write(page, text) {
+  await page.$eval('#editeur', (e) => {
+    e.value = '';
+    e.focus();
+  });
+  if (text.length < 400) await page.type('#editeur', text);
+  else
+    await page.$eval(
+      '#editeur',
+      (e, t) => {
+        e.value = t;
+        e.dispatchEvent(new Event('input'));
+      },
+      text,
+    );
+}
+
+async function run(page, text) {
+  await write(page, text);
+  await after_(page, () => page.click('#executer'));
+}
+
+// What the page shows: the output without the problem lines, the problem
+// lines, the status, the size and the height.
+function shown(page) {
+  return page.evaluate(() => {
+    const sortie = document.getElementById('sortie');
+    let out = '';
+    const problems = [];
+    for (const n of sortie.childNodes)
+      if (n.nodeType === Node.ELEMENT_NODE && n.classList.contains('probleme')) problems.push(n.textContent);
+      else out += n.textContent;
+    const text = (id) => document.getElementById(id).textContent;
+    return { all: sortie.textContent, out, problems: problems.join(''), status: text('statut'), size: text('cardinal'), height: text('hauteur') };
+  });
+}
+
+// What build/arbre-script writes for text, its problems named as the page
+// names them.
+function native(text, args = []) {
+  const r = spawnSync(program, [...args, '-'], { input: text, encoding: 'utf8', maxBuffer: 1 << 28 });
+  const size = spawnSync(program, ['-'], { input: `${text}\ncardinal\nhauteur\n`, encoding: 'utf8', maxBuffer: 1 << 28 });
+  const [, s, h] = /cardinal: (\d+)\nhauteur: (\d+)\n$/.exec(size.stdout);
+  return { out: r.stdout, problems: r.stderr.replace(/^-:/gm, 'script:'), status: String(r.status), size: s, height: h };
+}
+
+async function sameAsNative(page, text, args = []) {
+  const got = await shown(page);
+  const want = native(text, args);
+  assert.equal(got.out, want.out);
+  assert.equal(got.problems, want.problems);
+  assert.equal(got.status, want.status);
+  assert.equal(got.size, want.size);
+  assert.equal(got.height, want.height);
+}
+
+// A small seeded generator, so that a failing script can be made again.
+function generator(seed) {
+  let s = seed >>> 0;
+  return (n) => {
+    s = (Math.imul(s, 1664525) + 1013904223) >>> 0;
+    return s % n;
+  };
+}
+
+function randomScript(seed) {
+  const below = generator(seed);
+  const element = () => String(below(60) - 10);
+  const forms = [
+    () => `inserer ${element()} ${element()} ${element()}`,
+    () => `supprimer ${element()}`,
+    () => `rotation_droite ${element()}`,
+    () => `rotation_gauche ${element()}`,
+    () => `rechercher ${element()}`,
+    () => `chemin ${element()}`,
+    () => `predecesseur ${element()}`,
+    () => ['minimum', 'maximum', 'cardinal', 'hauteur', 'afficher', 'vider'][below(6)],
+    () => ['parcours_infixe', 'parcours_prefixe', 'parcours_postfixe', 'parcours_largeur'][below(4)],
+    () => `hasard ${1 + below(20)} ${below(1000)}`,
+    () => `ecrire etape ${below(100)} # note`,
+    () => '# un commentaire',
+  ];
+  const lines = [];
+  for (let i = 0; i < 60; i++) lines.push(forms[below(forms.length)]());
+  return `${lines.join('\n')}\n`;
+}
+
+test('the demonstration, byte for byte, as the page opens', async (t) => {
+  const page = await open();
+  const s = await shown(page);
+  assert.equal(s.all, transcript);
+  assert.deepEqual([s.status, s.size, s.height], ['0', '0', '0']);
+  assert.equal(await page.$eval('#editeur', (e) => e.value), demonstration);
+  const times = await page.$eval('body', (b) => ({ ready: Number(b.dataset.pretMs), run: Number(b.dataset.dureeMs) }));
+  t.diagnostic(`page ${statSync(pagePath).size} bytes; ready in ${times.ready.toFixed(1)} ms; demonstration run in ${times.run.toFixed(1)} ms`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('random valid scripts, as build/arbre-script runs them', async () => {
+  const page = await open();
+  for (const seed of [1, 2, 3, 4, 5]) {
+    const text = randomScript(seed);
+    await run(page, text);
+    await sameAsNative(page, text);
+  }
+  await page.close();
+});
+
+test('-e as a checkbox', async () => {
+  const page = await open();
+  await after_(page, () => page.click('#etapes'));
+  await sameAsNative(page, demonstration, ['-e']);
+  await run(page, 'hasard 10 42\nchemin 42\n');
+  await sameAsNative(page, 'hasard 10 42\nchemin 42\n', ['-e']);
+  await page.close();
+});
+
+test('problems stand in their place, each a link to its line', async () => {
+  const page = await open();
+  const text = 'inserer 3 1\nafficher\nfoo 2\nsupprimer 9\ninserer zz\nafficher\n';
+  await run(page, text);
+  await sameAsNative(page, text);
+  const s = await shown(page);
+  assert.equal(s.status, '2');
+  // In order: the first picture, the three problems, the second picture.
+  const order = s.all.indexOf('script:3:') > s.all.indexOf(' 3 \n') && s.all.lastIndexOf('Affichage') > s.all.indexOf('script:5:');
+  assert.ok(order, s.all);
+  assert.equal(await page.$$eval('#sortie a.probleme', (v) => v.length), 3);
+  assert.equal(await page.$eval('#statut-mots', (e) => e.textContent), 'une ligne est mal formee');
+  // Reached with the keyboard alone, the link takes the editor to line 4.
+  await page.focus('#sortie a.probleme:nth-of-type(2)');
+  await page.keyboard.press('Enter');
+  const selected = await page.$eval('#editeur', (e) => [document.activeElement === e, e.value.slice(e.selectionStart, e.selectionEnd)]);
+  assert.deepEqual(selected, [true, 'supprimer 9']);
+  assert.equal(await page.$eval('#numeros .courante', (e) => e.textContent), '\u25B6 4\n');
+  await page.close();
+});
+
+test('step by step through the demonstration, with the keys and the buttons', async () => {
+  const page = await open();
+  const lines = demonstration.split('\n');
+  await page.focus('#editeur');
+  for (let k = 0; k < 12; k++) {
+    await after_(page, () => page.keyboard.press('F8'));
+    const cut = lines.slice(0, k + 1).join('\n');
+    assert.equal((await shown(page)).all, native(cut).out, `step ${k + 1}`);
+    assert.equal(await page.$eval('#numeros .courante', (e) => e.textContent), `\u25B6 ${k + 1}\n`);
+    assert.equal(await page.$eval('#marque', (e) => e.hidden), false);
+  }
+  // The last part of what was written is in view.
+  const atEnd = await page.$eval('#sortie', (e) => e.scrollTop + e.clientHeight >= e.scrollHeight - 2);
+  assert.ok(atEnd);
+  await after_(page, () => page.click('#precedent'));
+  assert.equal((await shown(page)).all, native(lines.slice(0, 11).join('\n')).out);
+  await after_(page, async () => {
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('F8');
+    await page.keyboard.up('Shift');
+  });
+  assert.equal(await page.$eval('#pas', (e) => e.textContent), 'pas 10 / 12, ligne 10');
+  // Ctrl+Enter runs the whole script again.
+  await after_(page, async () => {
+    await page.keyboard.down('Control');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Control');
+  });
+  assert.equal((await shown(page)).all, transcript);
+  assert.equal(await page.$eval('#marque', (e) => e.hidden), true);
+  await page.close();
+});
+
+test('an address carries a script, and the page opens on it, run', async () => {
+  const page = await open();
+  const text = 'ecrire Arbre de Noel \u00e9\u00e8 \u{1F332}\ninserer 8 3 10\nchemin 10\nafficher\n';
+  await run(page, text);
+  await page.click('#partager');
+  const link = await page.$eval('#lien', (e) => e.value);
+  assert.match(link, /^file:.*#script=[A-Za-z0-9_-]+$/);
+  const again = await open(link);
+  assert.equal(await again.$eval('#editeur', (e) => e.value), text);
+  await sameAsNative(again, text);
+  // Padding is optional.
+  const padded = await open(`${pageUrl}#script=${Buffer.from('cardinal\n').toString('base64url')}==`);
+  assert.equal((await shown(padded)).all, 'cardinal: 0\n');
+  await Promise.all([page.close(), again.close(), padded.close()]);
+});
+
+test('the 10,000-level chain, and the level beyond it refused', async () => {
+  const page = await open();
+  let text = '';
+  for (let i = 0; i <= 10000; i++) text += `inserer ${i}\n`;
+  text += 'afficher\nhauteur\nvider\n';
+  await run(page, text);
+  await sameAsNative(page, text);
+  const s = await shown(page);
+  assert.equal(s.problems, 'script:10001: profondeur maximale depassee: 10000\n');
+  assert.ok(s.out.includes('hauteur: 10000\n'));
+  await page.close();
+});
+
+test('nothing from a script or an address is run or read as HTML', async () => {
+  const hostile = '<img src=x onerror="window.pris=1">\necrire <script>window.pris=1</script><b>gras</b>\ninserer <svg/onload=window.pris=1>\n';
+  const page = await open();
+  await run(page, hostile);
+  await sameAsNative(page, hostile);
+  const opened = await open(`${pageUrl}#script=${Buffer.from(hostile).toString('base64url')}`);
+  for (const p of [page, opened]) {
+    assert.equal(await p.$eval('#editeur', (e) => e.value), hostile);
+    assert.equal(await p.$$eval('#sortie img, #sortie script, #sortie b, #sortie svg', (v) => v.length), 0);
+    assert.equal(await p.evaluate(() => window.pris), undefined);
+    assert.ok((await shown(p)).all.includes('<script>window.pris=1</script><b>gras</b>\n'));
+  }
+  await Promise.all([page.close(), opened.close()]);
+});
+
+test('a run that exhausts memory, or the stack, says so, and the next run works', async () => {
+  const page = await open();
+  // 800,000 nodes do not fit in the module's 16 MiB.
+  const lines = [];
+  for (let i = 0; i < 800; i++) {
+    const v = [];
+    for (let j = 0; j < 1000; j++) v.push(((i * 1000 + j) * 7919) % 1000003);
+    lines.push(`inserer ${v.join(' ')}`);
+  }
+  await run(page, `${lines.join('\n')}\n`);
+  let s = await shown(page);
+  assert.match(s.all, /^Echec malloc: .+\n$/);
+  assert.equal(s.status, '1');
+  await run(page, 'inserer 2 1\ncardinal\n');
+  assert.equal((await shown(page)).all, 'cardinal: 2\n');
+  await page.close();
+
+  // A browser with a small stack cannot draw the 10,000-level chain.
+  const small = await launch(['--js-flags=--stack-size=100']);
+  const tight = await open(pageUrl, undefined, small);
+  let chain = '';
+  for (let i = 0; i < 10000; i++) chain += `inserer ${i}\n`;
+  await run(tight, `${chain}afficher\n`);
+  s = await shown(tight);
+  assert.match(s.all, /La pile du navigateur est epuisee/);
+  assert.equal(await tight.$eval('#statut-mots', (e) => e.textContent), 'echec');
+  await run(tight, 'inserer 2 1\ncardinal\n');
+  assert.equal((await shown(tight)).all, 'cardinal: 2\n');
+  await small.close();
+});
+
+test('the page alone in an empty folder', async () => {
+  const alone = join(mkdtempSync(join(tmpdir(), 'arbre-page-')), 'arbre-script.html');
+  copyFileSync(pagePath, alone);
+  const page = await open(pathToFileURL(alone).href);
+  assert.equal((await shown(page)).all, transcript);
+  await page.close();
+});
+
+test('readable on a narrow screen and at 200 % zoom: the panes stack', async () => {
+  for (const viewport of [{ width: 420, height: 900 }, { width: 1280 / 2, height: 800 / 2, deviceScaleFactor: 2 }]) {
+    const page = await open(pageUrl, viewport);
+    const boxes = await page.evaluate(() =>
+      ['panneau-script', 'panneau-sortie', 'panneau-aide'].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()),
+    );
+    assert.ok(boxes[0].bottom <= boxes[1].top && boxes[1].bottom <= boxes[2].top, JSON.stringify(boxes));
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+    assert.ok(wide, 'no sideways scrolling of the page');
+    await page.close();
+  }
+  // The README's picture: the demonstration at its rotation, step by step.
+  const page = await open(pageUrl, { width: 1500, height: 950 });
+  for (let k = 0; k < 6; k++) await after_(page, () => page.click('#suivant'));
+  await page.screenshot({ path: join(dirname(pagePath), 'page.png') });
+  await page.close();
+});
+
+test('no request leaves the page, and its policy forbids them', async () => {
+  const page = await open();
+  assert.ok(requests.length > 10);
+  assert.deepEqual(
+    requests.filter((url) => !/^file:.*\/arbre-script\.html(#|$)/.test(url)),
+    [],
+    'every request was the page itself, opened from disk',
+  );
+  const blocked = await page.evaluate(() =>
+    fetch('http://127.0.0.1:9/').then(
+      () => false,
+      () => true,
+    ),
+  );
+  assert.ok(blocked);
+  await page.close();
+});

@@ -1,0 +1,50 @@
+// Assembles the page: the template with its style, the interpreter's module
+// and the page's script inline, the examples and the glossary as data, and a
+// Content-Security-Policy that allows exactly those two inline blocks.
+//   node assemble.mjs <module.js> <page.html>
+import { createHash } from 'node:crypto';
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = join(here, '..');
+const [modulePath, outputPath] = process.argv.slice(2);
+const read = (path) => readFileSync(path, 'utf8');
+
+// JSON that can stand inside a <script> element.
+const data = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
+const hash = (text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
+
+const examples = {};
+for (const name of readdirSync(join(root, 'examples')).filter((n) => n.endsWith('.txt')).sort())
+  examples[name] = read(join(root, 'examples', name));
+
+// The README's glossary rows, "| French | English |", without their markup.
+const readme = read(join(root, 'README.md'));
+const section = readme.slice(readme.indexOf('## Glossary'));
+const glossary = section
+  .slice(0, section.indexOf('\n## ', 1))
+  .split('\n')
+  .filter((line) => line.startsWith('| ') && !line.startsWith('| French') && !line.startsWith('|---'))
+  .map((line) => line.split('|').slice(1, -1).map((cell) => cell.trim().replace(/[`"]/g, '')));
+
+const script = `${read(modulePath)}\n${read(join(here, 'page.js'))}`;
+if (script.includes('</script')) throw new Error('the script would end its element early');
+const style = read(join(here, 'page.css'));
+const policy = [
+  "default-src 'none'",
+  `script-src ${hash(script)} 'wasm-unsafe-eval'`,
+  `style-src ${hash(style)}`,
+  'img-src data:',
+  "base-uri 'none'",
+  "form-action 'none'",
+].join('; ');
+
+const page = read(join(here, 'page.html'))
+  .replace('@POLITIQUE@', () => policy)
+  .replace('@STYLE@', () => style)
+  .replace('@EXEMPLES@', () => data(examples))
+  .replace('@GLOSSAIRE@', () => data(glossary))
+  .replace('@SCRIPT@', () => script);
+writeFileSync(outputPath, page);
