@@ -61,6 +61,12 @@ for op, title, *flag in OPERATIONS:
 for n in sizes:
     if ns("drawing", n):
         lines.append(f"| afficher_arbre | {n:,} | {cell(ns('drawing', n))} | – | – | – | – |")
+for name, title in [("walk/prefixe", "parcours_prefixe"), ("walk/largeur", "parcours_largeur"),
+                    ("walk/infixe_chain", "parcours_infixe, a chain"),
+                    ("walk/largeur_chain", "parcours_largeur, a chain")]:
+    for n in sizes:
+        if ns(name, n):
+            lines.append(f"| {title} | {n:,} | {cell(ns(name, n))} | – | – | – | – |")
 for n in sizes:
     d, s = ns("script_direct", n), ns("script_read", n)
     if d and s:
@@ -83,8 +89,17 @@ whole = (f"A whole run of `arbre`, output to /dev/null: {arbre:.0f} µs of wall 
          f"{floor:.0f} µs for a program that writes the same 1226 bytes with one `fwrite` "
          f"(ratio {arbre / floor:.2f}).") if arbre and floor else ""
 
+# The page's figures are measured in the browser, not here: kept as they are.
+report = os.path.join(docs, "benchmarks.md")
+page = ""
+if os.path.exists(report):
+    with open(report) as f:
+        old = f.read()
+    if "\n## The page" in old:
+        page = old[old.index("\n## The page"):]
+
 context = suite["context"]
-with open(os.path.join(docs, "benchmarks.md"), "w") as f:
+with open(report, "w") as f:
     f.write(f"""# Benchmarks
 
 The module (arbreB) beside `std::set<std::int32_t>` and POSIX `tsearch`, on
@@ -107,7 +122,7 @@ against log2 n for a balanced tree, and sorted input makes it a chain.
 {whole}
 
 ![ns per operation against n](benchmarks.svg)
-""")
+{page}""")
 
 fig, panels = plt.subplots(1, 3, figsize=(12, 3.6))
 for ax, (op, title, flag) in zip(panels, [("insertion", "insertion, random order", ""),
