@@ -226,6 +226,7 @@ void tourner(Etat &s, const commande_s &c, element_t a)
     montrer(s, c.nom, &a);
 }
 
+// The walk that c names.
 void parcourir(ab_t x, commande_t c)
 {
     switch (c) {
