@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..');
-const [modulePath, outputPath] = process.argv.slice(2);
+const [module_path, output_path] = process.argv.slice(2);
 const read = (path) => readFileSync(path, 'utf8');
 
 // JSON that can stand inside a <script> element.
@@ -29,7 +29,7 @@ const glossary = section
   .filter((line) => line.startsWith('| ') && !line.startsWith('| French') && !line.startsWith('|---'))
   .map((line) => line.split('|').slice(1, -1).map((cell) => cell.trim().replace(/[`"]/g, '')));
 
-const script = `${read(modulePath)}\n${read(join(here, 'page.js'))}`;
+const script = `${read(module_path)}\n${read(join(here, 'page.js'))}`;
 if (script.includes('</script')) throw new Error('the script would end its element early');
 const style = read(join(here, 'page.css'));
 const policy = [
@@ -47,4 +47,4 @@ const page = read(join(here, 'page.html'))
   .replace('@EXEMPLES@', () => data(examples))
   .replace('@GLOSSAIRE@', () => data(glossary))
   .replace('@SCRIPT@', () => script);
-writeFileSync(outputPath, page);
+writeFileSync(output_path, page);

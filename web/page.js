@@ -10,7 +10,7 @@
   const exemples = JSON.parse($('donnees-exemples').textContent);
   const glossaire = JSON.parse($('donnees-glossaire').textContent);
 
-  const motsStatut = {
+  const mots_statut = {
     0: "chaque ligne s'est executee",
     1: "une operation n'a pas pu s'appliquer",
     2: 'une ligne est mal formee',
@@ -23,7 +23,7 @@
     const resultat = { lignes, statut: null, cardinal: null, hauteur: null };
     const ecrire = (probleme) => (ligne) => lignes.push({ texte: `${ligne}\n`, probleme });
     try {
-      const m = await creerArbreScript({ print: ecrire(false), printErr: ecrire(true) });
+      const m = await creer_arbre_script({ print: ecrire(false), printErr: ecrire(true) });
       const octets = new TextEncoder().encode(texte);
       const p = m._malloc(octets.length + 8);
       m.HEAPU8.set(octets, p + 8);
@@ -46,7 +46,7 @@
 
   // The lines of the script that hold a command, as arbre-script reads
   // them: not blank, not a comment.
-  function lignesCommandes(texte) {
+  function lignes_commandes(texte) {
     const v = [];
     texte.split('\n').forEach((ligne, i) => {
       const mots = ligne.replace(/^\uFEFF/, '').replace(/\r$/, '').replace(/^[ \t]+/, '');
@@ -55,7 +55,7 @@
     return v;
   }
 
-  function allerALigne(i) {
+  function aller_a_ligne(i) {
     const lignes = editeur.value.split('\n');
     const debut = lignes.slice(0, i).reduce((n, l) => n + l.length + 1, 0);
     editeur.focus();
@@ -79,7 +79,7 @@
         lien.title = `Aller a la ligne ${m[1]}`;
         lien.addEventListener('click', (ev) => {
           ev.preventDefault();
-          allerALigne(Number(m[1]) - 1);
+          aller_a_ligne(Number(m[1]) - 1);
         });
       }
       sortie.append(lien);
@@ -92,7 +92,7 @@
     }
     sortie.scrollTop = sortie.scrollHeight;
     $('statut').textContent = String(r.statut);
-    $('statut-mots').textContent = r.echec ? 'echec' : motsStatut[r.statut] || 'echec';
+    $('statut-mots').textContent = r.echec ? 'echec' : mots_statut[r.statut] || 'echec';
     $('cardinal').textContent = r.cardinal ?? '-';
     $('hauteur').textContent = r.hauteur ?? '-';
   }
@@ -109,7 +109,7 @@
     document.body.dataset.execution = String(++execution);
   }
 
-  async function toutExecuter() {
+  async function tout_executer() {
     pas = -1;
     marquer(-1);
     $('pas').textContent = '';
@@ -117,7 +117,7 @@
   }
 
   async function avancer(sens) {
-    const commandes = lignesCommandes(editeur.value);
+    const commandes = lignes_commandes(editeur.value);
     if (commandes.length === 0) return;
     pas = Math.min(Math.max(pas + sens, 0), commandes.length - 1);
     const ligne = commandes[pas];
@@ -127,9 +127,9 @@
   }
 
   // The numbers beside the editor, the current line's marked.
-  let ligneMarquee = -1;
+  let ligne_marquee = -1;
   function marquer(i) {
-    ligneMarquee = i;
+    ligne_marquee = i;
     const n = editeur.value.split('\n').length;
     const numeros = $('numeros');
     numeros.replaceChildren();
@@ -139,25 +139,25 @@
       if (k === i) s.className = 'courante';
       numeros.append(s);
     }
-    placerMarque();
+    placer_marque();
   }
-  function placerMarque() {
+  function placer_marque() {
     const marque = $('marque');
-    numerosSuivent();
-    if (ligneMarquee < 0) {
+    numeros_suivent();
+    if (ligne_marquee < 0) {
       marque.hidden = true;
       return;
     }
     const style = getComputedStyle(editeur);
-    const hauteurLigne = parseFloat(style.lineHeight);
-    const haut = parseFloat(style.paddingTop) + ligneMarquee * hauteurLigne - editeur.scrollTop;
+    const hauteur_ligne = parseFloat(style.lineHeight);
+    const haut = parseFloat(style.paddingTop) + ligne_marquee * hauteur_ligne - editeur.scrollTop;
     marque.hidden = false;
     marque.style.top = `${haut}px`;
-    marque.style.height = `${hauteurLigne}px`;
-    if (haut < 0 || haut > editeur.clientHeight - hauteurLigne)
+    marque.style.height = `${hauteur_ligne}px`;
+    if (haut < 0 || haut > editeur.clientHeight - hauteur_ligne)
       editeur.scrollTop += haut - editeur.clientHeight / 2;
   }
-  function numerosSuivent() {
+  function numeros_suivent() {
     $('numeros').scrollTop = editeur.scrollTop;
   }
 
@@ -170,7 +170,7 @@
     const b64 = btoa(binaire).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
     return `${location.href.split('#')[0]}#script=${b64}`;
   }
-  function scriptDeLAdresse() {
+  function script_de_l_adresse() {
     const m = /^#script=([A-Za-z0-9_-]*)={0,2}$/.exec(location.hash);
     if (!m) return null;
     try {
@@ -204,7 +204,7 @@
       tr.insertCell().textContent = mots;
     }
     const statuts = $('statuts');
-    for (const [n, mots] of Object.entries(motsStatut)) {
+    for (const [n, mots] of Object.entries(mots_statut)) {
       const dt = document.createElement('dt');
       const dd = document.createElement('dd');
       dt.textContent = n;
@@ -228,30 +228,30 @@
       if (choix.value === '') return;
       editeur.value = exemples[choix.value];
       editeur.scrollTop = 0;
-      toutExecuter();
+      tout_executer();
     });
   }
 
   async function demarrer() {
     menu();
-    const partage = scriptDeLAdresse();
+    const partage = script_de_l_adresse();
     editeur.value = partage ?? exemples['demonstration.txt'];
     $('exemples').value = partage === null ? 'demonstration.txt' : '';
-    $('executer').addEventListener('click', toutExecuter);
+    $('executer').addEventListener('click', tout_executer);
     $('suivant').addEventListener('click', () => avancer(1));
     $('precedent').addEventListener('click', () => avancer(-1));
     $('partager').addEventListener('click', partager);
-    $('etapes').addEventListener('change', () => (pas < 0 ? toutExecuter() : avancer(0)));
+    $('etapes').addEventListener('change', () => (pas < 0 ? tout_executer() : avancer(0)));
     editeur.addEventListener('input', () => {
       pas = -1;
       $('pas').textContent = '';
       marquer(-1);
     });
-    editeur.addEventListener('scroll', placerMarque);
+    editeur.addEventListener('scroll', placer_marque);
     document.addEventListener('keydown', (e) => {
       if (e.key === 'Enter' && (e.ctrlKey || e.metaKey)) {
         e.preventDefault();
-        toutExecuter();
+        tout_executer();
       } else if (e.key === 'F8') {
         e.preventDefault();
         avancer(e.shiftKey ? -1 : 1);
@@ -259,7 +259,7 @@
     });
     marquer(-1);
     await aide();
-    await toutExecuter();
+    await tout_executer();
     document.body.dataset.pretMs = String(performance.now());
   }
 

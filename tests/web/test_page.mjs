@@ -1,7 +1,7 @@
 // The page as a learner uses it, in Debian's Chromium driven by
 // puppeteer-core: typing, clicking and keys; what it shows against what
 // build/arbre-script writes for the same script.
-//   ARBREB_PAGE=<page.html> ARBREB_SCRIPT_PROGRAM=<arbre-script> ARBREB_SOURCE_DIR=<dir> node --test page.test.mjs
+//   ARBREB_PAGE=<page.html> ARBREB_SCRIPT_PROGRAM=<arbre-script> ARBREB_SOURCE_DIR=<dir> node --test test_page.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { accessSync, constants, copyFileSync, mkdtempSync, readFileSync, statSync } from 'node:fs';
@@ -11,10 +11,10 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
-const pagePath = process.env.ARBREB_PAGE;
+const page_path = process.env.ARBREB_PAGE;
 const program = process.env.ARBREB_SCRIPT_PROGRAM;
 const source = process.env.ARBREB_SOURCE_DIR;
-const pageUrl = pathToFileURL(pagePath).href;
+const page_url = pathToFileURL(page_path).href;
 const transcript = readFileSync(join(source, 'tests/data/transcript.txt'), 'utf8');
 const demonstration = readFileSync(join(source, 'examples/demonstration.txt'), 'utf8');
 
@@ -57,7 +57,7 @@ after(async () => {
 });
 
 // Opens url in a new tab, once its first run has ended.
-async function open(url = pageUrl, viewport = { width: 1400, height: 900 }, b = browser) {
+async function open(url = page_url, viewport = { width: 1400, height: 900 }, b = browser) {
   const page = await b.newPage();
   const errors = [];
   page.on('request', (r) => requests.push(r.url()));
@@ -72,7 +72,7 @@ async function open(url = pageUrl, viewport = { width: 1400, height: 900 }, b = 
 const runs = (page) => page.$eval('body', (b) => Number(b.dataset.execution));
 
 // Waits for the run that action starts.
-async function after_(page, action) {
+async function after_run(page, action) {
   const n = await runs(page);
   await action();
   await page.waitForFunction((k) => Number(document.body.dataset.execution) > k, {}, n);
@@ -98,7 +98,7 @@ async function write(page, text) {
 
 async function run(page, text) {
   await write(page, text);
-  await after_(page, () => page.click('#executer'));
+  await after_run(page, () => page.click('#executer'));
 }
 
 // What the page shows: the output without the problem lines, the problem
@@ -125,7 +125,7 @@ function native(text, args = []) {
   return { out: r.stdout, problems: r.stderr.replace(/^-:/gm, 'script:'), status: String(r.status), size: s, height: h };
 }
 
-async function sameAsNative(page, text, args = []) {
+async function same_as_native(page, text, args = []) {
   const got = await shown(page);
   const want = native(text, args);
   assert.equal(got.out, want.out);
@@ -144,7 +144,7 @@ function generator(seed) {
   };
 }
 
-function randomScript(seed) {
+function random_script(seed) {
   const below = generator(seed);
   const element = () => String(below(60) - 10);
   const forms = [
@@ -166,42 +166,42 @@ function randomScript(seed) {
   return `${lines.join('\n')}\n`;
 }
 
-test('the demonstration, byte for byte, as the page opens', async (t) => {
+test('Page.OpensOnTheDemonstrationByteForByte', async (t) => {
   const page = await open();
   const s = await shown(page);
   assert.equal(s.all, transcript);
   assert.deepEqual([s.status, s.size, s.height], ['0', '0', '0']);
   assert.equal(await page.$eval('#editeur', (e) => e.value), demonstration);
   const times = await page.$eval('body', (b) => ({ ready: Number(b.dataset.pretMs), run: Number(b.dataset.dureeMs) }));
-  t.diagnostic(`page ${statSync(pagePath).size} bytes; ready in ${times.ready.toFixed(1)} ms; demonstration run in ${times.run.toFixed(1)} ms`);
+  t.diagnostic(`page ${statSync(page_path).size} bytes; ready in ${times.ready.toFixed(1)} ms; demonstration run in ${times.run.toFixed(1)} ms`);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
 
-test('random valid scripts, as build/arbre-script runs them', async () => {
+test('Page.RunsRandomScriptsAsTheProgramDoes', async () => {
   const page = await open();
   for (const seed of [1, 2, 3, 4, 5]) {
-    const text = randomScript(seed);
+    const text = random_script(seed);
     await run(page, text);
-    await sameAsNative(page, text);
+    await same_as_native(page, text);
   }
   await page.close();
 });
 
-test('-e as a checkbox', async () => {
+test('Page.TakesTheStepsOptionAsACheckbox', async () => {
   const page = await open();
-  await after_(page, () => page.click('#etapes'));
-  await sameAsNative(page, demonstration, ['-e']);
+  await after_run(page, () => page.click('#etapes'));
+  await same_as_native(page, demonstration, ['-e']);
   await run(page, 'hasard 10 42\nchemin 42\n');
-  await sameAsNative(page, 'hasard 10 42\nchemin 42\n', ['-e']);
+  await same_as_native(page, 'hasard 10 42\nchemin 42\n', ['-e']);
   await page.close();
 });
 
-test('problems stand in their place, each a link to its line', async () => {
+test('Page.ShowsEachProblemInItsPlaceWithALinkToItsLine', async () => {
   const page = await open();
   const text = 'inserer 3 1\nafficher\nfoo 2\nsupprimer 9\ninserer zz\nafficher\n';
   await run(page, text);
-  await sameAsNative(page, text);
+  await same_as_native(page, text);
   const s = await shown(page);
   assert.equal(s.status, '2');
   // In order: the first picture, the three problems, the second picture.
@@ -218,30 +218,30 @@ test('problems stand in their place, each a link to its line', async () => {
   await page.close();
 });
 
-test('step by step through the demonstration, with the keys and the buttons', async () => {
+test('Page.StepsThroughTheDemonstrationWithKeysAndButtons', async () => {
   const page = await open();
   const lines = demonstration.split('\n');
   await page.focus('#editeur');
   for (let k = 0; k < 12; k++) {
-    await after_(page, () => page.keyboard.press('F8'));
+    await after_run(page, () => page.keyboard.press('F8'));
     const cut = lines.slice(0, k + 1).join('\n');
     assert.equal((await shown(page)).all, native(cut).out, `step ${k + 1}`);
     assert.equal(await page.$eval('#numeros .courante', (e) => e.textContent), `\u25B6 ${k + 1}\n`);
     assert.equal(await page.$eval('#marque', (e) => e.hidden), false);
   }
   // The last part of what was written is in view.
-  const atEnd = await page.$eval('#sortie', (e) => e.scrollTop + e.clientHeight >= e.scrollHeight - 2);
-  assert.ok(atEnd);
-  await after_(page, () => page.click('#precedent'));
+  const at_end = await page.$eval('#sortie', (e) => e.scrollTop + e.clientHeight >= e.scrollHeight - 2);
+  assert.ok(at_end);
+  await after_run(page, () => page.click('#precedent'));
   assert.equal((await shown(page)).all, native(lines.slice(0, 11).join('\n')).out);
-  await after_(page, async () => {
+  await after_run(page, async () => {
     await page.keyboard.down('Shift');
     await page.keyboard.press('F8');
     await page.keyboard.up('Shift');
   });
   assert.equal(await page.$eval('#pas', (e) => e.textContent), 'pas 10 / 12, ligne 10');
   // Ctrl+Enter runs the whole script again.
-  await after_(page, async () => {
+  await after_run(page, async () => {
     await page.keyboard.down('Control');
     await page.keyboard.press('Enter');
     await page.keyboard.up('Control');
@@ -251,7 +251,7 @@ test('step by step through the demonstration, with the keys and the buttons', as
   await page.close();
 });
 
-test('an address carries a script, and the page opens on it, run', async () => {
+test('Page.OpensTheScriptThatItsAddressCarries', async () => {
   const page = await open();
   const text = 'ecrire Arbre de Noel \u00e9\u00e8 \u{1F332}\ninserer 8 3 10\nchemin 10\nafficher\n';
   await run(page, text);
@@ -260,32 +260,32 @@ test('an address carries a script, and the page opens on it, run', async () => {
   assert.match(link, /^file:.*#script=[A-Za-z0-9_-]+$/);
   const again = await open(link);
   assert.equal(await again.$eval('#editeur', (e) => e.value), text);
-  await sameAsNative(again, text);
+  await same_as_native(again, text);
   // Padding is optional.
-  const padded = await open(`${pageUrl}#script=${Buffer.from('cardinal\n').toString('base64url')}==`);
+  const padded = await open(`${page_url}#script=${Buffer.from('cardinal\n').toString('base64url')}==`);
   assert.equal((await shown(padded)).all, 'cardinal: 0\n');
   await Promise.all([page.close(), again.close(), padded.close()]);
 });
 
-test('the 10,000-level chain, and the level beyond it refused', async () => {
+test('Page.DrawsTheDeepestChainAndRefusesOneLevelMore', async () => {
   const page = await open();
   let text = '';
   for (let i = 0; i <= 10000; i++) text += `inserer ${i}\n`;
   text += 'afficher\nhauteur\nvider\n';
   await run(page, text);
-  await sameAsNative(page, text);
+  await same_as_native(page, text);
   const s = await shown(page);
   assert.equal(s.problems, 'script:10001: profondeur maximale depassee: 10000\n');
   assert.ok(s.out.includes('hauteur: 10000\n'));
   await page.close();
 });
 
-test('nothing from a script or an address is run or read as HTML', async () => {
+test('Page.ShowsHostileScriptsAsText', async () => {
   const hostile = '<img src=x onerror="window.pris=1">\necrire <script>window.pris=1</script><b>gras</b>\ninserer <svg/onload=window.pris=1>\n';
   const page = await open();
   await run(page, hostile);
-  await sameAsNative(page, hostile);
-  const opened = await open(`${pageUrl}#script=${Buffer.from(hostile).toString('base64url')}`);
+  await same_as_native(page, hostile);
+  const opened = await open(`${page_url}#script=${Buffer.from(hostile).toString('base64url')}`);
   for (const p of [page, opened]) {
     assert.equal(await p.$eval('#editeur', (e) => e.value), hostile);
     assert.equal(await p.$$eval('#sortie img, #sortie script, #sortie b, #sortie svg', (v) => v.length), 0);
@@ -295,7 +295,7 @@ test('nothing from a script or an address is run or read as HTML', async () => {
   await Promise.all([page.close(), opened.close()]);
 });
 
-test('a run that exhausts memory, or the stack, says so, and the next run works', async () => {
+test('Page.SaysWhenARunExhaustsMemoryOrStackAndRecovers', async () => {
   const page = await open();
   // 800,000 nodes do not fit in the module's 16 MiB.
   const lines = [];
@@ -314,7 +314,7 @@ test('a run that exhausts memory, or the stack, says so, and the next run works'
 
   // A browser with a small stack cannot draw the 10,000-level chain.
   const small = await launch(['--js-flags=--stack-size=100']);
-  const tight = await open(pageUrl, undefined, small);
+  const tight = await open(page_url, undefined, small);
   let chain = '';
   for (let i = 0; i < 10000; i++) chain += `inserer ${i}\n`;
   await run(tight, `${chain}afficher\n`);
@@ -326,17 +326,17 @@ test('a run that exhausts memory, or the stack, says so, and the next run works'
   await small.close();
 });
 
-test('the page alone in an empty folder', async () => {
+test('Page.WorksAloneInAnEmptyFolder', async () => {
   const alone = join(mkdtempSync(join(tmpdir(), 'arbre-page-')), 'arbre-script.html');
-  copyFileSync(pagePath, alone);
+  copyFileSync(page_path, alone);
   const page = await open(pathToFileURL(alone).href);
   assert.equal((await shown(page)).all, transcript);
   await page.close();
 });
 
-test('readable on a narrow screen and at 200 % zoom: the panes stack', async () => {
+test('Page.StacksItsPanesOnANarrowScreenAndAtDoubleZoom', async () => {
   for (const viewport of [{ width: 420, height: 900 }, { width: 1280 / 2, height: 800 / 2, deviceScaleFactor: 2 }]) {
-    const page = await open(pageUrl, viewport);
+    const page = await open(page_url, viewport);
     const boxes = await page.evaluate(() =>
       ['panneau-script', 'panneau-sortie', 'panneau-aide'].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()),
     );
@@ -346,13 +346,13 @@ test('readable on a narrow screen and at 200 % zoom: the panes stack', async () 
     await page.close();
   }
   // The README's picture: the demonstration at its rotation, step by step.
-  const page = await open(pageUrl, { width: 1500, height: 950 });
-  for (let k = 0; k < 6; k++) await after_(page, () => page.click('#suivant'));
-  await page.screenshot({ path: join(dirname(pagePath), 'page.png') });
+  const page = await open(page_url, { width: 1500, height: 950 });
+  for (let k = 0; k < 6; k++) await after_run(page, () => page.click('#suivant'));
+  await page.screenshot({ path: join(dirname(page_path), 'page.png') });
   await page.close();
 });
 
-test('no request leaves the page, and its policy forbids them', async () => {
+test('Page.SendsNoRequestAndItsPolicyForbidsThem', async () => {
   const page = await open();
   assert.ok(requests.length > 10);
   assert.deepEqual(
@@ -360,12 +360,12 @@ test('no request leaves the page, and its policy forbids them', async () => {
     [],
     'every request was the page itself, opened from disk',
   );
-  const blocked = await page.evaluate(() =>
-    fetch('http://127.0.0.1:9/').then(
-      () => false,
-      () => true,
-    ),
-  );
-  assert.ok(blocked);
+  // A connection attempt is stopped by the page's policy, not by the network.
+  const violated = await page.evaluate(async () => {
+    const seen = new Promise((resolve) => document.addEventListener('securitypolicyviolation', (e) => resolve(e.effectiveDirective)));
+    await fetch('http://127.0.0.1:9/').catch(() => {});
+    return seen;
+  });
+  assert.equal(violated, 'connect-src');
   await page.close();
 });
