@@ -253,11 +253,12 @@ test('Page.StepsThroughTheDemonstrationWithKeysAndButtons', async () => {
 
 test('Page.OpensTheScriptThatItsAddressCarries', async () => {
   const page = await open();
-  const text = 'ecrire Arbre de Noel \u00e9\u00e8 \u{1F332}\ninserer 8 3 10\nchemin 10\nafficher\n';
+  const text = 'ecrire Arbre de Noel \u00e9\u00e8 \u{1F332}\ninserer 8 3 10\nchemin 10\nafficher\necrire ?>~ \u00ff\u00fe?\n';
   await run(page, text);
   await page.click('#partager');
   const link = await page.$eval('#lien', (e) => e.value);
   assert.match(link, /^file:.*#script=[A-Za-z0-9_-]+$/);
+  assert.ok(link.includes('-') && link.includes('_'), "the script's base64url uses both of its own digits");
   const again = await open(link);
   assert.equal(await again.$eval('#editeur', (e) => e.value), text);
   await same_as_native(again, text);
@@ -314,16 +315,19 @@ test('Page.SaysWhenARunExhaustsMemoryOrStackAndRecovers', async () => {
 
   // A browser with a small stack cannot draw the 10,000-level chain.
   const small = await launch(['--js-flags=--stack-size=100']);
-  const tight = await open(page_url, undefined, small);
-  let chain = '';
-  for (let i = 0; i < 10000; i++) chain += `inserer ${i}\n`;
-  await run(tight, `${chain}afficher\n`);
-  s = await shown(tight);
-  assert.match(s.all, /La pile du navigateur est epuisee/);
-  assert.equal(await tight.$eval('#statut-mots', (e) => e.textContent), 'echec');
-  await run(tight, 'inserer 2 1\ncardinal\n');
-  assert.equal((await shown(tight)).all, 'cardinal: 2\n');
-  await small.close();
+  try {
+    const tight = await open(page_url, undefined, small);
+    let chain = '';
+    for (let i = 0; i < 10000; i++) chain += `inserer ${i}\n`;
+    await run(tight, `${chain}afficher\n`);
+    s = await shown(tight);
+    assert.match(s.all, /La pile du navigateur est epuisee/);
+    assert.equal(await tight.$eval('#statut-mots', (e) => e.textContent), 'echec');
+    await run(tight, 'inserer 2 1\ncardinal\n');
+    assert.equal((await shown(tight)).all, 'cardinal: 2\n');
+  } finally {
+    await small.close();
+  }
 });
 
 test('Page.WorksAloneInAnEmptyFolder', async () => {
