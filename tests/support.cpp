@@ -88,11 +88,7 @@ ProgramRun run_program(const std::string &program,
 
     std::vector<std::string> args = {program};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    argv.reserve(args.size() + 1);
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char *> argv = argument_vector(args);
     std::vector<std::string> env = environment;
 
     std::fflush(nullptr);
@@ -120,6 +116,16 @@ ProgramRun run_program(const std::string &program,
     ::close(err);
     ::close(in);
     return r;
+}
+
+std::vector<char *> argument_vector(std::vector<std::string> &arguments)
+{
+    std::vector<char *> argv;
+    argv.reserve(arguments.size() + 1);
+    for (auto &a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
 }
 
 bool exited_with(int status, int code)

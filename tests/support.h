@@ -52,6 +52,9 @@ ProgramRun run_program(const std::string &program,
                        Stdout mode = Stdout::captured,
                        const std::string &input = {});
 
+// The argv of a program run with arguments, pointing into them.
+std::vector<char *> argument_vector(std::vector<std::string> &arguments);
+
 // Whether a waitpid status is a normal exit with code.
 bool exited_with(int status, int code);
 

@@ -126,11 +126,7 @@ public:
         const Terminal t = open_terminal();
         std::vector<std::string> args = {ARBREB_SCRIPT_PROGRAM};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char *> argv;
-        argv.reserve(args.size() + 1);
-        for (auto &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        std::vector<char *> argv = argument_vector(args);
         pid = ::fork();
         if (pid == 0) {
             ::dup2(t.terminal, STDIN_FILENO);

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::vector<element_t> preorder(ab_t x)
+// Each node, then the subtrees in the order that the stack gives: the left
+// one first, or the right one first.
+std::vector<element_t> node_first(ab_t x, bool left_first)
 {
     std::vector<element_t> v;
     std::vector<ab_t> stack = {x};
@@ -18,26 +20,21 @@ std::vector<element_t> preorder(ab_t x)
         if (n == nullptr)
             continue;
         v.push_back(n->e);
-        stack.push_back(n->droite);
-        stack.push_back(n->gauche);
+        stack.push_back(left_first ? n->droite : n->gauche);
+        stack.push_back(left_first ? n->gauche : n->droite);
     }
     return v;
+}
+
+std::vector<element_t> preorder(ab_t x)
+{
+    return node_first(x, true);
 }
 
 // Node, right, left, reversed.
 std::vector<element_t> postorder(ab_t x)
 {
-    std::vector<element_t> v;
-    std::vector<ab_t> stack = {x};
-    while (!stack.empty()) {
-        ab_t n = stack.back();
-        stack.pop_back();
-        if (n == nullptr)
-            continue;
-        v.push_back(n->e);
-        stack.push_back(n->gauche);
-        stack.push_back(n->droite);
-    }
+    std::vector<element_t> v = node_first(x, false);
     std::reverse(v.begin(), v.end());
     return v;
 }
