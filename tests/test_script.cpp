@@ -4,13 +4,12 @@
 #include "script_commands.h"
 #include "support.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {

@@ -223,7 +223,6 @@
     const choix = $('exemples');
     const noms = Object.keys(exemples).sort((a, b) => (a === 'demonstration.txt' ? -1 : b === 'demonstration.txt' ? 1 : a.localeCompare(b)));
     for (const nom of noms) choix.add(new Option(nom.replace(/\.txt$/, ''), nom));
-    choix.add(new Option('(script de l\'adresse)', ''));
     choix.addEventListener('change', () => {
       if (choix.value === '') return;
       editeur.value = exemples[choix.value];
@@ -235,6 +234,7 @@
   async function demarrer() {
     menu();
     const partage = script_de_l_adresse();
+    if (partage !== null) $('exemples').add(new Option("(script de l'adresse)", ''), 0);
     editeur.value = partage ?? exemples['demonstration.txt'];
     $('exemples').value = partage === null ? 'demonstration.txt' : '';
     $('executer').addEventListener('click', tout_executer);
