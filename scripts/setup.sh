@@ -9,7 +9,7 @@ set -eu
 cd "$(dirname "$0")/.."
 
 demo="g++ cmake make"
-test="$demo libgtest-dev libgmock-dev"
+test="$demo libgtest-dev libgmock-dev man-db"
 bench="$demo libbenchmark-dev libbenchmark-tools python3 python3-matplotlib"
 coverage="$test gcovr"
 # npm comes with some builds of nodejs, and with Debian's npm package.

@@ -98,9 +98,11 @@ int max(int p, int q);
  * its predecessor z (the rightmost node of y->gauche, which has no right
  * child); z's record is released and its left subtree L takes its place:
  *
- *          y:5                 y:4
- *         /   \               /    *       2       7    --->   2       7
- *        \                    *        z:4                  L
+ *          y:5                  y:4
+ *         /   \       --->     /   \     z's record goes,
+ *       2       7            2       7
+ *        \                    \          and L takes its place
+ *        z:4                   L
  *        /
  *       L
  */
@@ -117,11 +119,11 @@ void vider(ab_t *px);
  * below y. Each does nothing if y is nullptr or lacks the child it needs.
  * O(1).
  *
- *            y:b                     y:a
- *           /   \    rotation_droite  /   \
- *         x:a    T3     --->        T1    x:b
- *        /   \          <---             /   \
- *      T1     T2   rotation_gauche     T2     T3
+ *            y:b                        y:a
+ *           /   \   rotation_droite     /   \   y and x exchange
+ *         x:a    T3      --->         T1    x:b
+ *        /   \           <---              /   \   their elements
+ *      T1     T2    rotation_gauche       T2     T3
  *
  * rotation_droite needs a left child x, rotation_gauche a right child x;
  * each undoes the other.

@@ -50,10 +50,11 @@ void probleme(Etat &s, int gravite, const char *texte, element_t a)
     probleme(s, gravite, texte, mot);
 }
 
-void commande_inconnue(Etat &s, const char *mot)
+// mot, and the word after it if any, suite.
+void commande_inconnue(Etat &s, const char *mot, const char *suite)
 {
     char apres[32] = " (voir aide)";
-    if (const commande_s *c = commande_proche(mot))
+    if (const commande_s *c = commande_proche(mot, suite))
         std::snprintf(apres, sizeof apres, " (peut-etre %s)", c->nom);
     probleme(s, malforme, "commande inconnue", mot, apres);
 }
@@ -368,7 +369,7 @@ void lire_hasard(Etat &s, const commande_s &c, char *p)
     if (mots[0] == nullptr) {
         probleme(s, malforme, "nombre manquant");
     } else if (!lire_entier(mots[0], 1, 100, n)) {
-        probleme(s, malforme, "nombre invalide", mots[0]);
+        probleme(s, malforme, "nombre invalide", mots[0], " (de 1 a 100)");
     } else if (mots[1] != nullptr && !lire_entier(mots[1], 0, UINT32_MAX, graine)) {
         probleme(s, malforme, "graine invalide", mots[1]);
     } else if (mots[2] != nullptr) {
@@ -398,7 +399,7 @@ void ligne_suivante(Etat &s)
         return;
     const commande_s *c = trouver_commande(mot);
     if (c == nullptr)
-        commande_inconnue(s, mot);
+        commande_inconnue(s, mot, mot_suivant(p));
     else if (c->arguments == arguments_t::texte)
         executer(s, *c, 0, reste(p));
     else if (c->arguments == arguments_t::nombre_graine)

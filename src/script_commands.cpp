@@ -55,6 +55,41 @@ int distance(const char *a, const char *b)
     return std::min(d[m], 3);
 }
 
+// The letters that the accented Latin letters U+00C0 to U+00FF fold to; '.'
+// for the characters that are not letters.
+constexpr char sans_accent[] = "aaaaaaaceeeeiiiidnooooo.ouuuuy.."
+                               "aaaaaaaceeeeiiiidnooooo.ouuuuy.y";
+
+// mot in plie, capitals lowered and accents dropped; false if it does not
+// fit in n bytes.
+bool plier(const char *mot, char *plie, std::size_t n)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(mot);
+    std::size_t j = 0;
+    for (; *p != 0; p++, j++) {
+        if (j + 1 >= n)
+            return false;
+        if (p[0] == 0xC3 && p[1] >= 0x80 && p[1] <= 0xBF && sans_accent[p[1] - 0x80] != '.')
+            plie[j] = sans_accent[*++p - 0x80];
+        else
+            plie[j] = static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
+    }
+    plie[j] = '\0';
+    return true;
+}
+
+// The command nearest to mot, if nearer than d, in c and d.
+void plus_proche(const char *mot, const commande_s *&c, int &d)
+{
+    for (const commande_s &k : commandes) {
+        const int dk = distance(mot, k.nom);
+        if (dk < d) {
+            d = dk;
+            c = &k;
+        }
+    }
+}
+
 } // namespace
 
 std::span<const commande_s> liste_commandes()
@@ -70,18 +105,22 @@ const commande_s *trouver_commande(const char *nom)
     return nullptr;
 }
 
-const commande_s *commande_proche(const char *nom)
+const commande_s *commande_proche(const char *nom, const char *suite)
 {
-    const commande_s *proche = nullptr;
+    const commande_s *c = nullptr;
     int d = 3;
-    for (const commande_s &c : commandes) {
-        const int dc = distance(nom, c.nom);
-        if (dc < d) {
-            d = dc;
-            proche = &c;
-        }
-    }
-    return proche;
+    char mot[32]; // longer than any command and its two edits
+    if (!plier(nom, mot, sizeof mot))
+        return nullptr;
+    plus_proche(mot, c, d);
+    // A command typed as two words, as the glossary writes it.
+    const std::size_t n = std::strlen(mot);
+    char deux[64];
+    std::memcpy(deux, mot, n);
+    deux[n] = '_';
+    if (suite != nullptr && plier(suite, deux + n + 1, sizeof deux - n - 1))
+        plus_proche(deux, c, d);
+    return c;
 }
 
 void ecrire_commandes(std::FILE *f)

@@ -48,9 +48,12 @@ std::span<const commande_s> liste_commandes();
 // The command named nom, or nullptr. O(commands).
 const commande_s *trouver_commande(const char *nom);
 
-// The command nearest to nom, at most two edits (insert, delete or replace
-// a byte) away, or nullptr. O(commands * length of nom).
-const commande_s *commande_proche(const char *nom);
+// The command nearest to nom, or to nom and suite joined by "_" (a command
+// typed as two words), at most two edits (insert, delete or replace a
+// byte) away once capitals and accents are folded; on a tie the one word,
+// then the first in the table; nullptr if none. suite may be nullptr.
+// O(commands * length of nom).
+const commande_s *commande_proche(const char *nom, const char *suite = nullptr);
 
 // Writes the command table to f, one line a command.
 void ecrire_commandes(std::FILE *f);

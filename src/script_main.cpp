@@ -28,8 +28,8 @@ void aide()
                "  --version             ecrit la version\n"
                "  --                    termine les options: -x est alors un nom de fichier\n"
                "\n"
-               "Commandes, une par ligne; # commence un commentaire; A et B sont des\n"
-               "entiers de -2147483648 a 2147483647:\n",
+               "Commandes, une par ligne; # commence un commentaire, sauf dans le texte\n"
+               "d'ecrire; A et B sont des entiers de -2147483648 a 2147483647:\n",
                stdout);
     ecrire_commandes(stdout);
     std::fputs("\n"
@@ -106,7 +106,8 @@ int main(int argc, char **argv)
     // Typed at a terminal: a greeting, and a prompt before each line.
     o.invite = entree && ::isatty(STDIN_FILENO) == 1;
     if (o.invite)
-        std::fputs("arbre-script: un arbre binaire de recherche. aide: les commandes; Ctrl-D: fin.\n",
+        std::fputs("arbre-script: un arbre binaire de recherche. aide: les commandes; Ctrl-D: fin.\n"
+                   "rlwrap arbre-script donne l'edition des lignes et l'historique.\n",
                    stderr);
     const int statut = executer_script(f, nom, o);
     if (f != stdin)

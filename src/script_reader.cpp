@@ -69,7 +69,7 @@ const char *reste(char *p)
 {
     while (blanc(*p))
         p++;
-    char *fin = p + std::strcspn(p, "#");
+    char *fin = p + std::strlen(p);
     while (fin > p && blanc(fin[-1]))
         fin--;
     *fin = '\0';

@@ -29,7 +29,7 @@ bool lire_ligne(lecteur_s &l);
 // nullptr at the end of the line or at a comment. Moves p past the word.
 char *mot_suivant(char *&p);
 
-// What follows p up to a comment, without the blanks around it, ended in
+// What follows p, "#" included, without the blanks around it, ended in
 // place: the text of ecrire.
 const char *reste(char *p);
 

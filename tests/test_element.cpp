@@ -39,4 +39,15 @@ TEST(AfficheElement, WritesTwoColumnsAtLeastThenASpace)
         EXPECT_EQ(capture_stdout([a = a] { affiche_element(a); }), text);
 }
 
+// A comment line that ends in a backslash takes the next line into it, and
+// garbles the headers' pictures.
+TEST(Headers, NoLineEndsInABackslash)
+{
+    for (const char *header : {"/src/arbreB.h", "/src/element.h"}) {
+        const std::string text = read_file(std::string(ARBREB_SOURCE_DIR) + header);
+        ASSERT_NE(text, "") << header;
+        EXPECT_EQ(text.find("\\\n"), std::string::npos) << header;
+    }
+}
+
 } // namespace

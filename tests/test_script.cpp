@@ -112,17 +112,34 @@ INSTANTIATE_TEST_SUITE_P(
         clean("inserer 2 1\nrotation_droite 2\n", "\nAffichage (rotation_droite 2)********\n 1 ----- 2 \n"),
         // A comment glued to a word; a line that is a carriage return.
         clean("inserer 1#2\n\r\nparcours_infixe\n", " 1 fin du parcours \n"),
-        clean("\xEF\xBB\xBFinserer 1\ncardinal\n", "cardinal: 1\n"), // a byte-order mark
+        // A byte-order mark, before a command, before a line end alone, or
+        // before a carriage return.
+        clean("\xEF\xBB\xBFinserer 1\ncardinal\n", "cardinal: 1\n"),
+        clean("\xEF\xBB\xBF\ncardinal\n", "cardinal: 0\n"),
+        clean("\xEF\xBB\xBF"
+              "cardinal\r\n",
+              "cardinal: 0\n"),
         clean("inserer 8 3 10 1 6 14 4 7 13\nchemin 7\nchemin 5\nchemin +08\nchemin 99\nvider\n"
               "chemin -5\n",
               "chemin 7: 8 3 6 7\nchemin 5: 8 3 6 4 aucun\nchemin 8: 8\nchemin 99: 8 10 14 aucun\n"
               "\nAffichage (vider)********************\n\n        (arbre vide)\n\n"
               "chemin -5: aucun\n"),
-        clean("ecrire  Bonjour,  le   monde \t# note\necrire\necrire\t# rien\necrire a#b\n",
-              "Bonjour,  le   monde\n\n\na\n"),
+        // ecrire writes its text as it is, "#" included, without the blanks
+        // around it; a "#" glued to the command still starts a comment.
+        clean("ecrire  Bonjour,  le   monde  \t\necrire\necrire\t# rien\necrire a#b\necrire#rien\n"
+              "ecrire Etape #1 : insertion\n",
+              "Bonjour,  le   monde\n\n# rien\na#b\n\nEtape #1 : insertion\n"),
         // Control bytes and what is not UTF-8 are escaped, the rest kept.
         clean("ecrire a\x1b[31mb\tc\x7f\xC2\x9B\xE9t\xC3\xA9\r\r\n",
-              "a\\x1b[31mb\\x09c\\x7f\\xc2\\x9b\\xe9t\xC3\xA9\\x0d\n")));
+              "a\\x1b[31mb\\x09c\\x7f\\xc2\\x9b\\xe9t\xC3\xA9\\x0d\n"),
+        // Three-byte forms at the bounds: U+07FF written overlong and a
+        // surrogate are escaped, U+D7FF is kept.
+        clean("ecrire a\xE0\x9F\xBF"
+              "b\necrire a\xED\xBF\xBF"
+              "b\necrire a\xED\x9F\xBF"
+              "b\n",
+              "a\\xe0\\x9f\\xbfb\na\\xed\\xbf\\xbfb\na\xED\x9F\xBF"
+              "b\n")));
 
 INSTANTIATE_TEST_SUITE_P(
     Problems,
@@ -165,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"hasard\nhasard 0\nhasard 101 1\nhasard 1e1 1\nhasard 5 4294967296\nhasard 5 -1\nhasard 5 x\n"
              "hasard 5 1 2\nhasard 5 0x10\ncardinal\n",
              "cardinal: 0\n",
-             "-:1: nombre manquant\n-:2: nombre invalide: 0\n-:3: nombre invalide: 101\n-:4: nombre "
-             "invalide: 1e1\n"
+             "-:1: nombre manquant\n-:2: nombre invalide: 0 (de 1 a 100)\n-:3: nombre invalide: 101 (de 1 a "
+             "100)\n-:4: nombre invalide: 1e1 (de 1 a 100)\n"
              "-:5: graine invalide: 4294967296\n-:6: graine invalide: -1\n-:7: graine invalide: x\n"
              "-:8: mot en trop: 2\n-:9: graine invalide: 0x10\n",
              2},
@@ -205,17 +222,36 @@ TEST(Script, TakesOnlyDecimalElementsOfThe32BitRange)
     EXPECT_TRUE(exited_with(r.status, 0)) << r.status;
 }
 
-// Every command that takes one element or none refuses one word more.
+// What each command takes, written out here rather than read from the
+// table under test: one word more than that is refused.
 TEST(Script, EachCommandRefusesAnExtraWord)
 {
-    for (const commande_s &c : liste_commandes()) {
-        if (c.arguments != arguments_t::un && c.arguments != arguments_t::aucun)
-            continue;
-        const std::string extra = c.arguments == arguments_t::un ? "2" : "1";
-        const ProgramRun r = script("inserer 1\n" + std::string(c.nom) + " 1 2\ncardinal\n");
-        EXPECT_EQ(r.err, "-:2: mot en trop: " + extra + "\n") << c.nom;
-        EXPECT_EQ(r.out, "cardinal: 1\n") << c.nom;
-        EXPECT_TRUE(exited_with(r.status, 2)) << c.nom;
+    const std::pair<const char *, const char *> commands[] = {
+        {"supprimer", "1"},
+        {"rotation_droite", "1"},
+        {"rotation_gauche", "1"},
+        {"vider", ""},
+        {"afficher", ""},
+        {"parcours_infixe", ""},
+        {"parcours_prefixe", ""},
+        {"parcours_postfixe", ""},
+        {"parcours_largeur", ""},
+        {"rechercher", "1"},
+        {"chemin", "1"},
+        {"predecesseur", "1"},
+        {"minimum", ""},
+        {"maximum", ""},
+        {"cardinal", ""},
+        {"hauteur", ""},
+        {"hasard", "1 1"},
+        {"aide", ""},
+    };
+    for (const auto &[name, arguments] : commands) {
+        const std::string line = std::string(name) + " " + arguments;
+        const ProgramRun r = script("inserer 1\n" + line + " 9\ncardinal\n");
+        EXPECT_EQ(r.err, "-:2: mot en trop: 9\n") << line;
+        EXPECT_EQ(r.out, "cardinal: 1\n") << line;
+        EXPECT_TRUE(exited_with(r.status, 2)) << line;
     }
 }
 
@@ -329,6 +365,11 @@ TEST(Script, HasardDrawsTheSameElementsFromTheSameSeed)
             EXPECT_EQ(drawn(script(line, {"-e"}).out), drawn(r.out)) << line;
         }
     }
+    // The draw for this seed's last element falls past the largest multiple
+    // of 65 under 2^32, and is drawn again.
+    const std::vector<element_t> v = drawn(script("hasard 36 508205\n", {"-e"}).out);
+    ASSERT_EQ(v.size(), 36U);
+    EXPECT_EQ(std::vector<element_t>(v.end() - 4, v.end()), (std::vector<element_t>{89, 80, 18, 61}));
     // Into a tree that is not empty: what is there stays.
     EXPECT_EQ(script("inserer 42 1000\nhasard 10 42\ncardinal\nmaximum\n").out,
               "cardinal: 11\nmaximum: 1000\n");
@@ -347,6 +388,9 @@ TEST(Script, HasardWithoutASeedWritesTheOneItTook)
     EXPECT_LE(std::stoull(seed), 4294967295ULL);
     const ProgramRun again = script("hasard 30 " + seed + "\nparcours_prefixe\n");
     EXPECT_EQ(mark + seed + "\n" + again.out, r.out);
+    // The clock moves on: another run takes another seed.
+    const ProgramRun other = script("hasard 30\n");
+    EXPECT_NE(other.out, mark + seed + "\n");
 }
 
 TEST(Script, ArgumentsAndFiles)

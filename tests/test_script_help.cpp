@@ -3,6 +3,9 @@
 // hints for a misspelt command, and the greeting and prompt at a terminal.
 #include "support.h"
 
+#include <filesystem>
+#include <sstream>
+
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +25,14 @@ TEST(ScriptHelp, HelpGivesUsageOptionsCommandsAndStatuses)
 {
     const ProgramRun r = script({"--help"});
     EXPECT_EQ(r.out.substr(0, usage.size()), usage);
-    for (const char *part :
-         {"-e, --etapes", "-h, --help", "--version", commands.c_str(), "Statuts:", "rlwrap"})
+    for (const char *part : {"-e, --etapes",
+                             "-h, --help",
+                             "--version",
+                             commands.c_str(),
+                             "Statuts:\n  0  chaque ligne s'est executee\n",
+                             "\n  1  une operation n'a pas pu s'appliquer",
+                             "\n  2  une ligne mal formee",
+                             "rlwrap arbre-script"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(exited_with(r.status, 0)) << r.status;
@@ -91,6 +100,46 @@ TEST(ScriptHelp, TheManPageAndTheReadmeShowTheCommandTable)
               commands);
 }
 
+// The lines of the EXEMPLES section of a manual page as man renders it.
+std::vector<std::string> man_examples(const std::string &page)
+{
+    const ProgramRun r = run_program("/bin/sh", {"-c", "MANWIDTH=80 man -l \"$0\" | col -b", page});
+    EXPECT_TRUE(exited_with(r.status, 0)) << page << ": " << r.err;
+    std::vector<std::string> v;
+    std::istringstream in(r.out);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != ' ')
+            inside = line == "EXEMPLES";
+        else if (inside && line.find_first_not_of(' ') != std::string::npos)
+            v.push_back(line.substr(line.find_first_not_of(' ')));
+    }
+    return v;
+}
+
+// Each example of the manual pages runs as printed, with the programs on
+// PATH, in a folder that holds the lesson it names.
+TEST(ScriptHelp, TheManPageExamplesRunAsPrinted)
+{
+    const std::filesystem::path build = std::filesystem::path(ARBREB_SCRIPT_PROGRAM).parent_path();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "arbreB-man-examples";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(
+        ARBREB_EXAMPLE, folder / "lecon.txt", std::filesystem::copy_options::overwrite_existing);
+    std::size_t examples = 0;
+    for (const char *page : {"arbre.1", "arbre-script.1"}) {
+        for (const std::string &example : man_examples((build / page).string())) {
+            const ProgramRun r = run_program(
+                "/bin/sh", {"-c", "cd \"$1\" && PATH=\"$2:$PATH\" && eval \"$0\"", example, folder, build});
+            EXPECT_TRUE(exited_with(r.status, 0)) << example << ": " << r.status;
+            EXPECT_EQ(r.err, "") << example;
+            examples++;
+        }
+    }
+    EXPECT_GE(examples, 2U);
+    std::filesystem::remove_all(folder);
+}
+
 // A misspelt command, and the command it may have meant.
 TEST(ScriptHelp, UnknownCommandsPointToTheNearestOrToAide)
 {
@@ -103,14 +152,42 @@ TEST(ScriptHelp, UnknownCommandsPointToTheNearestOrToAide)
         {"rotation_drote", "peut-etre rotation_droite"},
         {"vide", "peut-etre vider"}, // vider and aide are as near: the first in the table
         {"ide", "peut-etre aide"},
+        {"cardinxx", "peut-etre cardinal"},
+        {"parcours_postfix", "peut-etre parcours_postfixe"}, // the longest command
+        {"cardinalxyz", "voir aide"},                        // three edits
+        {"INSERER", "peut-etre inserer"},
+        {"prédécesseur", "peut-etre predecesseur"},
+        {"PRÉDÉCESSEUR", "peut-etre predecesseur"},
+        {"insérer", "peut-etre inserer"},
+        {"àide", "peut-etre aide"},
         {"help", "voir aide"},
-        {"INSERER", "voir aide"},
         {"rotation", "voir aide"},
         {"x", "voir aide"},
     };
     for (const auto &[word, hint] : words) {
         const ProgramRun r = script({}, std::string(word) + " 1\n");
         EXPECT_EQ(r.err, std::string("-:1: commande inconnue: ") + word + " (" + hint + ")\n");
+    }
+}
+
+// A command typed as two words, as the glossary writes it: the word that
+// follows is joined to the first, unless the first alone is as near.
+TEST(ScriptHelp, TwoWordsPointToTheCommandThatJoinsThem)
+{
+    const std::pair<const char *, const char *> lines[] = {
+        {"rotation droite 5", "rotation (peut-etre rotation_droite)"},
+        {"Rotation Gauche 5", "Rotation (peut-etre rotation_gauche)"},
+        {"parcours infixe", "parcours (peut-etre parcours_infixe)"},
+        {"parcours   largeur # note", "parcours (peut-etre parcours_largeur)"},
+        {"parcours préfixe", "parcours (peut-etre parcours_prefixe)"},
+        {"parcours", "parcours (voir aide)"},
+        {"parcours # infixe", "parcours (voir aide)"},
+        {"suprimer droite", "suprimer (peut-etre supprimer)"},
+        {"rotation gauch", "rotation (peut-etre rotation_gauche)"},
+    };
+    for (const auto &[line, message] : lines) {
+        const ProgramRun r = script({}, std::string(line) + "\n");
+        EXPECT_EQ(r.err, std::string("-:1: commande inconnue: ") + message + "\n") << line;
     }
 }
 
@@ -203,7 +280,8 @@ private:
 TEST(ScriptTerminal, GreetsPromptsAndAnswersEachLineAsItIsEntered)
 {
     const std::string greeting =
-        "arbre-script: un arbre binaire de recherche. aide: les commandes; Ctrl-D: fin.\n";
+        "arbre-script: un arbre binaire de recherche. aide: les commandes; Ctrl-D: fin.\n"
+        "rlwrap arbre-script donne l'edition des lignes et l'historique.\n";
     TerminalSession t;
     EXPECT_EQ(t.screen("> "), greeting + "> ");
     t.type("inserer 7 3\n");

@@ -154,7 +154,7 @@ TEST(Walks, ALevelOnItsOwn)
     for (element_t a : ten)
         inserer(&x, a);
     const std::string levels[] = {"", " 5 ", " 2  7 ", " 1  4  6  9 ", " 0  3  8 ", ""};
-    for (int p = 1; p <= 5; p++)
+    for (int p = 0; p <= 5; p++)
         EXPECT_EQ(capture_stdout([&] { parcours_niveau(x, p); }), levels[p]) << p;
     vider(&x);
     EXPECT_EQ(capture_stdout([&] { parcours_niveau(x, 1); }), "");
