@@ -11,9 +11,9 @@
   const glossaire = JSON.parse($('donnees-glossaire').textContent);
 
   const mots_statut = {
-    0: "chaque ligne s'est executee",
-    1: "une operation n'a pas pu s'appliquer",
-    2: 'une ligne est mal formee',
+    0: "chaque ligne s'est exécutée",
+    1: "une opération n'a pas pu s'appliquer",
+    2: 'une ligne est mal formée',
   };
 
   // Runs texte in a new module: what it wrote, in order, each line marked
@@ -38,8 +38,8 @@
       resultat.statut = 1;
       resultat.echec =
         e instanceof RangeError
-          ? "La pile du navigateur est epuisee : l'arbre est trop profond pour lui. L'execution suivante repart d'un arbre vide."
-          : `La memoire du navigateur est epuisee (${e}). L'execution suivante repart d'un arbre vide.`;
+          ? "La pile du navigateur est épuisée : l'arbre est trop profond pour lui. L'exécution suivante repart d'un arbre vide."
+          : `La mémoire du navigateur est épuisée (${e}). L'exécution suivante repart d'un arbre vide.`;
     }
     return resultat;
   }
@@ -76,7 +76,7 @@
       lien.textContent = texte;
       if (m) {
         lien.href = `#ligne-${m[1]}`;
-        lien.title = `Aller a la ligne ${m[1]}`;
+        lien.title = `Aller à la ligne ${m[1]}`;
         lien.addEventListener('click', (ev) => {
           ev.preventDefault();
           aller_a_ligne(Number(m[1]) - 1);
@@ -91,8 +91,8 @@
       sortie.append(e);
     }
     sortie.scrollTop = sortie.scrollHeight;
-    $('statut').textContent = String(r.statut);
-    $('statut-mots').textContent = r.echec ? 'echec' : mots_statut[r.statut] || 'echec';
+    $('statut').textContent = r.statut ?? '-';
+    $('statut-mots').textContent = r.echec ? 'échec' : mots_statut[r.statut] || 'échec';
     $('cardinal').textContent = r.cardinal ?? '-';
     $('hauteur').textContent = r.hauteur ?? '-';
   }
@@ -170,15 +170,75 @@
     const b64 = btoa(binaire).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
     return `${location.href.split('#')[0]}#script=${b64}`;
   }
+  // The script that the address carries, { texte }; { erreur } when it
+  // cannot be read; null when the address carries none.
   function script_de_l_adresse() {
+    if (!location.hash.startsWith('#script=')) return null;
     const m = /^#script=([A-Za-z0-9_-]*)={0,2}$/.exec(location.hash);
-    if (!m) return null;
+    let octets;
     try {
       const b64 = m[1].replace(/-/g, '+').replace(/_/g, '/');
       const binaire = atob(b64 + '='.repeat((4 - (b64.length % 4)) % 4));
-      return new TextDecoder().decode(Uint8Array.from(binaire, (c) => c.charCodeAt(0)));
+      octets = Uint8Array.from(binaire, (c) => c.charCodeAt(0));
     } catch {
-      return null;
+      return { erreur: "ce n'est pas du base64url" };
+    }
+    try {
+      return { texte: new TextDecoder('utf-8', { fatal: true }).decode(octets) };
+    } catch {
+      return { erreur: "ses octets ne sont pas de l'UTF-8" };
+    }
+  }
+
+  // Opens the script of the address, if it carries one: run, or the reason
+  // why it cannot be read, in place of the output.
+  async function ouvrir_adresse() {
+    const a = script_de_l_adresse();
+    if (a === null) return false;
+    if (a.erreur === undefined) {
+      editeur.value = a.texte;
+      accorder_menu("(script de l'adresse)");
+      await tout_executer();
+      return true;
+    }
+    const adresse_coupee = location.hash.length > 80 ? `${location.hash.slice(0, 80)}...` : location.hash;
+    pas = -1;
+    marquer(-1);
+    montrer({
+      lignes: [],
+      statut: null,
+      echec: `L'adresse de la page ne porte pas un script lisible (${a.erreur}) : ${adresse_coupee}. Rien n'a été exécuté.`,
+    });
+    document.body.dataset.execution = String(++execution);
+    return true;
+  }
+
+  // The editor's text, kept in the page's local storage across reloads.
+  const cle = 'arbre-script.texte';
+  function texte_garde() {
+    try {
+      return localStorage.getItem(cle);
+    } catch {
+      return null; // storage turned off
+    }
+  }
+  function garder() {
+    try {
+      localStorage.setItem(cle, editeur.value);
+    } catch {}
+  }
+
+  async function copier(texte) {
+    try {
+      await navigator.clipboard.writeText(texte);
+    } catch {
+      // A page opened from disk may not have the clipboard API.
+      const zone = document.createElement('textarea');
+      zone.value = texte;
+      document.body.append(zone);
+      zone.select();
+      document.execCommand('copy');
+      zone.remove();
     }
   }
 
@@ -186,11 +246,12 @@
     const lien = $('lien');
     lien.value = adresse(editeur.value);
     lien.select();
-    try {
-      await navigator.clipboard.writeText(lien.value);
-    } catch {
-      document.execCommand('copy'); // a page opened from disk may not have the clipboard API
-    }
+    await copier(lien.value);
+  }
+
+  async function copier_sortie() {
+    await copier(sortie.textContent);
+    $('copie').textContent = 'Sortie copiée.';
   }
 
   async function aide() {
@@ -215,34 +276,50 @@
     for (const [francais, anglais] of glossaire) {
       const tr = corps.insertRow();
       tr.insertCell().textContent = francais;
-      tr.insertCell().textContent = anglais;
+      const en = tr.insertCell();
+      en.lang = 'en';
+      en.textContent = anglais;
     }
   }
+
+  // An example's title: its first line when that is a comment.
+  const titre = (nom) => /^# (.+)/.exec(exemples[nom])?.[1] ?? nom.replace(/\.txt$/, '');
 
   function menu() {
     const choix = $('exemples');
     const noms = Object.keys(exemples).sort((a, b) => (a === 'demonstration.txt' ? -1 : b === 'demonstration.txt' ? 1 : a.localeCompare(b)));
-    for (const nom of noms) choix.add(new Option(nom.replace(/\.txt$/, ''), nom));
+    for (const nom of noms) choix.add(new Option(titre(nom), nom));
     choix.addEventListener('change', () => {
       if (choix.value === '') return;
       editeur.value = exemples[choix.value];
       editeur.scrollTop = 0;
+      garder();
+      accorder_menu();
       tout_executer();
     });
   }
 
+  // The menu shows the example that the editor holds, or etiquette for a
+  // text that is none of them.
+  function accorder_menu(etiquette) {
+    const choix = $('exemples');
+    if (choix.options[0].value === '') choix.remove(0);
+    const nom = Object.keys(exemples).find((n) => exemples[n] === editeur.value);
+    if (nom === undefined) choix.add(new Option(etiquette, ''), 0);
+    choix.value = nom ?? '';
+  }
+
   async function demarrer() {
     menu();
-    const partage = script_de_l_adresse();
-    if (partage !== null) $('exemples').add(new Option("(script de l'adresse)", ''), 0);
-    editeur.value = partage ?? exemples['demonstration.txt'];
-    $('exemples').value = partage === null ? 'demonstration.txt' : '';
     $('executer').addEventListener('click', tout_executer);
     $('suivant').addEventListener('click', () => avancer(1));
     $('precedent').addEventListener('click', () => avancer(-1));
     $('partager').addEventListener('click', partager);
+    $('copier').addEventListener('click', copier_sortie);
     $('etapes').addEventListener('change', () => (pas < 0 ? tout_executer() : avancer(0)));
     editeur.addEventListener('input', () => {
+      garder();
+      $('copie').textContent = '';
       pas = -1;
       $('pas').textContent = '';
       marquer(-1);
@@ -259,7 +336,11 @@
     });
     marquer(-1);
     await aide();
-    await tout_executer();
+    // A script in the address wins over the text kept from the last visit.
+    editeur.value = texte_garde() ?? exemples['demonstration.txt'];
+    accorder_menu('(votre script)');
+    window.addEventListener('hashchange', ouvrir_adresse);
+    if (!(await ouvrir_adresse())) await tout_executer();
     document.body.dataset.pretMs = String(performance.now());
   }
 

@@ -4,7 +4,7 @@
 //   ARBREB_PAGE=<page.html> ARBREB_SCRIPT_PROGRAM=<arbre-script> ARBREB_SOURCE_DIR=<dir> node --test test_page.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { accessSync, constants, copyFileSync, mkdtempSync, readFileSync, statSync } from 'node:fs';
+import { accessSync, constants, copyFileSync, mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -56,9 +56,10 @@ after(async () => {
   await browser.close();
 });
 
-// Opens url in a new tab, once its first run has ended.
-async function open(url = page_url, viewport = { width: 1400, height: 900 }, b = browser) {
-  const page = await b.newPage();
+// Opens url in a new tab, once its first run has ended; each tab in a
+// context of its own, with its own storage, unless context is given.
+async function open(url = page_url, viewport = { width: 1400, height: 900 }, b = browser, context = null) {
+  const page = await (context ?? (await b.createBrowserContext())).newPage();
   const errors = [];
   page.on('request', (r) => requests.push(r.url()));
   page.on('pageerror', (e) => errors.push(e));
@@ -70,6 +71,12 @@ async function open(url = page_url, viewport = { width: 1400, height: 900 }, b =
 }
 
 const runs = (page) => page.$eval('body', (b) => Number(b.dataset.execution));
+
+// Reloads page, and waits for its first run.
+async function reload(page) {
+  await page.reload();
+  await page.waitForFunction(() => Number(document.body.dataset.execution) >= 1);
+}
 
 // Waits for the run that action starts.
 async function after_run(page, action) {
@@ -208,7 +215,7 @@ test('Page.ShowsEachProblemInItsPlaceWithALinkToItsLine', async () => {
   const order = s.all.indexOf('script:3:') > s.all.indexOf(' 3 \n') && s.all.lastIndexOf('Affichage') > s.all.indexOf('script:5:');
   assert.ok(order, s.all);
   assert.equal(await page.$$eval('#sortie a.probleme', (v) => v.length), 3);
-  assert.equal(await page.$eval('#statut-mots', (e) => e.textContent), 'une ligne est mal formee');
+  assert.equal(await page.$eval('#statut-mots', (e) => e.textContent), 'une ligne est mal formée');
   // Reached with the keyboard alone, the link takes the editor to line 4.
   await page.focus('#sortie a.probleme:nth-of-type(2)');
   await page.keyboard.press('Enter');
@@ -220,26 +227,28 @@ test('Page.ShowsEachProblemInItsPlaceWithALinkToItsLine', async () => {
 
 test('Page.StepsThroughTheDemonstrationWithKeysAndButtons', async () => {
   const page = await open();
+  // Its first line is its title, a comment; each line after it a command.
   const lines = demonstration.split('\n');
+  assert.match(lines[0], /^# /);
   await page.focus('#editeur');
   for (let k = 0; k < 12; k++) {
     await after_run(page, () => page.keyboard.press('F8'));
-    const cut = lines.slice(0, k + 1).join('\n');
+    const cut = lines.slice(0, k + 2).join('\n');
     assert.equal((await shown(page)).all, native(cut).out, `step ${k + 1}`);
-    assert.equal(await page.$eval('#numeros .courante', (e) => e.textContent), `\u25B6 ${k + 1}\n`);
+    assert.equal(await page.$eval('#numeros .courante', (e) => e.textContent), `\u25B6 ${k + 2}\n`);
     assert.equal(await page.$eval('#marque', (e) => e.hidden), false);
   }
   // The last part of what was written is in view.
   const at_end = await page.$eval('#sortie', (e) => e.scrollTop + e.clientHeight >= e.scrollHeight - 2);
   assert.ok(at_end);
   await after_run(page, () => page.click('#precedent'));
-  assert.equal((await shown(page)).all, native(lines.slice(0, 11).join('\n')).out);
+  assert.equal((await shown(page)).all, native(lines.slice(0, 12).join('\n')).out);
   await after_run(page, async () => {
     await page.keyboard.down('Shift');
     await page.keyboard.press('F8');
     await page.keyboard.up('Shift');
   });
-  assert.equal(await page.$eval('#pas', (e) => e.textContent), 'pas 10 / 12, ligne 10');
+  assert.equal(await page.$eval('#pas', (e) => e.textContent), 'pas 10 / 12, ligne 11');
   // Ctrl+Enter runs the whole script again.
   await after_run(page, async () => {
     await page.keyboard.down('Control');
@@ -266,6 +275,155 @@ test('Page.OpensTheScriptThatItsAddressCarries', async () => {
   const padded = await open(`${page_url}#script=${Buffer.from('cardinal\n').toString('base64url')}==`);
   assert.equal((await shown(padded)).all, 'cardinal: 0\n');
   await Promise.all([page.close(), again.close(), padded.close()]);
+});
+
+const address = (text) => `${page_url}#script=${Buffer.from(text).toString('base64url')}`;
+
+test('Page.LoadsAndRunsASecondAddressPastedInTheSameTab', async () => {
+  const page = await open(address('inserer 2 1\ncardinal\n'));
+  assert.equal((await shown(page)).all, 'cardinal: 2\n');
+  const text = 'inserer 8 3\nchemin 3\n';
+  await after_run(page, () => page.goto(address(text)));
+  assert.equal(await page.$eval('#editeur', (e) => e.value), text);
+  await same_as_native(page, text);
+  await page.close();
+});
+
+test('Page.SaysWhenItsAddressCarriesNoReadableScript', async () => {
+  const cases = [
+    ['#script=inserer@1', "ce n'est pas du base64url"],
+    ['#script=QUJDR', "ce n'est pas du base64url"], // a length that base64 never has
+    [`#script=${Buffer.from([0x69, 0xff, 0xfe, 0x0a]).toString('base64url')}`, "ses octets ne sont pas de l'UTF-8"],
+  ];
+  for (const [hash, why] of cases) {
+    const page = await open(`${page_url}${hash}`);
+    const s = await shown(page);
+    assert.equal(s.all, `L'adresse de la page ne porte pas un script lisible (${why}) : ${hash}. Rien n'a été exécuté.`);
+    assert.equal(await page.$eval('#statut-mots', (e) => e.textContent), 'échec');
+    // The editor holds the demonstration, not run.
+    assert.equal(await page.$eval('#editeur', (e) => e.value), demonstration);
+    if (hash === cases[0][0]) await page.screenshot({ path: join(dirname(page_path), 'bad_address.png') });
+    await page.close();
+  }
+});
+
+test('Page.KeepsTheLearnersTextAcrossAReload', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open(page_url, undefined, browser, context);
+  const text = 'inserer 4 2 6\n# a moi\nhauteur\n';
+  await write(page, text);
+  await reload(page);
+  assert.equal(await page.$eval('#editeur', (e) => e.value), text);
+  assert.equal((await shown(page)).all, 'hauteur: 2\n');
+  assert.equal(await page.$eval('#exemples', (e) => e.selectedOptions[0].textContent), '(votre script)');
+  // An address that carries a script wins over the kept text, and leaves it kept.
+  const shared = await open(address('cardinal\n'), undefined, browser, context);
+  assert.equal(await shared.$eval('#editeur', (e) => e.value), 'cardinal\n');
+  const again = await open(page_url, undefined, browser, context);
+  assert.equal(await again.$eval('#editeur', (e) => e.value), text);
+  // A chosen example is kept too.
+  await after_run(again, () => again.select('#exemples', 'sorted_chain.txt'));
+  await reload(again);
+  assert.equal(await again.$eval('#exemples', (e) => e.value), 'sorted_chain.txt');
+  await context.close();
+});
+
+test('Page.CopiesTheWholeOutputAndScrollsWideLinesInsideItsPane', async () => {
+  const page = await open(page_url, { width: 420, height: 900 });
+  let chain = '';
+  for (let i = 1; i <= 40; i++) chain += `inserer ${i}\n`;
+  const text = `${chain}afficher\n${'x'.repeat(60)} 1\n`;
+  await run(page, text);
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = async (t) => {
+      window.copie = t;
+    };
+  });
+  await page.click('#copier');
+  await page.waitForFunction(() => window.copie !== undefined);
+  const s = await shown(page);
+  assert.equal(await page.evaluate(() => window.copie), s.all);
+  assert.equal(await page.$eval('#copie', (e) => e.textContent), 'Sortie copiée.');
+  const sizes = await page.evaluate(() => {
+    const sortie = document.getElementById('sortie');
+    const probleme = sortie.querySelector('.probleme');
+    return {
+      scrolls: sortie.scrollWidth > sortie.clientWidth,
+      page_wide: document.documentElement.scrollWidth > window.innerWidth,
+      wrapped_lines: probleme.getClientRects().length,
+      within: probleme.getBoundingClientRect().right <= sortie.getBoundingClientRect().right,
+    };
+  });
+  assert.deepEqual(sizes, { scrolls: true, page_wide: false, wrapped_lines: sizes.wrapped_lines, within: true });
+  assert.ok(sizes.wrapped_lines >= 2, 'the problem line wraps');
+  await page.close();
+});
+
+// Every control reached with Tab shows its whole focus ring: none is
+// clipped by a box around it.
+test('Page.ShowsAWholeFocusRingOnEveryControl', async () => {
+  const page = await open();
+  await run(page, 'foo\ninserer 1\n');
+  await page.evaluate(() => document.activeElement.blur());
+  const seen = new Set();
+  for (let i = 0; i < 40; i++) {
+    await page.keyboard.press('Tab');
+    const ring = await page.evaluate(() => {
+      const e = document.activeElement;
+      if (e === document.body) return null;
+      const style = getComputedStyle(e);
+      const width = parseFloat(style.outlineWidth);
+      const out = width + parseFloat(style.outlineOffset);
+      const r = e.getBoundingClientRect();
+      const box = { left: r.left - out, top: r.top - out, right: r.right + out, bottom: r.bottom + out };
+      const clipped = [];
+      for (let a = e.parentElement; a !== null; a = a.parentElement) {
+        const s = getComputedStyle(a);
+        if (s.overflowX === 'visible' && s.overflowY === 'visible') continue;
+        const c = a.getBoundingClientRect();
+        const inner = { left: c.left + a.clientLeft, top: c.top + a.clientTop };
+        inner.right = inner.left + a.clientWidth;
+        inner.bottom = inner.top + a.clientHeight;
+        if (box.left < inner.left - 0.5 || box.top < inner.top - 0.5 || box.right > inner.right + 0.5 || box.bottom > inner.bottom + 0.5)
+          clipped.push(a.id || a.tagName);
+      }
+      return { id: e.id || e.className, style: style.outlineStyle, width, clipped };
+    });
+    if (ring === null) continue;
+    seen.add(ring.id);
+    assert.notEqual(ring.style, 'none', ring.id);
+    assert.ok(ring.width >= 2, ring.id);
+    assert.deepEqual(ring.clipped, [], ring.id);
+    if (ring.id === 'editeur') await page.screenshot({ path: join(dirname(page_path), 'focus_editor.png') });
+    if (ring.id === 'sortie') await page.screenshot({ path: join(dirname(page_path), 'focus_output.png') });
+  }
+  for (const id of ['exemples', 'editeur', 'executer', 'precedent', 'suivant', 'etapes', 'partager', 'lien', 'copier', 'sortie', 'probleme'])
+    assert.ok(seen.has(id), `${id} reached with Tab`);
+  await page.close();
+});
+
+test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
+  const page = await open();
+  const words = await page.evaluate(() => ({
+    buttons: [...document.querySelectorAll('button')].map((b) => b.textContent),
+    atomic: document.getElementById('etat').getAttribute('aria-atomic'),
+    english: [...document.querySelectorAll('#glossaire tbody tr')].map((tr) => tr.cells[1].lang),
+    status: document.getElementById('statut-mots').textContent,
+    menu: [...document.getElementById('exemples').options].map((o) => [o.value, o.textContent]),
+  }));
+  assert.deepEqual(words.buttons, ['Exécuter', 'Pas précédent', 'Pas suivant', 'Copier le lien du script', 'Copier la sortie']);
+  assert.equal(words.atomic, 'true');
+  assert.ok(words.english.length > 20);
+  assert.deepEqual([...new Set(words.english)], ['en']);
+  assert.equal(words.status, "chaque ligne s'est exécutée");
+  // Each example under the title of its first line.
+  const examples = readdirSync(join(source, 'examples')).filter((n) => n.endsWith('.txt'));
+  assert.equal(words.menu.length, examples.length);
+  for (const [file, title] of words.menu) {
+    const first = readFileSync(join(source, 'examples', file), 'utf8').split('\n')[0];
+    assert.equal(`# ${title}`, first, file);
+  }
+  await page.close();
 });
 
 test('Page.DrawsTheDeepestChainAndRefusesOneLevelMore', async () => {
@@ -321,8 +479,8 @@ test('Page.SaysWhenARunExhaustsMemoryOrStackAndRecovers', async () => {
     for (let i = 0; i < 10000; i++) chain += `inserer ${i}\n`;
     await run(tight, `${chain}afficher\n`);
     s = await shown(tight);
-    assert.match(s.all, /La pile du navigateur est epuisee/);
-    assert.equal(await tight.$eval('#statut-mots', (e) => e.textContent), 'echec');
+    assert.match(s.all, /La pile du navigateur est épuisée/);
+    assert.equal(await tight.$eval('#statut-mots', (e) => e.textContent), 'échec');
     await run(tight, 'inserer 2 1\ncardinal\n');
     assert.equal((await shown(tight)).all, 'cardinal: 2\n');
   } finally {
