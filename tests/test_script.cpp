@@ -134,6 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
               "a\\x1b[31mb\\x09c\\x7f\\xc2\\x9b\\xe9t\xC3\xA9\\x0d\n"),
         // Three-byte forms at the bounds: U+07FF written overlong and a
         // surrogate are escaped, U+D7FF is kept.
+        // A caption is written whole, however long; U+FFFF written in four
+        // bytes is overlong.
+        clean("ecrire " + std::string(100, 'e') + "\necrire a\xF0\x8F\xBF\xBF" + "b\n",
+              std::string(100, 'e') + "\na\\xf0\\x8f\\xbf\\xbfb\n"),
         clean("ecrire a\xE0\x9F\xBF"
               "b\necrire a\xED\xBF\xBF"
               "b\necrire a\xED\x9F\xBF"
@@ -285,6 +289,7 @@ TEST(Script, QuotesHostileWordsSafely)
         {"\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", // overlong, surrogate, past U+10FFFF
          R"(\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80)"},
         {"\xE2\x82", R"(\xe2\x82)"},                // cut short
+        {"\xC3\xC3\xA9", "\\xc3\xC3\xA9"},          // a lead byte where a continuation belongs
         {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}, // UTF-8 stays
         {long_word, std::string(40, 'a') + cut},
         {std::string(39, 'a') + "\xC3\xA9" + long_word.substr(41), std::string(39, 'a') + cut},
@@ -412,6 +417,18 @@ TEST(Script, ArgumentsAndFiles)
     ::unlink(name);
     EXPECT_EQ(r.err, std::string(name) + ":2: commande inconnue: foo (voir aide)\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
+
+    // A long name is written whole.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / std::string(60, 'n');
+    std::filesystem::create_directories(folder);
+    const std::string long_name = (folder / "lecon.txt").string();
+    std::FILE *f = std::fopen(long_name.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("foo\n", f);
+    std::fclose(f);
+    r = script("", {long_name});
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(r.err, long_name + ":1: commande inconnue: foo (voir aide)\n");
 }
 
 TEST(Script, ReportsLostOutputAsAFailure)

@@ -154,6 +154,8 @@ TEST(ScriptHelp, UnknownCommandsPointToTheNearestOrToAide)
         {"ide", "peut-etre aide"},
         {"cardinxx", "peut-etre cardinal"},
         {"parcours_postfix", "peut-etre parcours_postfixe"}, // the longest command
+        {"cardinalxy", "peut-etre cardinal"},                // two bytes longer
+        {"cardin", "peut-etre cardinal"},                    // two bytes shorter
         {"cardinalxyz", "voir aide"},                        // three edits
         {"INSERER", "peut-etre inserer"},
         {"prédécesseur", "peut-etre predecesseur"},
