@@ -136,10 +136,11 @@ void rotation_gauche(ab_t y);
 /* Draws x sideways on standard output: a node and its chain of right
  * children on one line, each left subtree below its parent, in the parent's
  * column, after the whole right subtree; a bar carries the line down to a
- * left child still to come. Each step right is 8 columns, which hold
- * elements from -9 to 99; a wider one is written whole, and what follows it
- * on its line no longer lines up with the columns below. An empty tree
- * gives "\n        (arbre vide)\n\n". O(n h), recursion depth h.
+ * left child still to come. Every element is written in a field p wide, p
+ * the width of the widest element of x and at least 2, so each step right
+ * is p + 6 columns and the columns line up for any element: 8 columns for
+ * elements from -9 to 99. An empty tree gives "\n        (arbre vide)\n\n".
+ * O(n h), recursion depth h.
  *
  *       5                 " 5 ----- 7 "
  *      / \                " |       |      "
@@ -149,10 +150,11 @@ void rotation_gauche(ab_t y);
  */
 void afficher_arbre(ab_t x);
 
-// Writes the indentation of a line that begins with node x: one 8-column
-// cell per right step from the root, a bar cell where the step leaves a node
-// with a left child, else blanks. Reads parent links. O(depth of x),
+// Writes the indentation of a line that begins with node x, for elements
+// written p wide (2 to 11): one cell of p + 6 columns per right step from
+// the root, a bar below the elements' last column where the step leaves a
+// node with a left child, else blanks. Reads parent links. O(depth of x),
 // recursion depth the depth of x.
-void afficher_arbre_aux1(ab_t x);
+void afficher_arbre_aux1(ab_t x, int p = 2);
 
 #endif

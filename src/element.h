@@ -21,4 +21,11 @@ inline int comparer(element_t a, element_t b)
 // space; no line feed. O(1).
 void affiche_element(element_t a);
 
+// Writes a as "%*d " with width p: at least p characters, then a space.
+// O(1).
+void affiche_element_largeur(element_t a, int p);
+
+// The characters of a written in decimal, its sign included: 1 to 11. O(1).
+int largeur_element(element_t a);
+
 #endif

@@ -1,7 +1,6 @@
 #include "model.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -46,26 +45,45 @@ std::string check_order(ab_t x, long long low, long long high)
     return left.empty() ? check_order(x->droite, x->e, high) : left;
 }
 
-std::string element_text(element_t a)
+// a right-aligned in a field width wide, then a space.
+std::string element_text(element_t a, std::size_t width)
 {
-    char s[16];
-    std::snprintf(s, sizeof s, "%2" PRId32 " ", a);
-    return s;
+    const std::string digits = to_string(a);
+    return std::string(width - std::min(width, digits.size()), ' ') + digits + " ";
 }
 
-// x starts a line whose indentation, margin, is already written.
-void draw(ab_t x, const std::string &margin, std::string &out)
+// The widest element of x, but at least 2.
+std::size_t widest(ab_t x)
 {
-    out += element_text(x->e);
+    std::size_t w = 2;
+    std::vector<ab_t> stack = {x};
+    while (!stack.empty()) {
+        ab_t n = stack.back();
+        stack.pop_back();
+        if (n == nullptr)
+            continue;
+        w = std::max(w, to_string(n->e).size());
+        stack.push_back(n->gauche);
+        stack.push_back(n->droite);
+    }
+    return w;
+}
+
+// x starts a line whose indentation, margin, is already written; each
+// element takes width columns and each margin cell width + 6.
+void draw(ab_t x, const std::string &margin, std::size_t width, std::string &out)
+{
+    const std::string bar = std::string(width - 1, ' ') + "|      ";
+    out += element_text(x->e, width);
     if (x->droite != nullptr) {
         out += "-----";
-        draw(x->droite, margin + (x->gauche != nullptr ? " |      " : "        "), out);
+        draw(x->droite, margin + (x->gauche != nullptr ? bar : std::string(width + 6, ' ')), width, out);
     } else {
         out += '\n';
     }
     if (x->gauche != nullptr) {
-        out += margin + " |      \n" + margin;
-        draw(x->gauche, margin, out);
+        out += margin + bar + "\n" + margin;
+        draw(x->gauche, margin, width, out);
     }
 }
 
@@ -104,7 +122,7 @@ std::string expected_picture(ab_t x)
     if (x == nullptr)
         return "\n        (arbre vide)\n\n";
     std::string s;
-    draw(x, "", s);
+    draw(x, "", widest(x), s);
     return s;
 }
 

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         clean("inserer 1 2\nsupprimer +001\n", "\nAffichage (supprimer 1)**************\n 2 \n"),
         // A label past the 37th character takes no asterisks.
         clean("inserer 2147483647 -2147483648\nrotation_droite 2147483647\n",
-              "\nAffichage (rotation_droite 2147483647)\n-2147483648 -----2147483647 \n"),
+              "\nAffichage (rotation_droite 2147483647)\n-2147483648 ----- 2147483647 \n"),
         clean("inserer 2 1\nrotation_droite 2\n", "\nAffichage (rotation_droite 2)********\n 1 ----- 2 \n"),
         // A comment glued to a word; a line that is a carriage return.
         clean("inserer 1#2\n\r\nparcours_infixe\n", " 1 fin du parcours \n"),
