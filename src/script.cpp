@@ -1,6 +1,7 @@
 #include "script.h"
 
 #include "arbreB.h"
+#include "figure.h"
 #include "script_commands.h"
 #include "script_reader.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <random>
 
@@ -26,6 +28,8 @@ struct Etat {
     long noeuds = 0;
     element_t *elements = nullptr; // those of the current line
     std::size_t capacite_elements = 0;
+    int dessins = 0;    // the drawings written so far
+    bool echec = false; // a drawing could not be written: the run ends
 };
 
 // "nom:line: texte", then ": " and the quoted mot, then apres.
@@ -88,30 +92,64 @@ Place place(ab_t x, element_t a)
     return p;
 }
 
-// Writes "nom" or "nom a"; gives the characters written.
-int nommer(const char *nom, const element_t *a)
+// Writes "nom" or "nom a".
+void nommer(const char *nom, const element_t *a)
 {
-    int n = std::printf("%s", nom);
+    std::fputs(nom, stdout);
     if (a != nullptr)
-        n += std::printf(" %d", *a);
-    return n;
+        std::printf(" %d", *a);
+}
+
+// Writes the k-th drawing of the run to the folder of the drawings, as
+// NNNN.svg and NNNN.tex; false, after "Echec ecriture", if it cannot.
+bool dessiner(Etat &s, const char *titre)
+{
+    s.dessins++;
+    for (const char *extension : {"svg", "tex"}) {
+        char chemin_fichier[4096];
+        std::snprintf(chemin_fichier, sizeof chemin_fichier, "%s/%04d.%s", s.o.dessins, s.dessins, extension);
+        std::FILE *f = std::fopen(chemin_fichier, "w");
+        if (f != nullptr) {
+            if (extension[0] == 's')
+                ecrire_svg(f, s.x, titre);
+            else
+                ecrire_forest(f, s.x, titre);
+            if (std::ferror(f) != 0) {
+                std::fclose(f);
+                f = nullptr;
+                errno = EIO;
+            } else if (std::fclose(f) != 0) {
+                f = nullptr;
+            }
+        }
+        if (f == nullptr) {
+            const int erreur = errno;
+            std::fputs("Echec ecriture: ", s.o.problemes);
+            citer(s.o.problemes, chemin_fichier, SIZE_MAX);
+            std::fprintf(s.o.problemes, ": %s\n", std::strerror(erreur));
+            return false;
+        }
+    }
+    return true;
 }
 
 // The heading "\nAffichage (nom a)", "\nAffichage (nom)", or without a label
 // when nom is nullptr, with asterisks up to the 37th character; then the
-// picture of the tree.
-void montrer(const Etat &s, const char *nom, const element_t *a = nullptr)
+// picture of the tree, and its drawing when the run keeps them.
+void montrer(Etat &s, const char *nom, const element_t *a = nullptr)
 {
-    int n = std::printf("\nAffichage ") - 1;
-    if (nom != nullptr) {
-        n += std::printf("(");
-        n += nommer(nom, a);
-        n += std::printf(")");
-    }
-    for (; n < 37; n++)
+    char titre[64] = "Affichage";
+    if (nom != nullptr && a != nullptr)
+        std::snprintf(titre, sizeof titre, "Affichage (%s %d)", nom, *a);
+    else if (nom != nullptr)
+        std::snprintf(titre, sizeof titre, "Affichage (%s)", nom);
+    std::printf("\n%s%s", titre, nom == nullptr ? " " : "");
+    for (auto n = std::strlen(titre) + (nom == nullptr ? 1 : 0); n < 37; n++)
         std::putchar('*');
     std::putchar('\n');
     afficher_arbre(s.x);
+    if (s.o.dessins != nullptr && !dessiner(s, titre))
+        s.echec = true;
 }
 
 // A query's line: "nom a: " and the element of n, or "aucun".
@@ -416,7 +454,7 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
     for (;;) {
         if (o.invite)
             std::fputs("> ", stderr);
-        if (!lire_ligne(s.l))
+        if (s.echec || !lire_ligne(s.l))
             break;
         ligne_suivante(s);
         std::fflush(stdout);
@@ -430,6 +468,8 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
         std::fprintf(o.problemes, ": %s\n", std::strerror(erreur));
         s.statut = malforme;
     }
+    if (s.echec)
+        s.statut = EXIT_FAILURE;
     if (o.bilan != nullptr)
         *o.bilan = {cardinal(s.x), hauteur(s.x)};
     vider(&s.x);

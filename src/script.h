@@ -21,14 +21,18 @@ struct options_script {
     bool invite = false;           // a prompt on standard error before each line
     std::FILE *problemes = stderr; // where the problem lines go
     bilan_script *bilan = nullptr; // if not null, receives the tree at the end
+    const char *dessins = nullptr; // if not null, the folder of the drawings
 };
 
 // Runs the script read from f, called nom in the problems it reports: what
 // each command writes goes to standard output, flushed after each line;
 // each problem is one line "nom:line: message" on o.problemes, the words
-// it quotes escaped as citer does. Releases the tree at the end. Gives 0;
-// 1 if an operation could not apply; 2 if a line was malformed or f could
-// not be read ("Echec lecture"). Memory exhausted: as nouveau_noeud. Costs
+// it quotes escaped as citer does. With o.dessins, the k-th picture is
+// also written as o.dessins/NNNN.svg and NNNN.tex, k in four digits.
+// Releases the tree at the end. Gives 0; 1 if an operation could not
+// apply, or if a drawing could not be written ("Echec ecriture", which
+// ends the run); 2 if a line was malformed or f could not be read ("Echec
+// lecture"). Memory exhausted: as nouveau_noeud. Costs
 // what the commands cost, plus the depth checks: O(h) per insertion, and
 // per rotation, once the tree holds over profondeur_max nodes, O(size of
 // the subtree that moves down).

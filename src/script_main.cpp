@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const char *const usage = "usage: arbre-script [-e] [--] [script]\n";
+const char *const usage = "usage: arbre-script [-e] [-d DOSSIER] [--] [script]\n";
 
 void aide()
 {
@@ -24,6 +25,9 @@ void aide()
                "\n"
                "Options:\n"
                "  -e, --etapes          dessine aussi l'arbre apres chaque element insere\n"
+               "  -d, --dessins DOSSIER ecrit aussi le k-ieme dessin de haut en bas dans\n"
+               "                        DOSSIER/0001.svg et 0001.tex, 0002.svg..., en le\n"
+               "                        creant s'il manque\n"
                "  -h, --help            ecrit cette aide\n"
                "  --version             ecrit la version\n"
                "  --                    termine les options: -x est alors un nom de fichier\n"
@@ -60,6 +64,26 @@ bool est(const char *argument, const char *court, const char *long_)
     return std::strcmp(argument, court) == 0 || std::strcmp(argument, long_) == 0;
 }
 
+// Makes the folder of the drawings if it is missing (not its parents);
+// false, after saying why, if it cannot be made or written.
+bool preparer_dessins(const char *dossier)
+{
+    struct stat e {};
+    if (::mkdir(dossier, 0777) != 0 && errno != EEXIST)
+        ;
+    else if (::stat(dossier, &e) != 0)
+        ;
+    else if (!S_ISDIR(e.st_mode))
+        errno = ENOTDIR;
+    else if (::access(dossier, W_OK | X_OK) == 0)
+        return true;
+    const int erreur = errno;
+    std::fputs("Echec dossier: ", stderr);
+    citer(stderr, dossier, SIZE_MAX);
+    std::fprintf(stderr, ": %s\n", std::strerror(erreur));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -80,6 +104,14 @@ int main(int argc, char **argv)
             std::puts("arbre-script " ARBREB_VERSION);
             return fin(0);
         }
+        if (est(argument, "-d", "--dessins")) {
+            if (++i == argc) {
+                std::fputs(usage, stderr);
+                return 2;
+            }
+            o.dessins = argv[i];
+            continue;
+        }
         if (!est(argument, "-e", "--etapes")) {
             std::fputs("arbre-script: option inconnue: ", stderr);
             citer(stderr, argument);
@@ -93,6 +125,8 @@ int main(int argc, char **argv)
         std::fputs(usage, stderr);
         return 2;
     }
+    if (o.dessins != nullptr && !preparer_dessins(o.dessins))
+        return 2;
     const bool entree = i == argc || std::strcmp(argv[i], "-") == 0;
     const char *nom = entree ? "-" : argv[i];
     std::FILE *f = entree ? stdin : std::fopen(nom, "r");
