@@ -152,12 +152,14 @@ Terminal open_terminal()
     return {master, terminal};
 }
 
-std::vector<ProgramRun> runs_with_a_failed_allocation(const std::string &program, const std::string &input)
+std::vector<ProgramRun> runs_with_a_failed_allocation(const std::string &program,
+                                                      const std::string &input,
+                                                      const std::vector<std::string> &arguments)
 {
     std::vector<ProgramRun> runs;
     for (int k = 1; k < 1000; k++) {
-        runs.push_back(
-            run_program(program, {}, {"ARBREB_FAIL_MALLOC=" + std::to_string(k)}, Stdout::captured, input));
+        runs.push_back(run_program(
+            program, arguments, {"ARBREB_FAIL_MALLOC=" + std::to_string(k)}, Stdout::captured, input));
         if (runs.back().err.find("Echec malloc") == std::string::npos)
             break;
     }

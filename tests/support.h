@@ -71,6 +71,7 @@ Terminal open_terminal();
 // k = 1, 2, ... up to the first run that meets no failure (it has no
 // "Echec malloc" report), which comes last.
 std::vector<ProgramRun> runs_with_a_failed_allocation(const std::string &program,
-                                                      const std::string &input = {});
+                                                      const std::string &input = {},
+                                                      const std::vector<std::string> &arguments = {});
 
 #endif

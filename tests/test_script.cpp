@@ -431,6 +431,131 @@ TEST(Script, ArgumentsAndFiles)
     EXPECT_EQ(r.err, long_name + ":1: commande inconnue: foo (voir aide)\n");
 }
 
+// A folder of the test's own under the temporary one, removed with the
+// fixture.
+class Drawings : public testing::Test {
+protected:
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("arbreB-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+         std::to_string(::getpid()));
+    void SetUp() override { std::filesystem::remove_all(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> v;
+        for (const auto &entry : std::filesystem::directory_iterator(folder))
+            v.push_back(entry.path().filename().string());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+};
+
+// The headings of out without their asterisks, in order.
+std::vector<std::string> titles(const std::string &out)
+{
+    std::vector<std::string> v;
+    for (std::size_t at = out.find("\nAffichage"); at != std::string::npos;
+         at = out.find("\nAffichage", at + 1)) {
+        std::string line = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+        line.erase(line.find_last_not_of("* ") + 1);
+        v.push_back(line);
+    }
+    return v;
+}
+
+// Each picture of the run, those of -e too, is also the next pair of files,
+// titled as its heading; standard output is what it is without -d.
+TEST_F(Drawings, EachPictureOfTheRunIsAPairOfFiles)
+{
+    for (const auto &entry : std::filesystem::directory_iterator(ARBREB_SOURCE_DIR "/examples")) {
+        SetUp();
+        const std::string lesson = entry.path().string();
+        const ProgramRun plain = script("", {"-e", lesson});
+        const ProgramRun r = script("", {"-e", "-d", folder.string(), lesson});
+        EXPECT_EQ(r.out, plain.out) << lesson;
+        EXPECT_EQ(r.err, plain.err) << lesson;
+        const std::vector<std::string> headings = titles(r.out);
+        ASSERT_FALSE(headings.empty()) << lesson;
+        std::vector<std::string> expected;
+        for (std::size_t k = 1; k <= headings.size(); k++) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%04zu", k);
+            expected.push_back(std::string(name) + ".svg");
+            expected.push_back(std::string(name) + ".tex");
+            const std::string svg = read_file((folder / (std::string(name) + ".svg")).string());
+            EXPECT_NE(svg.find("<title>" + headings[k - 1] + "</title>"), std::string::npos)
+                << lesson << " " << k;
+            const std::string tex = read_file((folder / (std::string(name) + ".tex")).string());
+            EXPECT_EQ(tex.substr(0, tex.find('\n')), "% " + headings[k - 1]) << lesson << " " << k;
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(files(), expected) << lesson;
+    }
+}
+
+// What is in the folder is overwritten; a run writes nothing else there.
+TEST_F(Drawings, OverwriteWhatIsThere)
+{
+    std::filesystem::create_directory(folder);
+    for (const char *name : {"0001.svg", "0001.tex", "0002.svg"}) {
+        std::FILE *f = std::fopen((folder / name).string().c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("old", f);
+        std::fclose(f);
+    }
+    const ProgramRun r = script("inserer 2 1\nafficher\n", {"--dessins", folder.string()});
+    EXPECT_TRUE(exited_with(r.status, 0)) << r.err;
+    EXPECT_EQ(read_file((folder / "0001.svg").string()).substr(0, 5), "<?xml");
+    EXPECT_EQ(read_file((folder / "0001.tex").string()).substr(0, 12), "% Affichage\n");
+    EXPECT_EQ(read_file((folder / "0002.svg").string()), "old");
+}
+
+// With -d, the layouts' and the files' allocations fail in turn as well.
+TEST_F(Drawings, EveryFailedAllocationEndsTheRunCleanly)
+{
+    const std::string report = std::string("Echec malloc: ") + std::strerror(ENOMEM) + "\n";
+    const auto runs = runs_with_a_failed_allocation(ARBREB_FAILING_SCRIPT_PROGRAM,
+                                                    "inserer 5 2 8 1\nafficher\nsupprimer 2\nvider\n",
+                                                    {"-d", folder.string()});
+    const ProgramRun &last = runs.back();
+    ASSERT_TRUE(exited_with(last.status, 0)) << last.err;
+    ASSERT_GT(runs.size(), 8U);
+    for (std::size_t k = 1; k < runs.size(); k++) {
+        EXPECT_EQ(runs[k - 1].err, report) << k;
+        EXPECT_TRUE(exited_with(runs[k - 1].status, EXIT_FAILURE)) << k;
+        EXPECT_EQ(runs[k - 1].out, last.out.substr(0, runs[k - 1].out.size())) << k;
+    }
+}
+
+// A folder that cannot be made or written stops the program before any
+// line runs; a drawing that cannot be written ends the run.
+TEST_F(Drawings, AFolderThatCannotBeMadeOrWrittenIsAFailure)
+{
+    const std::string missing_parent = (folder / "a" / "b").string();
+    ProgramRun r = script("cardinal\n", {"-d", missing_parent});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Echec dossier: " + missing_parent + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    std::filesystem::create_directory(folder);
+    const std::string file = (folder / "file").string();
+    std::fclose(std::fopen(file.c_str(), "w"));
+    r = script("cardinal\n", {"-d", file});
+    EXPECT_EQ(r.err, "Echec dossier: " + file + ": " + std::strerror(ENOTDIR) + "\n");
+    EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
+
+    // The second drawing meets a folder in its place.
+    const std::string in = (folder / "in").string();
+    std::filesystem::create_directories(folder / "in" / "0002.svg");
+    r = script("inserer 1\nafficher\nafficher\nafficher\ncardinal\n", {"-d", in});
+    const std::string picture = "\nAffichage ***************************\n 1 \n";
+    EXPECT_EQ(r.out, picture + picture);
+    EXPECT_EQ(r.err, "Echec ecriture: " + in + "/0002.svg: " + std::strerror(EISDIR) + "\n");
+    EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
+}
+
 TEST(Script, ReportsLostOutputAsAFailure)
 {
     const std::pair<Stdout, int> cases[] = {

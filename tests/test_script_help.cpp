@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string usage = "usage: arbre-script [-e] [--] [script]\n";
+const std::string usage = "usage: arbre-script [-e] [-d DOSSIER] [--] [script]\n";
 
 ProgramRun script(const std::vector<std::string> &arguments, const std::string &input = {})
 {
@@ -26,6 +26,7 @@ TEST(ScriptHelp, HelpGivesUsageOptionsCommandsAndStatuses)
     const ProgramRun r = script({"--help"});
     EXPECT_EQ(r.out.substr(0, usage.size()), usage);
     for (const char *part : {"-e, --etapes",
+                             "-d, --dessins DOSSIER",
                              "-h, --help",
                              "--version",
                              commands.c_str(),
@@ -70,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Arguments{{"--etape", "-"}, "inserer 1\n", "", unknown + "--etape\n" + usage, 2},
                     Arguments{{"-\x1b[2J"}, "", "", unknown + "-\\x1b[2J\n" + usage, 2},
                     Arguments{{"a", "b"}, "", "", usage, 2},
+                    Arguments{{"-d"}, "cardinal\n", "", usage, 2},
+                    Arguments{{"-e", "--dessins"}, "cardinal\n", "", usage, 2},
                     Arguments{{"-", "-e"}, "", "", usage, 2},
                     // After --, a word that begins with "-" names a file.
                     Arguments{{"--", "-x"}, "", "", "Echec ouverture: -x: No such file or directory\n", 2},
@@ -159,6 +162,7 @@ TEST(ScriptHelp, UnknownCommandsPointToTheNearestOrToAide)
         {"cardinalxyz", "voir aide"},                        // three edits
         {"INSERER", "peut-etre inserer"},
         {"prédécesseur", "peut-etre predecesseur"},
+        {"prédécésseur", "peut-etre predecesseur"}, // three accents: folded, not replaced
         {"PRÉDÉCESSEUR", "peut-etre predecesseur"},
         {"insérer", "peut-etre inserer"},
         {"àide", "peut-etre aide"},
@@ -186,6 +190,7 @@ TEST(ScriptHelp, TwoWordsPointToTheCommandThatJoinsThem)
         {"parcours # infixe", "parcours (voir aide)"},
         {"suprimer droite", "suprimer (peut-etre supprimer)"},
         {"rotation gauch", "rotation (peut-etre rotation_gauche)"},
+        {"rotation drot", "rotation (peut-etre rotation_droite)"}, // the underscore counts
     };
     for (const auto &[line, message] : lines) {
         const ProgramRun r = script({}, std::string(line) + "\n");
