@@ -419,7 +419,8 @@ TEST(Script, ArgumentsAndFiles)
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 
     // A long name is written whole.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / std::string(60, 'n');
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (std::string(60, 'n') + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string long_name = (folder / "lecon.txt").string();
     std::FILE *f = std::fopen(long_name.c_str(), "w");
@@ -776,6 +777,22 @@ struct Generator {
         }
     }
 };
+
+// The caller may take the tree's size and height as the script leaves it.
+TEST(Script, GivesTheTreeAsTheScriptLeavesIt)
+{
+    std::FILE *f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fputs("inserer 5 2 8 1 9 10\nsupprimer 2\n", f);
+    std::rewind(f);
+    bilan_script b{-1, -1};
+    options_script o;
+    o.bilan = &b;
+    capture_stdout([&] { EXPECT_EQ(executer_script(f, "bilan", o), 0); });
+    std::fclose(f);
+    EXPECT_EQ(b.cardinal, 5);
+    EXPECT_EQ(b.hauteur, 4);
+}
 
 TEST(Script, RandomScriptsAgreeWithDirectCalls)
 {

@@ -125,7 +125,8 @@ std::vector<std::string> man_examples(const std::string &page)
 TEST(ScriptHelp, TheManPageExamplesRunAsPrinted)
 {
     const std::filesystem::path build = std::filesystem::path(ARBREB_SCRIPT_PROGRAM).parent_path();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "arbreB-man-examples";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("arbreB-man-examples-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(
         ARBREB_EXAMPLE, folder / "lecon.txt", std::filesystem::copy_options::overwrite_existing);
