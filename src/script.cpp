@@ -6,6 +6,7 @@
 #include "script_reader.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -30,7 +31,59 @@ struct Etat {
     std::size_t capacite_elements = 0;
     int dessins = 0;    // the drawings written so far
     bool echec = false; // a drawing could not be written: the run ends
+    // The traced line: what its command compared or changed, and its story.
+    bool suivi = false;
+    element_t *touches = nullptr;
+    std::size_t nb_touches = 0;
+    std::size_t capacite_touches = 0;
+    int morceaux = 0;               // of the story
+    char titre[64] = "Affichage"; // the traced line's heading
 };
+
+// On the traced line, n's element among those that its command touched.
+void toucher(Etat &s, ab_t n)
+{
+    if (!s.suivi || n == nullptr)
+        return;
+    if (s.nb_touches == s.capacite_touches) {
+        s.capacite_touches = s.capacite_touches * 2 + 16;
+        s.touches = static_cast<element_t *>(allouer(s.touches, s.capacite_touches * sizeof(element_t)));
+    }
+    s.touches[s.nb_touches++] = n->e;
+}
+
+// On the traced line, the next piece of its command's story: its name, then
+// ": ", then pieces separated by "; ".
+[[gnu::format(printf, 2, 3)]] void raconter(Etat &s, const char *format, ...)
+{
+    if (!s.suivi || s.o.recit == nullptr)
+        return;
+    std::fputs(s.morceaux == 0 ? "" : s.morceaux == 1 ? ": " : "; ", s.o.recit);
+    s.morceaux++;
+    va_list v;
+    va_start(v, format);
+    std::vfprintf(s.o.recit, format, v);
+    va_end(v);
+}
+
+// The node holding a, as rechercher finds it; on the traced line, each node
+// compared is touched and each comparison told.
+ab_t suivre(Etat &s, element_t a)
+{
+    if (!s.suivi)
+        return rechercher(s.x, a);
+    for (ab_t x = s.x; x != nullptr;) {
+        toucher(s, x);
+        const int cote = comparer(a, x->e);
+        if (cote == 0) {
+            raconter(s, "%d trouve", a);
+            return x;
+        }
+        raconter(s, "%d %c %d, a %s", a, cote == 1 ? '<' : '>', x->e, cote == 1 ? "gauche" : "droite");
+        x = cote == 1 ? x->gauche : x->droite;
+    }
+    return nullptr;
+}
 
 // "nom:line: texte", then ": " and the quoted mot, then apres.
 void probleme(Etat &s, int gravite, const char *texte, const char *mot = nullptr, const char *apres = "")
@@ -45,6 +98,7 @@ void probleme(Etat &s, int gravite, const char *texte, const char *mot = nullptr
     std::fprintf(f, "%s\n", apres);
     if (gravite > s.statut)
         s.statut = gravite;
+    raconter(s, "%s: rien ne change", texte);
 }
 
 void probleme(Etat &s, int gravite, const char *texte, element_t a)
@@ -138,11 +192,12 @@ bool dessiner(Etat &s, const char *titre)
 // picture of the tree, and its drawing when the run keeps them.
 void montrer(Etat &s, const char *nom, const element_t *a = nullptr)
 {
-    char titre[64] = "Affichage";
+    char *titre = s.titre;
+    std::strcpy(titre, "Affichage");
     if (nom != nullptr && a != nullptr)
-        std::snprintf(titre, sizeof titre, "Affichage (%s %d)", nom, *a);
+        std::snprintf(titre, sizeof s.titre, "Affichage (%s %d)", nom, *a);
     else if (nom != nullptr)
-        std::snprintf(titre, sizeof titre, "Affichage (%s)", nom);
+        std::snprintf(titre, sizeof s.titre, "Affichage (%s)", nom);
     std::printf("\n%s%s", titre, nom == nullptr ? " " : "");
     for (auto n = std::strlen(titre) + (nom == nullptr ? 1 : 0); n < 37; n++)
         std::putchar('*');
@@ -183,7 +238,7 @@ void chemin(ab_t x, element_t a)
 // The node holding a, or nullptr after reporting it absent.
 ab_t noeud(Etat &s, element_t a)
 {
-    ab_t y = rechercher(s.x, a);
+    ab_t y = suivre(s, a);
     if (y == nullptr)
         probleme(s, impossible, "element absent", a);
     return y;
@@ -191,6 +246,8 @@ ab_t noeud(Etat &s, element_t a)
 
 void inserer_tous(Etat &s, std::size_t nb)
 {
+    if (nb == 1 && suivre(s, s.elements[0]) != nullptr)
+        raconter(s, "deja dans l'arbre");
     for (std::size_t i = 0; i < nb; i++) {
         const element_t a = s.elements[i];
         const Place p = place(s.x, a);
@@ -205,9 +262,14 @@ void inserer_tous(Etat &s, std::size_t nb)
         ab_t sous_arbre = p.parent;
         inserer(p.parent == nullptr ? &s.x : &sous_arbre, a);
         s.noeuds++;
+        toucher(s, p.parent == nullptr ? s.x : comparer(a, p.parent->e) == 1 ? p.parent->gauche : p.parent->droite);
+        if (nb == 1)
+            raconter(s, p.parent == nullptr ? "%d a la racine" : "%d insere", a);
         if (s.o.etapes)
             montrer(s, "inserer", &a);
     }
+    if (nb > 1)
+        raconter(s, "%zu elements inseres", s.nb_touches);
 }
 
 // Puts in elements nb distinct elements of 0 to 99, in an order that the
@@ -261,8 +323,74 @@ void tourner(Etat &s, const commande_s &c, element_t a)
         probleme(s, impossible, "profondeur maximale depassee", a);
         return;
     }
+    ab_t x = droite ? y->gauche : y->droite;
+    toucher(s, x);
+    toucher(s, droite ? x->gauche : x->droite);
+    toucher(s, droite ? y->droite : y->gauche);
+    raconter(s, "%d monte, %d descend a %s", x->e, a, droite ? "droite" : "gauche");
     droite ? rotation_droite(y) : rotation_gauche(y);
     montrer(s, c.nom, &a);
+}
+
+// On the traced line: which case the removal of y meets, and the nodes that
+// it reads or changes.
+void raconter_suppression(Etat &s, ab_t y)
+{
+    if (!s.suivi)
+        return;
+    if (y->gauche != nullptr && y->droite != nullptr) {
+        ab_t z = y->gauche;
+        for (; z->droite != nullptr; z = z->droite)
+            toucher(s, z);
+        toucher(s, z);
+        toucher(s, z->gauche);
+        raconter(s, "deux enfants: %d prend %d, son predecesseur, dont le noeud s'en va", y->e, z->e);
+    } else if (ab_t z = y->gauche != nullptr ? y->gauche : y->droite) {
+        toucher(s, z);
+        raconter(s, "un enfant: %d prend sa place", z->e);
+    } else {
+        toucher(s, y->parent);
+        raconter(s, "une feuille: elle s'en va");
+    }
+}
+
+// On the traced line: how the predecessor of y is reached, the nodes on the
+// way touched.
+void raconter_predecesseur(Etat &s, ab_t y)
+{
+    if (!s.suivi)
+        return;
+    if (y->gauche != nullptr) {
+        ab_t z = y->gauche;
+        for (; z->droite != nullptr; z = z->droite)
+            toucher(s, z);
+        toucher(s, z);
+        raconter(s, "le plus grand de son sous-arbre gauche: %d", z->e);
+        return;
+    }
+    for (; y->parent != nullptr && y == y->parent->gauche; y = y->parent)
+        toucher(s, y->parent);
+    toucher(s, y->parent);
+    if (y->parent != nullptr)
+        raconter(s, "pas de sous-arbre gauche: le premier ancetre plus petit, %d", y->parent->e);
+    else
+        raconter(s, "pas de sous-arbre gauche ni d'ancetre plus petit: aucun");
+}
+
+// On the traced line: the way down from the root to the leftmost node, or the
+// rightmost, touched.
+void raconter_bout(Etat &s, bool gauche)
+{
+    if (!s.suivi)
+        return;
+    ab_t y = s.x;
+    for (; y != nullptr && (gauche ? y->gauche : y->droite) != nullptr; y = gauche ? y->gauche : y->droite)
+        toucher(s, y);
+    toucher(s, y);
+    if (y != nullptr)
+        raconter(s, "a %s jusqu'au bout: %d", gauche ? "gauche" : "droite", y->e);
+    else
+        raconter(s, "arbre vide: aucun");
 }
 
 // The walk that c names.
@@ -292,6 +420,13 @@ void executer(Etat &s,
 {
     const element_t a = nb > 0 ? s.elements[0] : 0;
     ab_t n = nullptr;
+    if (nb == 1) {
+        raconter(s, "%s %d", c.nom, a);
+        std::snprintf(s.titre, sizeof s.titre, "Affichage (%s %d)", c.nom, a);
+    } else {
+        raconter(s, "%s", c.nom);
+        std::snprintf(s.titre, sizeof s.titre, "Affichage (%s)", c.nom);
+    }
     switch (c.c) {
     case commande_t::inserer:
         inserer_tous(s, nb);
@@ -300,6 +435,7 @@ void executer(Etat &s,
         n = noeud(s, a);
         if (n == nullptr)
             break;
+        raconter_suppression(s, n);
         supprimer(&s.x, n);
         s.noeuds--;
         montrer(s, c.nom, &a);
@@ -325,20 +461,25 @@ void executer(Etat &s,
         break;
     case commande_t::rechercher:
         repondre(c.nom, &a, rechercher(s.x, a));
+        if (s.suivi && suivre(s, a) == nullptr)
+            raconter(s, "%d absent: aucun", a);
         break;
     case commande_t::chemin:
         chemin(s.x, a);
+        if (s.suivi && suivre(s, a) == nullptr)
+            raconter(s, "%d absent: aucun", a);
         break;
     case commande_t::predecesseur:
         n = noeud(s, a);
-        if (n != nullptr)
+        if (n != nullptr) {
             repondre(c.nom, &a, predecesseur(n));
+            raconter_predecesseur(s, n);
+        }
         break;
     case commande_t::minimum:
-        repondre(c.nom, nullptr, minimum(s.x));
-        break;
     case commande_t::maximum:
-        repondre(c.nom, nullptr, maximum(s.x));
+        repondre(c.nom, nullptr, c.c == commande_t::minimum ? minimum(s.x) : maximum(s.x));
+        raconter_bout(s, c.c == commande_t::minimum);
         break;
     case commande_t::cardinal:
         std::printf("cardinal: %d\n", cardinal(s.x));
@@ -435,6 +576,7 @@ void ligne_suivante(Etat &s)
     const char *mot = p != nullptr ? mot_suivant(p) : nullptr;
     if (mot == nullptr)
         return;
+    s.suivi = s.l.numero == s.o.ligne_suivie;
     const commande_s *c = trouver_commande(mot);
     if (c == nullptr)
         commande_inconnue(s, mot, mot_suivant(p));
@@ -444,6 +586,9 @@ void ligne_suivante(Etat &s)
         lire_hasard(s, *c, p);
     else
         lire_elements(s, *c, p);
+    if (s.suivi && s.o.recit != nullptr && s.morceaux > 0)
+        std::fputs(".\n", s.o.recit);
+    s.suivi = false;
 }
 
 } // namespace
@@ -472,8 +617,13 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
         s.statut = EXIT_FAILURE;
     if (o.bilan != nullptr)
         *o.bilan = {cardinal(s.x), hauteur(s.x)};
+    if (o.dessin_svg != nullptr)
+        ecrire_svg(o.dessin_svg, s.x, s.titre, {s.touches, s.nb_touches});
+    if (o.dessin_tex != nullptr)
+        ecrire_forest(o.dessin_tex, s.x, s.titre, {s.touches, s.nb_touches});
     vider(&s.x);
     std::free(s.l.ligne);
     std::free(s.elements);
+    std::free(s.touches);
     return s.statut;
 }

@@ -22,6 +22,14 @@ struct options_script {
     std::FILE *problemes = stderr; // where the problem lines go
     bilan_script *bilan = nullptr; // if not null, receives the tree at the end
     const char *dessins = nullptr; // if not null, the folder of the drawings
+    // For the page: the line whose command is traced (0: none); recit, if
+    // not null, receives what it compared and did; dessin_svg and
+    // dessin_tex, if not null, the tree at the end drawn top-down, with the
+    // nodes that the traced command compared or changed highlighted.
+    long ligne_suivie = 0;
+    std::FILE *recit = nullptr;
+    std::FILE *dessin_svg = nullptr;
+    std::FILE *dessin_tex = nullptr;
 };
 
 // Runs the script read from f, called nom in the problems it reports: what

@@ -6,8 +6,12 @@
 #include <cstdio>
 
 // Runs the n bytes at texte, with -e if etapes; gives the status, and puts
-// the tree's size and height at the end in bilan[0] and bilan[1].
-extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan)
+// the tree's size and height at the end in bilan[0] and bilan[1]. Unless
+// dessin is null, dessin[0], [1] and [2] receive, as NUL-terminated strings
+// of the heap, the tree at the end as SVG and as forest, with the nodes
+// that the command of line ligne compared or changed highlighted, and that
+// command's story.
+extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan, char **dessin, long ligne)
 {
     std::FILE *f = n > 0 ? fmemopen(texte, n, "r") : std::tmpfile();
     if (f == nullptr) {
@@ -18,8 +22,24 @@ extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan
     options_script o;
     o.etapes = etapes != 0;
     o.bilan = &b;
+    std::size_t tailles[3];
+    std::FILE *flots[3] = {};
+    if (dessin != nullptr) {
+        for (int i = 0; i < 3; i++)
+            if ((flots[i] = open_memstream(&dessin[i], &tailles[i])) == nullptr) {
+                std::perror("Echec malloc");
+                return 1;
+            }
+        o.ligne_suivie = ligne;
+        o.dessin_svg = flots[0];
+        o.dessin_tex = flots[1];
+        o.recit = flots[2];
+    }
     const int statut = executer_script(f, "script", o);
     std::fclose(f);
+    for (std::FILE *flot : flots)
+        if (flot != nullptr)
+            std::fclose(flot);
     bilan[0] = b.cardinal;
     bilan[1] = b.hauteur;
     if (std::fflush(stdout) != 0) {

@@ -16,20 +16,33 @@
     2: 'une ligne est mal formée',
   };
 
+  // The NUL-terminated UTF-8 string at p in m's memory.
+  function chaine(m, p) {
+    return p === 0 ? '' : new TextDecoder().decode(m.HEAPU8.subarray(p, m.HEAPU8.indexOf(0, p)));
+  }
+
   // Runs texte in a new module: what it wrote, in order, each line marked
-  // as output or problem; its status; the tree's size and height at the end.
+  // as output or problem; its status; the tree's size and height at the
+  // end, and its drawing as SVG and forest, with what its last command
+  // touched; that command's story.
   async function executer(texte, etapes) {
     const lignes = [];
-    const resultat = { lignes, statut: null, cardinal: null, hauteur: null };
+    const resultat = { lignes, statut: null, cardinal: null, hauteur: null, svg: null, tex: null, recit: '' };
     const ecrire = (probleme) => (ligne) => lignes.push({ texte: `${ligne}\n`, probleme });
     try {
       const m = await creer_arbre_script({ print: ecrire(false), printErr: ecrire(true) });
       const octets = new TextEncoder().encode(texte);
-      const p = m._malloc(octets.length + 8);
-      m.HEAPU8.set(octets, p + 8);
+      // The size and height, then the three strings' addresses, then the script.
+      const p = m._malloc(octets.length + 20);
+      m.HEAPU8.set(octets, p + 20);
       try {
-        resultat.statut = m._executer_texte(p + 8, octets.length, etapes ? 1 : 0, p);
+        const derniere = lignes_commandes(texte).pop() ?? -1;
+        resultat.statut = m._executer_texte(p + 20, octets.length, etapes ? 1 : 0, p, p + 8, derniere + 1);
         [resultat.cardinal, resultat.hauteur] = m.HEAP32.subarray(p >> 2, (p >> 2) + 2);
+        const [svg, tex, recit] = m.HEAPU32.subarray((p + 8) >> 2, ((p + 8) >> 2) + 3);
+        resultat.svg = chaine(m, svg);
+        resultat.tex = chaine(m, tex);
+        resultat.recit = chaine(m, recit).trimEnd().split('\n').pop();
       } catch (e) {
         if (e && e.name === 'ExitStatus') resultat.statut = e.status; // "Echec malloc", then exit
         else throw e;
@@ -95,6 +108,83 @@
     $('statut-mots').textContent = r.echec ? 'échec' : mots_statut[r.statut] || 'échec';
     $('cardinal').textContent = r.cardinal ?? '-';
     $('hauteur').textContent = r.hauteur ?? '-';
+    dessiner(r);
+  }
+
+  // The drawing of the tree after the run, or after the current step. Nodes
+  // move from their old places to their new ones, new ones appear and
+  // removed ones fade, unless the reader asks for less motion.
+  let dessin_courant = { svg: '', tex: '' };
+  function dessiner(r) {
+    const cadre = $('dessin');
+    $('recit').textContent = r.recit ?? '';
+    if (!r.svg) {
+      cadre.replaceChildren();
+      dessin_courant = { svg: '', tex: '' };
+      return;
+    }
+    dessin_courant = { svg: r.svg, tex: r.tex };
+    const ancien = cadre.querySelector('svg');
+    const svg = document.importNode(new DOMParser().parseFromString(r.svg, 'image/svg+xml').documentElement, true);
+    svg.setAttribute('role', 'img');
+    svg.querySelector('title').id = 'dessin-titre';
+    svg.querySelector('desc').id = 'dessin-description';
+    svg.setAttribute('aria-labelledby', 'dessin-titre');
+    svg.setAttribute('aria-describedby', 'dessin-description');
+    cadre.replaceChildren(svg);
+    if (ancien === null || matchMedia('(prefers-reduced-motion: reduce)').matches) return;
+    const place = (g) => g.getAttribute('transform').replace(/translate\((\S+) (\S+)\)/, 'translate($1px, $2px)');
+    const avant = new Map([...ancien.querySelectorAll('g.noeud')].map((g) => [g.dataset.element, g]));
+    const duree = { duration: 500, easing: 'ease-in-out' };
+    for (const g of svg.querySelectorAll('g.noeud')) {
+      const vieux = avant.get(g.dataset.element);
+      avant.delete(g.dataset.element);
+      if (vieux === undefined) g.animate([{ opacity: 0 }, { opacity: 1 }], duree);
+      else if (place(vieux) !== place(g)) g.animate([{ transform: place(vieux) }, { transform: place(g) }], duree);
+    }
+    for (const lien of svg.querySelectorAll('.lien')) lien.animate([{ opacity: 0 }, { opacity: 1 }], duree);
+    for (const vieux of avant.values()) {
+      const parti = svg.lastElementChild.appendChild(vieux.cloneNode(true));
+      parti.classList.add('parti');
+      parti.animate([{ opacity: 1 }, { opacity: 0 }], duree).onfinish = () => parti.remove();
+    }
+  }
+
+  function telecharger(texte, nom, type) {
+    if (!texte) return;
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([texte], { type }));
+    a.download = nom;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  // Lecture: the steps one after another, at the chosen speed, to the end.
+  let lecture = null;
+  function arreter_lecture() {
+    clearTimeout(lecture);
+    lecture = null;
+    $('lecture').textContent = 'Lecture';
+    $('lecture').setAttribute('aria-pressed', 'false');
+  }
+  function lire() {
+    if (lecture !== null) {
+      arreter_lecture();
+      return;
+    }
+    $('lecture').textContent = 'Pause';
+    $('lecture').setAttribute('aria-pressed', 'true');
+    const suivant = async () => {
+      if (pas >= lignes_commandes(editeur.value).length - 1) {
+        arreter_lecture();
+        return;
+      }
+      await avancer(1);
+      if (lecture !== null) lecture = setTimeout(suivant, Number($('vitesse').value));
+    };
+    lecture = setTimeout(suivant, 0);
   }
 
   // Step by step: pas is the index of the current command, or -1.
@@ -316,8 +406,12 @@
     $('precedent').addEventListener('click', () => avancer(-1));
     $('partager').addEventListener('click', partager);
     $('copier').addEventListener('click', copier_sortie);
+    $('lecture').addEventListener('click', lire);
+    $('telecharger-svg').addEventListener('click', () => telecharger(dessin_courant.svg, 'arbre.svg', 'image/svg+xml'));
+    $('telecharger-tex').addEventListener('click', () => telecharger(dessin_courant.tex, 'arbre.tex', 'text/x-tex'));
     $('etapes').addEventListener('change', () => (pas < 0 ? tout_executer() : avancer(0)));
     editeur.addEventListener('input', () => {
+      if (lecture !== null) arreter_lecture();
       garder();
       $('copie').textContent = '';
       pas = -1;

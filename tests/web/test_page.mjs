@@ -4,7 +4,7 @@
 //   ARBREB_PAGE=<page.html> ARBREB_SCRIPT_PROGRAM=<arbre-script> ARBREB_SOURCE_DIR=<dir> node --test test_page.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { accessSync, constants, copyFileSync, mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { accessSync, constants, copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -411,7 +411,16 @@ test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
     status: document.getElementById('statut-mots').textContent,
     menu: [...document.getElementById('exemples').options].map((o) => [o.value, o.textContent]),
   }));
-  assert.deepEqual(words.buttons, ['Exécuter', 'Pas précédent', 'Pas suivant', 'Copier le lien du script', 'Copier la sortie']);
+  assert.deepEqual(words.buttons, [
+    'Exécuter',
+    'Pas précédent',
+    'Pas suivant',
+    'Copier le lien du script',
+    'Lecture',
+    'Télécharger .svg',
+    'Télécharger .tex',
+    'Copier la sortie',
+  ]);
   assert.equal(words.atomic, 'true');
   assert.ok(words.english.length > 20);
   assert.deepEqual([...new Set(words.english)], ['en']);
@@ -422,6 +431,199 @@ test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
   for (const [file, title] of words.menu) {
     const first = readFileSync(join(source, 'examples', file), 'utf8').split('\n')[0];
     assert.equal(`# ${title}`, first, file);
+  }
+  await page.close();
+});
+
+// The last drawing that build/arbre-script -d writes for text and a final
+// "afficher": the tree at the end of text, as the program lays it out.
+function native_drawing(text) {
+  const folder = mkdtempSync(join(tmpdir(), 'arbre-dessins-'));
+  spawnSync(program, ['-d', folder, '-'], { input: `${text}\nafficher\n`, encoding: 'utf8' });
+  const last = readdirSync(folder).filter((n) => n.endsWith('.svg')).sort().pop();
+  return readFileSync(join(folder, last), 'utf8');
+}
+
+// What decides a drawing: each node's element and place, each link.
+function geometry(svg_text) {
+  const nodes = [...svg_text.matchAll(/<g class="noeud[^"]*" data-element="(-?\d+)" transform="([^"]+)"/g)].map((m) => `${m[1]}@${m[2]}`);
+  const links = [...svg_text.matchAll(/data-parent="(-?\d+)" data-enfant="(-?\d+)"/g)].map((m) => `${m[1]}-${m[2]}`);
+  return { nodes: nodes.sort(), links: links.sort() };
+}
+
+// The drawing in the page, without the removed nodes that still fade.
+const shown_drawing = (page) =>
+  page.$eval('#dessin', (d) => {
+    const svg = d.querySelector('svg')?.cloneNode(true);
+    if (svg === undefined) return '';
+    for (const gone of svg.querySelectorAll('.parti')) gone.remove();
+    return new XMLSerializer().serializeToString(svg);
+  });
+
+test('Page.DrawsTheTreeAfterEachStepAsTheProgramLaysItOut', async () => {
+  for (const lesson of ['search_path.txt', 'removal_two_children.txt', 'rotations_undone.txt']) {
+    const text = readFileSync(join(source, 'examples', lesson), 'utf8');
+    const page = await open(address(text));
+    assert.deepEqual(geometry(await shown_drawing(page)), geometry(native_drawing(text)), lesson);
+    const lines = text.split('\n');
+    const commands = lines.flatMap((l, i) => (l !== '' && !l.startsWith('#') ? [i] : []));
+    await page.focus('#editeur');
+    for (const line of commands) {
+      await after_run(page, () => page.keyboard.press('F8'));
+      const cut = lines.slice(0, line + 1).join('\n');
+      assert.deepEqual(geometry(await shown_drawing(page)), geometry(native_drawing(cut)), `${lesson}: ${lines[line]}`);
+      // The story starts with the command and its element.
+      const story = await page.$eval('#recit', (e) => e.textContent);
+      const [name, element] = lines[line].split(' ');
+      assert.ok(story.startsWith(name === 'ecrire' || name === 'inserer' && lines[line].split(' ').length > 2 ? name : `${name}${element === undefined ? '' : ` ${element}`}`), `${lines[line]}: ${story}`);
+    }
+    await page.close();
+  }
+});
+
+test('Page.MarksAndTellsWhatAStepCompared', async () => {
+  const text = 'inserer 50 20 80 10 30 25 35\nchemin 25\ninserer 27\nsupprimer 20\nchemin 99\n';
+  const page = await open(address(text));
+  const steps = [];
+  await page.focus('#editeur');
+  for (let k = 0; k < 5; k++) {
+    await after_run(page, () => page.keyboard.press('F8'));
+    steps.push(
+      await page.evaluate(() => ({
+        story: document.getElementById('recit').textContent,
+        touched: [...document.querySelectorAll('#dessin g.noeud.touche:not(.parti)')].map((g) => g.dataset.element).sort((a, b) => a - b),
+        thick: [...document.querySelectorAll('#dessin g.noeud.touche rect')].every((r) => Number(r.getAttribute('stroke-width')) >= 3),
+      })),
+    );
+  }
+  assert.deepEqual(steps.map((s) => s.story), [
+    'inserer: 7 elements inseres.',
+    'chemin 25: 25 < 50, a gauche; 25 > 20, a droite; 25 < 30, a gauche; 25 trouve.',
+    'inserer 27: 27 < 50, a gauche; 27 > 20, a droite; 27 < 30, a gauche; 27 > 25, a droite; 27 insere.',
+    'supprimer 20: 20 < 50, a gauche; 20 trouve; deux enfants: 20 prend 10, son predecesseur, dont le noeud s\'en va.',
+    'chemin 99: 99 > 50, a droite; 99 > 80, a droite; 99 absent: aucun.',
+  ]);
+  // The search path of chemin 25 is what the program writes for it.
+  const path = native('inserer 50 20 80 10 30 25 35\nchemin 25\n').out.replace('chemin 25: ', '').trim().split(' ');
+  assert.deepEqual(steps[1].touched, path.sort((a, b) => a - b));
+  assert.deepEqual(steps[2].touched, ['20', '25', '27', '30', '50']);
+  assert.deepEqual(steps[3].touched, ['10', '50']);
+  assert.ok(steps.every((s) => s.thick));
+  // Read aloud as it changes.
+  assert.equal(await page.$eval('#recit', (e) => e.getAttribute('aria-live')), 'polite');
+  await page.close();
+});
+
+test('Page.MovesTheNodesUnlessTheReaderAsksForLessMotion', async () => {
+  const text = 'inserer 4 2 6 1 3\nrotation_droite 4\ninserer 9\n';
+  for (const reduce of [false, true]) {
+    const page = await open(address(text));
+    if (reduce) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await page.focus('#editeur');
+    await after_run(page, () => page.keyboard.press('F8'));
+    const moving = [];
+    for (let k = 0; k < 2; k++) {
+      await after_run(page, () => page.keyboard.press('F8'));
+      moving.push(await page.evaluate(() => document.getAnimations().length));
+    }
+    if (reduce) assert.deepEqual(moving, [0, 0]);
+    else assert.ok(moving.every((n) => n > 0), JSON.stringify(moving));
+    await page.close();
+  }
+});
+
+test('Page.PlaysTheStepsAndPauses', async () => {
+  const page = await open(address('inserer 2\ninserer 1\ninserer 3\ncardinal\n'));
+  await page.select('#vitesse', '400');
+  await page.click('#lecture');
+  assert.equal(await page.$eval('#lecture', (e) => [e.textContent, e.getAttribute('aria-pressed')].join()), 'Pause,true');
+  await page.waitForFunction(() => document.getElementById('pas').textContent.startsWith('pas 4 / 4'), { timeout: 10000 });
+  await page.waitForFunction(() => document.getElementById('lecture').textContent === 'Lecture');
+  assert.equal((await shown(page)).all, 'cardinal: 3\n');
+  // Pause stops it where it is.
+  await after_run(page, () => page.click('#precedent'));
+  await after_run(page, () => page.click('#precedent'));
+  await page.click('#lecture');
+  await page.click('#lecture');
+  await new Promise((r) => setTimeout(r, 1000));
+  assert.match(await page.$eval('#pas', (e) => e.textContent), /^pas [23] \/ 4/);
+  await page.close();
+});
+
+test('Page.DownloadsTheDrawingAsSvgAndTexWithoutARequest', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'arbre-telechargements-'));
+  const page = await open(address('inserer 8 3 10 -2147483648\nafficher\n'));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, browserContextId: page.browserContext().id });
+  const before = requests.length;
+  await page.click('#telecharger-svg');
+  await page.click('#telecharger-tex');
+  const arrived = (name) => existsSync(join(folder, name)) && statSync(join(folder, name)).size > 0;
+  for (let i = 0; i < 100 && !(arrived('arbre.svg') && arrived('arbre.tex')); i++) await new Promise((r) => setTimeout(r, 100));
+  const svg = readFileSync(join(folder, 'arbre.svg'), 'utf8');
+  assert.deepEqual(geometry(svg), geometry(await shown_drawing(page)));
+  assert.deepEqual(geometry(svg), geometry(native_drawing('inserer 8 3 10 -2147483648\n')));
+  const tex = readFileSync(join(folder, 'arbre.tex'), 'utf8');
+  assert.equal(tex, '% Affichage\n\\begin{forest}\nfor tree={draw, rounded corners, inner sep=2pt, s sep=3mm, l sep=5mm}\n[$8$ [$3$ [$-2147483648$] [,phantom]] [$10$]]\n\\end{forest}\n');
+  assert.deepEqual(requests.slice(before).filter((url) => !url.startsWith('blob:')), []);
+  await page.close();
+});
+
+test('Page.ExposesTheDrawingAsAnImageWithItsDescription', async () => {
+  const page = await open(address('inserer 5 2 7\nsupprimer 7\n'));
+  const tree = await page.accessibility.snapshot({ interestingOnly: true });
+  const images = [];
+  const walk = (n) => {
+    if (n.role === 'image' || n.role === 'img') images.push(n);
+    for (const c of n.children ?? []) walk(c);
+  };
+  walk(tree);
+  assert.equal(images.length, 1, JSON.stringify(images));
+  assert.equal(images[0].name, 'Affichage (supprimer 7)');
+  assert.equal(images[0].description, 'Arbre binaire de recherche de 2 noeuds, racine 5. 5 : gauche 2, droite aucun. 2 : gauche aucun, droite aucun.');
+  await page.close();
+});
+
+// The program's SVG files, read by the browser's XML parser, give back the
+// tree whose pre-order walk the program writes, and open as pictures.
+test('Page.TheProgramsSvgReadsBackAsItsTree', async () => {
+  const page = await open();
+  for (const seed of [1, 2, 3, 4, 5, 6]) {
+    const text = `${random_script(seed)}afficher\nparcours_prefixe\n`;
+    const out = spawnSync(program, ['-'], { input: text, encoding: 'utf8' }).stdout.trimEnd().split('\n');
+    const preorder = out[out.length - 1].replace(' fin du parcours', '').trim().split(/ +/).filter((w) => w !== '');
+    const svg = native_drawing(text);
+    const read = await page.evaluate(async (svg_text) => {
+      const doc = new DOMParser().parseFromString(svg_text, 'image/svg+xml');
+      if (doc.querySelector('parsererror')) return { error: doc.querySelector('parsererror').textContent };
+      const x = new Map();
+      for (const g of doc.querySelectorAll('g.noeud')) x.set(g.dataset.element, Number(/translate\((\S+) /.exec(g.getAttribute('transform'))[1]));
+      const children = new Map();
+      const parents = new Set();
+      for (const l of doc.querySelectorAll('.lien')) {
+        const [p, c] = [l.dataset.parent, l.dataset.enfant];
+        parents.add(c);
+        const side = x.get(c) < x.get(p) ? 0 : 1;
+        children.set(p, Object.assign(children.get(p) ?? [null, null], { [side]: c }));
+      }
+      const root = [...x.keys()].find((e) => !parents.has(e));
+      const order = [];
+      const visit = (e) => {
+        if (e == null) return;
+        order.push(e);
+        const [g, d] = children.get(e) ?? [null, null];
+        visit(g);
+        visit(d);
+      };
+      visit(root);
+      const img = new Image();
+      img.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg_text)}`;
+      await img.decode();
+      return { order, width: img.naturalWidth, declared: Number(doc.documentElement.getAttribute('width')) };
+    }, svg);
+    assert.equal(read.error, undefined);
+    assert.deepEqual(read.order, preorder, `seed ${seed}`);
+    assert.equal(read.width, read.declared);
   }
   await page.close();
 });
@@ -518,9 +720,9 @@ test('Page.SendsNoRequestAndItsPolicyForbidsThem', async () => {
   const page = await open();
   assert.ok(requests.length > 10);
   assert.deepEqual(
-    requests.filter((url) => !/^file:.*\/arbre-script\.html(#|$)/.test(url)),
+    requests.filter((url) => !/^(file:.*\/arbre-script\.html(#|$)|blob:|data:)/.test(url)).map((url) => url.slice(0, 80)),
     [],
-    'every request was the page itself, opened from disk',
+    'every request was the page itself, opened from disk, or data made in the page',
   );
   // A connection attempt is stopped by the page's policy, not by the network.
   const violated = await page.evaluate(async () => {
