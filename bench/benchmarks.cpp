@@ -8,6 +8,7 @@
 // and for the module mean_depth (mean node depth, the root at 1) beside
 // balanced_depth, the same figure for a perfectly balanced tree of n nodes.
 #include "arbreB.h"
+#include "figure.h"
 #include "script.h"
 
 #include <benchmark/benchmark.h>
@@ -284,6 +285,23 @@ void walk(benchmark::State &st, void (*f)(ab_t), bool chain)
     per_element(st, static_cast<std::size_t>(st.range(0)));
 }
 
+// The top-down drawing of n random keys, or of the chain of n sorted keys:
+// the layout, then its SVG, written to /dev/null.
+void top_down(benchmark::State &st, bool chain)
+{
+    Module t;
+    if (chain)
+        for (element_t a = 0; a < st.range(0); a++)
+            t.add(a);
+    else
+        build(t, keys(st.range(0)).present);
+    std::FILE *f = std::fopen("/dev/null", "w");
+    for (auto _ : st)
+        ecrire_svg(f, t.x, "Affichage");
+    std::fclose(f);
+    per_element(st, static_cast<std::size_t>(st.range(0)));
+}
+
 // A script that inserts n random keys, 1,000 to a line, then asks
 // cardinal, read by arbre-script's interpreter; beside the same work done
 // through the module directly. Both release the tree.
@@ -364,6 +382,8 @@ BENCHMARK_CAPTURE(walk, prefixe, parcours_prefixe, false)->Apply(sizes);
 BENCHMARK_CAPTURE(walk, largeur, parcours_largeur, false)->Apply(sizes);
 BENCHMARK_CAPTURE(walk, infixe_chain, parcours_infixe, true)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(walk, largeur_chain, parcours_largeur, true)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(top_down, random, false)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(top_down, chain, true)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(script_direct)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(script_read)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(program, arbre, ARBREB_PROGRAM)->Unit(benchmark::kMicrosecond);

@@ -63,7 +63,9 @@ for n in sizes:
         lines.append(f"| afficher_arbre | {n:,} | {cell(ns('drawing', n))} | – | – | – | – |")
 for name, title in [("walk/prefixe", "parcours_prefixe"), ("walk/largeur", "parcours_largeur"),
                     ("walk/infixe_chain", "parcours_infixe, a chain"),
-                    ("walk/largeur_chain", "parcours_largeur, a chain")]:
+                    ("walk/largeur_chain", "parcours_largeur, a chain"),
+                    ("top_down/random", "disposer and ecrire_svg"),
+                    ("top_down/chain", "disposer and ecrire_svg, a chain")]:
     for n in sizes:
         if ns(name, n):
             lines.append(f"| {title} | {n:,} | {cell(ns(name, n))} | – | – | – | – |")

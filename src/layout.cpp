@@ -6,29 +6,46 @@
 
 namespace {
 
-// The outline of a laid-out subtree, from its root's centre: at each depth
-// p below the root, the left edge of its leftmost box, gauche[p], and the
-// right edge of its rightmost, droite[p].
+// The outline of a laid-out subtree: at each depth below its root, the left
+// edge of its leftmost box and the right edge of its rightmost, from the
+// root's centre once decalage is added. The rows are kept from the deepest
+// up, so that a parent takes over its taller child's outline, adds its own
+// row on top and shifts it by a number, not entry by entry: each node then
+// costs what the shorter of its subtrees is high, O(n) in all.
 struct contour_s {
-    long *gauche;
-    long *droite;
-    int hauteur;
+    long *gauche = nullptr;
+    long *droite = nullptr;
+    int hauteur = 0;
+    int capacite = 0;
+    long decalage = 0;
 };
 
-long *tableau(int p)
+long gauche(const contour_s &c, int p)
 {
-    auto *v = static_cast<long *>(std::malloc(sizeof(long) * static_cast<std::size_t>(p)));
-    if (v == nullptr) {
-        std::perror("Echec malloc");
-        std::exit(EXIT_FAILURE);
-    }
-    return v;
+    return c.gauche[c.hauteur - 1 - p] + c.decalage;
 }
 
-void liberer(contour_s c)
+long droite(const contour_s &c, int p)
 {
-    std::free(c.gauche);
-    std::free(c.droite);
+    return c.droite[c.hauteur - 1 - p] + c.decalage;
+}
+
+// Adds a row on top of c, from g to d.
+void empiler(contour_s &c, long g, long d)
+{
+    if (c.hauteur == c.capacite) {
+        c.capacite = c.capacite * 2 + 4;
+        const auto n = sizeof(long) * static_cast<std::size_t>(c.capacite);
+        c.gauche = static_cast<long *>(std::realloc(c.gauche, n));
+        c.droite = static_cast<long *>(std::realloc(c.droite, n));
+        if (c.gauche == nullptr || c.droite == nullptr) {
+            std::perror("Echec malloc");
+            std::exit(EXIT_FAILURE);
+        }
+    }
+    c.gauche[c.hauteur] = g - c.decalage;
+    c.droite[c.hauteur] = d - c.decalage;
+    c.hauteur++;
 }
 
 // Lays out x, whose place is places[i], below the place parent: its
@@ -40,10 +57,10 @@ contour_s disposer_aux(ab_t x, place_s *places, int i, int parent, int niveau, i
     places[i] = {x, parent, niveau, l, 0};
     int ng = 0;
     int nd = 0;
-    const contour_s g = x->gauche != nullptr ? disposer_aux(x->gauche, places, i + 1, i, niveau + 1, &ng)
-                                             : contour_s{nullptr, nullptr, 0};
-    const contour_s d = x->droite != nullptr ? disposer_aux(x->droite, places, i + 1 + ng, i, niveau + 1, &nd)
-                                             : contour_s{nullptr, nullptr, 0};
+    contour_s g =
+        x->gauche != nullptr ? disposer_aux(x->gauche, places, i + 1, i, niveau + 1, &ng) : contour_s{};
+    contour_s d =
+        x->droite != nullptr ? disposer_aux(x->droite, places, i + 1 + ng, i, niveau + 1, &nd) : contour_s{};
     // Two children: as close as their outlines allow, an even distance
     // apart so that x stands halfway. One: beside x, on its side.
     long og = 0;
@@ -51,8 +68,8 @@ contour_s disposer_aux(ab_t x, place_s *places, int i, int parent, int niveau, i
     if (ng > 0 && nd > 0) {
         long s = 0;
         for (int p = 0; p < g.hauteur && p < d.hauteur; p++)
-            if (g.droite[p] - d.gauche[p] > s)
-                s = g.droite[p] - d.gauche[p];
+            if (droite(g, p) - gauche(d, p) > s)
+                s = droite(g, p) - gauche(d, p);
         s += ecart + (s + ecart) % 2;
         og = -s / 2;
         od = s / 2;
@@ -66,20 +83,22 @@ contour_s disposer_aux(ab_t x, place_s *places, int i, int parent, int niveau, i
     if (nd > 0)
         places[i + 1 + ng].abscisse = od;
 
-    // x's outline: its own box, then at each depth the left subtree's left
-    // edge where it reaches that deep, else the right one's; and the other
-    // way round for the right edge.
-    const contour_s c = {tableau(1 + max(g.hauteur, d.hauteur)),
-                         tableau(1 + max(g.hauteur, d.hauteur)),
-                         1 + max(g.hauteur, d.hauteur)};
-    c.gauche[0] = -l / 2;
-    c.droite[0] = l / 2;
-    for (int p = 1; p < c.hauteur; p++) {
-        c.gauche[p] = p <= g.hauteur ? g.gauche[p - 1] + og : d.gauche[p - 1] + od;
-        c.droite[p] = p <= d.hauteur ? d.droite[p - 1] + od : g.droite[p - 1] + og;
+    // x's outline: the taller subtree's, shifted, its other side taken from
+    // the shorter one where that reaches, then x's own row on top.
+    g.decalage += og;
+    d.decalage += od;
+    const bool gauche_haut = g.hauteur >= d.hauteur;
+    contour_s c = gauche_haut ? g : d;
+    const contour_s &autre = gauche_haut ? d : g;
+    for (int p = 0; p < autre.hauteur; p++) {
+        if (gauche_haut)
+            c.droite[c.hauteur - 1 - p] = droite(autre, p) - c.decalage;
+        else
+            c.gauche[c.hauteur - 1 - p] = gauche(autre, p) - c.decalage;
     }
-    liberer(g);
-    liberer(d);
+    std::free(autre.gauche);
+    std::free(autre.droite);
+    empiler(c, -l / 2, l / 2);
     *taille = 1 + ng + nd;
     return c;
 }
@@ -92,18 +111,17 @@ long disposer(ab_t x, place_s *places)
         return 0;
     int n = 0;
     const contour_s c = disposer_aux(x, places, 0, -1, 0, &n);
-    long gauche = 0;
-    long droite = 0;
+    long g = 0;
+    long d = 0;
     for (int p = 0; p < c.hauteur; p++) {
-        if (c.gauche[p] < gauche)
-            gauche = c.gauche[p];
-        if (c.droite[p] > droite)
-            droite = c.droite[p];
+        g = gauche(c, p) < g ? gauche(c, p) : g;
+        d = droite(c, p) > d ? droite(c, p) : d;
     }
-    liberer(c);
+    std::free(c.gauche);
+    std::free(c.droite);
     // From offsets to the left edge: parents come first in pre-order.
-    places[0].abscisse = -gauche;
+    places[0].abscisse = -g;
     for (int i = 1; i < n; i++)
         places[i].abscisse += places[places[i].parent].abscisse;
-    return droite - gauche;
+    return d - g;
 }

@@ -35,7 +35,7 @@ inline constexpr int ecart = 4;
  *        /  \      /               from its sibling's
  *      10    30  60
  *
- * Memory exhausted: as nouveau_noeud. O(n h), recursion depth h.
+ * Memory exhausted: as nouveau_noeud. O(n), recursion depth h.
  */
 long disposer(ab_t x, place_s *places);
 

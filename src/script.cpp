@@ -246,7 +246,7 @@ ab_t noeud(Etat &s, element_t a)
 
 void inserer_tous(Etat &s, std::size_t nb)
 {
-    if (nb == 1 && suivre(s, s.elements[0]) != nullptr)
+    if (s.suivi && nb == 1 && suivre(s, s.elements[0]) != nullptr)
         raconter(s, "deja dans l'arbre");
     for (std::size_t i = 0; i < nb; i++) {
         const element_t a = s.elements[i];

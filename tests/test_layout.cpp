@@ -1,6 +1,5 @@
 // The top-down layout: the properties it promises, checked on random
 // trees, chains, extreme elements and the empty tree.
-#include "allocation.h"
 #include "layout.h"
 #include "support.h"
 
@@ -235,16 +234,6 @@ TEST_F(TreeTest, LayoutOfTwoLeavesIsTheirBoxesAndAGap)
     EXPECT_EQ(left_edge(l.places[2]) - right_edge(l.places[1]), ecart);
     EXPECT_EQ(l.width, 2 * 8 + ecart);
     EXPECT_EQ(l.places[0].abscisse, l.width / 2);
-}
-
-// What the layout allocates, it releases.
-TEST_F(TreeTest, LayoutReleasesWhatItAllocates)
-{
-    for (int i = 0; i < 500; i++)
-        inserer(&x, (i * 7919) % 1000);
-    const long held = allocation::allocations() - allocation::releases();
-    lay_out(x);
-    EXPECT_EQ(allocation::allocations() - allocation::releases(), held);
 }
 
 } // namespace

@@ -709,9 +709,12 @@ test('Page.StacksItsPanesOnANarrowScreenAndAtDoubleZoom', async () => {
     assert.ok(wide, 'no sideways scrolling of the page');
     await page.close();
   }
-  // The README's picture: the demonstration at its rotation, step by step.
-  const page = await open(page_url, { width: 1500, height: 950 });
-  for (let k = 0; k < 6; k++) await after_run(page, () => page.click('#suivant'));
+  // The README's picture: a lesson stepped to a search, its path marked.
+  const lesson = readFileSync(join(source, 'examples', 'search_path.txt'), 'utf8');
+  const page = await open(address(lesson), { width: 1500, height: 950 });
+  for (let k = 0; k < 5; k++) await after_run(page, () => page.click('#suivant'));
+  assert.match(await page.$eval('#recit', (e) => e.textContent), /^chemin 7: /);
+  await new Promise((r) => setTimeout(r, 700)); // the nodes at rest
   await page.screenshot({ path: join(dirname(page_path), 'page.png') });
   await page.close();
 });
