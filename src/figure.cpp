@@ -65,7 +65,10 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%ld\" height=\"%ld\" "
                  "viewBox=\"0 0 %ld %ld\">\n<title>",
-                 largeur, hauteur_px, largeur, hauteur_px);
+                 largeur,
+                 hauteur_px,
+                 largeur,
+                 hauteur_px);
     xml(f, titre);
     std::fputs("</title>\n<desc>", f);
     if (x == nullptr)
@@ -86,23 +89,38 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
     // The links first, so that the boxes cover their ends.
     for (int i = 1; i < n; i++) {
         const place_s &p = v[v[i].parent];
-        std::fprintf(f,
-                     "<line class=\"lien\" data-parent=\"%d\" data-enfant=\"%d\" x1=\"%ld\" y1=\"%ld\" x2=\"%ld\" "
-                     "y2=\"%ld\" stroke=\"black\"/>\n",
-                     p.x->e, v[i].x->e, marge + p.abscisse * pas, marge + haut / 2 + p.niveau * rangee,
-                     marge + v[i].abscisse * pas, marge + haut / 2 + v[i].niveau * rangee);
+        std::fprintf(
+            f,
+            "<line class=\"lien\" data-parent=\"%d\" data-enfant=\"%d\" x1=\"%ld\" y1=\"%ld\" x2=\"%ld\" "
+            "y2=\"%ld\" stroke=\"black\"/>\n",
+            p.x->e,
+            v[i].x->e,
+            marge + p.abscisse * pas,
+            marge + haut / 2 + p.niveau * rangee,
+            marge + v[i].abscisse * pas,
+            marge + haut / 2 + v[i].niveau * rangee);
     }
     for (int i = 0; i < n; i++) {
         const bool t_i = touche(v[i].x->e, t);
         const long w = v[i].largeur * pas;
         std::fprintf(f,
                      "<g class=\"noeud%s\" data-element=\"%d\" transform=\"translate(%ld %ld)\">"
-                     "<rect x=\"%ld\" y=\"%ld\" width=\"%ld\" height=\"%ld\" rx=\"%ld\" fill=\"%s\" stroke=\"black\"%s/>"
+                     "<rect x=\"%ld\" y=\"%ld\" width=\"%ld\" height=\"%ld\" rx=\"%ld\" fill=\"%s\" "
+                     "stroke=\"black\"%s/>"
                      "<text y=\"5\"%s>%d</text></g>\n",
-                     t_i ? " touche" : "", v[i].x->e, marge + v[i].abscisse * pas,
-                     marge + haut / 2 + v[i].niveau * rangee, -w / 2, -haut / 2, w, haut, haut / 2,
-                     t_i ? "#ffd966" : "white", t_i ? " stroke-width=\"3.5\"" : "",
-                     t_i ? " font-weight=\"bold\"" : "", v[i].x->e);
+                     t_i ? " touche" : "",
+                     v[i].x->e,
+                     marge + v[i].abscisse * pas,
+                     marge + haut / 2 + v[i].niveau * rangee,
+                     -w / 2,
+                     -haut / 2,
+                     w,
+                     haut,
+                     haut / 2,
+                     t_i ? "#ffd966" : "white",
+                     t_i ? " stroke-width=\"3.5\"" : "",
+                     t_i ? " font-weight=\"bold\"" : "",
+                     v[i].x->e);
     }
     std::fputs("</g>\n</svg>\n", f);
     std::free(v);
@@ -132,7 +150,8 @@ void ecrire_forest(std::FILE *f, ab_t x, const char *titre, touches_s t)
 {
     std::fputs("% ", f);
     std::fputs(titre, f);
-    std::fputs("\n\\begin{forest}\nfor tree={draw, rounded corners, inner sep=2pt, s sep=3mm, l sep=5mm}\n", f);
+    std::fputs("\n\\begin{forest}\nfor tree={draw, rounded corners, inner sep=2pt, s sep=3mm, l sep=5mm}\n",
+               f);
     if (x == nullptr)
         std::fputs("[{(arbre vide)}, draw=none]", f);
     else

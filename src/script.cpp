@@ -6,8 +6,8 @@
 #include "script_reader.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <chrono>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +36,7 @@ struct Etat {
     element_t *touches = nullptr;
     std::size_t nb_touches = 0;
     std::size_t capacite_touches = 0;
-    int morceaux = 0;               // of the story
+    int morceaux = 0;             // of the story
     char titre[64] = "Affichage"; // the traced line's heading
 };
 
@@ -262,7 +262,10 @@ void inserer_tous(Etat &s, std::size_t nb)
         ab_t sous_arbre = p.parent;
         inserer(p.parent == nullptr ? &s.x : &sous_arbre, a);
         s.noeuds++;
-        toucher(s, p.parent == nullptr ? s.x : comparer(a, p.parent->e) == 1 ? p.parent->gauche : p.parent->droite);
+        toucher(s,
+                p.parent == nullptr             ? s.x
+                : comparer(a, p.parent->e) == 1 ? p.parent->gauche
+                                                : p.parent->droite);
         if (nb == 1)
             raconter(s, p.parent == nullptr ? "%d a la racine" : "%d insere", a);
         if (s.o.etapes)
