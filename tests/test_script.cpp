@@ -794,6 +794,94 @@ TEST(Script, GivesTheTreeAsTheScriptLeavesIt)
     EXPECT_EQ(b.hauteur, 4);
 }
 
+// What a traced run gives the page: the story of the traced line, and the
+// tree at the end with the nodes that the line touched highlighted.
+struct Traced {
+    std::string out, story, svg, tex;
+};
+
+Traced traced(const std::string &text, long line)
+{
+    std::FILE *in = std::tmpfile();
+    std::fputs(text.c_str(), in);
+    std::rewind(in);
+    std::FILE *files[3] = {std::tmpfile(), std::tmpfile(), std::tmpfile()};
+    options_script o;
+    o.ligne_suivie = line;
+    o.recit = files[0];
+    o.dessin_svg = files[1];
+    o.dessin_tex = files[2];
+    Traced t;
+    t.out = capture_stdout([&] { executer_script(in, "trace", o); });
+    std::fclose(in);
+    std::string *parts[3] = {&t.story, &t.svg, &t.tex};
+    for (int i = 0; i < 3; i++) {
+        std::rewind(files[i]);
+        for (int c; (c = std::fgetc(files[i])) != EOF;)
+            *parts[i] += static_cast<char>(c);
+        std::fclose(files[i]);
+    }
+    return t;
+}
+
+// The highlighted elements of an SVG, in its order.
+std::vector<element_t> highlighted(const std::string &svg)
+{
+    std::vector<element_t> v;
+    const std::string mark = "class=\"noeud touche\" data-element=\"";
+    for (std::size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1))
+        v.push_back(std::stoi(svg.substr(at + mark.size())));
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(Script, TracesTheLineThatIsAsked)
+{
+    const std::string lines[] = {
+        "inserer 50 20 80 10 30 25 35",
+        "chemin 25",
+        "inserer 27",
+        "supprimer 20",
+        "chemin 99",
+        "predecesseur 25",
+        "rotation_droite 50",
+        "maximum",
+        "supprimer 7",
+        "hauteur",
+    };
+    const std::pair<std::string, std::vector<element_t>> expected[] = {
+        {"inserer: 7 elements inseres.", {10, 20, 25, 30, 35, 50, 80}},
+        {"chemin 25: 25 < 50, a gauche; 25 > 20, a droite; 25 < 30, a gauche; 25 trouve.", {20, 25, 30, 50}},
+        {"inserer 27: 27 < 50, a gauche; 27 > 20, a droite; 27 < 30, a gauche; 27 > 25, a droite; 27 insere.",
+         {20, 25, 27, 30, 50}},
+        {"supprimer 20: 20 < 50, a gauche; 20 trouve; deux enfants: 20 prend 10, son predecesseur, dont le "
+         "noeud s'en va.",
+         {10, 50}},
+        {"chemin 99: 99 > 50, a droite; 99 > 80, a droite; 99 absent: aucun.", {50, 80}},
+        {"predecesseur 25: 25 < 50, a gauche; 25 > 10, a droite; 25 < 30, a gauche; 25 trouve; pas de "
+         "sous-arbre gauche: le premier ancetre plus petit, 10.",
+         {10, 25, 30, 50}},
+        {"rotation_droite 50: 50 trouve; 10 monte, 50 descend a droite.", {10, 50, 80}},
+        {"maximum: a droite jusqu'au bout: 80.", {10, 50, 80}},
+        {"supprimer 7: 7 < 10, a gauche; element absent: rien ne change.", {10}},
+        {"hauteur.", {}},
+    };
+    std::string text;
+    for (std::size_t k = 0; k < std::size(lines); k++) {
+        text += lines[k] + "\n";
+        const Traced t = traced(text, static_cast<long>(k + 1));
+        EXPECT_EQ(t.story, expected[k].first + "\n") << lines[k];
+        EXPECT_EQ(highlighted(t.svg), expected[k].second) << lines[k];
+        // Tracing changes nothing that the program writes.
+        EXPECT_EQ(t.out, script(text).out) << lines[k];
+        const bool several = std::count(lines[k].begin(), lines[k].end(), ' ') > 1;
+        EXPECT_EQ(t.tex.substr(0, t.tex.find('\n')),
+                  "% Affichage (" + (several ? lines[k].substr(0, lines[k].find(' ')) : lines[k]) + ")");
+    }
+    // Only the line asked for is traced.
+    EXPECT_EQ(traced(text, 2).story, expected[1].first + "\n");
+}
+
 TEST(Script, RandomScriptsAgreeWithDirectCalls)
 {
     for (const unsigned seed : {1U, 2U, 3U, 20261222U}) {
