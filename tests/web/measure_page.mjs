@@ -1,9 +1,27 @@
-import puppeteer from 'puppeteer-core';
-const b = await puppeteer.launch({executablePath:'/usr/bin/chromium', headless:true, args:['--no-sandbox','--disable-gpu','--disable-background-networking']});
+// The page's size and times as docs/benchmarks.md reports them: medians of
+// 11 loads in headless Chromium, each in a fresh context, of the time to
+// ready (the help and the demonstration run) and of the demonstration run.
+//   node measure_page.mjs <page URL>
+import { statSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { launch } from './browser.mjs';
+
 const url = process.argv[2];
-const ready=[], run=[];
-for (let i=0;i<11;i++){ const c = await b.createBrowserContext(); const p = await c.newPage(); await p.goto(url); await p.waitForFunction(() => document.body.dataset.pretMs !== undefined);
- ready.push(await p.$eval('body', b=>Number(b.dataset.pretMs))); run.push(await p.$eval('body', b=>Number(b.dataset.dureeMs))); await c.close(); }
-const med = a => [...a].sort((x,y)=>x-y)[5];
-console.log('ready', med(ready).toFixed(0), Math.min(...ready).toFixed(0), Math.max(...ready).toFixed(0), 'run', med(run).toFixed(1), Math.min(...run).toFixed(1), Math.max(...run).toFixed(1));
-await b.close();
+const browser = await launch();
+const ready = [];
+const run = [];
+for (let i = 0; i < 11; i++) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.pretMs !== undefined);
+  ready.push(await page.$eval('body', (b) => Number(b.dataset.pretMs)));
+  run.push(await page.$eval('body', (b) => Number(b.dataset.dureeMs)));
+  await context.close();
+}
+await browser.close();
+const spread = (v) => {
+  const s = [...v].sort((a, b) => a - b);
+  return `${s[5].toFixed(1)} ms (${s[0].toFixed(1)} to ${s[10].toFixed(1)})`;
+};
+console.log(`size ${statSync(fileURLToPath(url)).size} bytes; ready ${spread(ready)}; demonstration ${spread(run)}`);

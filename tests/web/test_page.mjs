@@ -4,12 +4,12 @@
 //   ARBREB_PAGE=<page.html> ARBREB_SCRIPT_PROGRAM=<arbre-script> ARBREB_SOURCE_DIR=<dir> node --test test_page.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { accessSync, constants, copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launch } from './browser.mjs';
 
 const page_path = process.env.ARBREB_PAGE;
 const program = process.env.ARBREB_SCRIPT_PROGRAM;
@@ -17,35 +17,6 @@ const source = process.env.ARBREB_SOURCE_DIR;
 const page_url = pathToFileURL(page_path).href;
 const transcript = readFileSync(join(source, 'tests/data/transcript.txt'), 'utf8');
 const demonstration = readFileSync(join(source, 'examples/demonstration.txt'), 'utf8');
-
-// Chromium from CHROMIUM, or the first on PATH.
-function chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    try {
-      accessSync(join(dir, 'chromium'), constants.X_OK);
-      return join(dir, 'chromium');
-    } catch {}
-  }
-  throw new Error('chromium not found on PATH (Debian: apt-get install chromium), or set CHROMIUM');
-}
-
-function launch(extra = []) {
-  return puppeteer.launch({
-    executablePath: chromium(),
-    headless: true,
-    args: [
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-      ...extra,
-    ],
-  });
-}
 
 let browser;
 const requests = []; // every request that any page of the tests made
