@@ -294,12 +294,16 @@ TEST(ScriptTerminal, GreetsPromptsAndAnswersEachLineAsItIsEntered)
     EXPECT_EQ(t.screen("> "), greeting + "> ");
     t.type("inserer 7 3\n");
     EXPECT_EQ(t.screen("3\n> "), greeting + "> inserer 7 3\n> ");
+    // Each line is typed once its prompt is there, as a person would.
     t.type("cardinal\n");
     EXPECT_EQ(t.output(12), "cardinal: 2\n");
+    t.screen("cardinal\n> ");
     const std::string picture = "\nAffichage ***************************\n 7 \n |      \n 3 \n";
     t.type("afficher\n");
     EXPECT_EQ(t.output(12 + picture.size()), "cardinal: 2\n" + picture);
+    t.screen("afficher\n> ");
     t.type("foo\n");
+    t.screen("(voir aide)\n> ");
     t.type("\x04");
     EXPECT_EQ(
         t.screen("> \n"),
