@@ -270,16 +270,22 @@ void drawing(benchmark::State &st)
     per_element(st, k.present.size());
 }
 
-// A walk of the module's tree of n random keys, or of the chain that n
-// sorted keys make: the level-order walk's worst case, n^2 / 2 steps.
+// Fills t with n random keys, or with the chain that n sorted keys make.
+void grow(Module &t, std::int64_t n, bool chain)
+{
+    if (chain)
+        for (element_t a = 0; a < n; a++)
+            t.add(a);
+    else
+        build(t, keys(n).present);
+}
+
+// A walk of the module's tree of n random keys, or of the chain: the
+// level-order walk's worst case, n^2 / 2 steps.
 void walk(benchmark::State &st, void (*f)(ab_t), bool chain)
 {
     Module t;
-    if (chain)
-        for (element_t a = 0; a < st.range(0); a++)
-            t.add(a);
-    else
-        build(t, keys(st.range(0)).present);
+    grow(t, st.range(0), chain);
     for (auto _ : st)
         f(t.x);
     per_element(st, static_cast<std::size_t>(st.range(0)));
@@ -290,11 +296,7 @@ void walk(benchmark::State &st, void (*f)(ab_t), bool chain)
 void top_down(benchmark::State &st, bool chain)
 {
     Module t;
-    if (chain)
-        for (element_t a = 0; a < st.range(0); a++)
-            t.add(a);
-    else
-        build(t, keys(st.range(0)).present);
+    grow(t, st.range(0), chain);
     std::FILE *f = std::fopen("/dev/null", "w");
     for (auto _ : st)
         ecrire_svg(f, t.x, "Affichage");

@@ -56,16 +56,8 @@ std::string element_text(element_t a, std::size_t width)
 std::size_t widest(ab_t x)
 {
     std::size_t w = 2;
-    std::vector<ab_t> stack = {x};
-    while (!stack.empty()) {
-        ab_t n = stack.back();
-        stack.pop_back();
-        if (n == nullptr)
-            continue;
-        w = std::max(w, to_string(n->e).size());
-        stack.push_back(n->gauche);
-        stack.push_back(n->droite);
-    }
+    for (const auto &[node, links] : snapshot(x))
+        w = std::max(w, to_string(std::get<0>(links)).size());
     return w;
 }
 
