@@ -1,6 +1,7 @@
 #include "script_commands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -114,11 +115,9 @@ const commande_s *commande_proche(const char *nom, const char *suite)
         return nullptr;
     plus_proche(mot, c, d);
     // A command typed as two words, as the glossary writes it.
-    const std::size_t n = std::strlen(mot);
     char deux[64];
-    std::memcpy(deux, mot, n);
-    deux[n] = '_';
-    if (suite != nullptr && plier(suite, deux + n + 1, sizeof deux - n - 1))
+    const auto n = static_cast<std::size_t>(std::snprintf(deux, sizeof deux, "%s_", mot));
+    if (suite != nullptr && plier(suite, deux + n, sizeof deux - n))
         plus_proche(deux, c, d);
     return c;
 }

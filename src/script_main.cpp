@@ -69,14 +69,12 @@ bool est(const char *argument, const char *court, const char *long_)
 bool preparer_dessins(const char *dossier)
 {
     struct stat e {};
-    if (::mkdir(dossier, 0777) != 0 && errno != EEXIST)
-        ;
-    else if (::stat(dossier, &e) != 0)
-        ;
-    else if (!S_ISDIR(e.st_mode))
-        errno = ENOTDIR;
-    else if (::access(dossier, W_OK | X_OK) == 0)
-        return true;
+    if ((::mkdir(dossier, 0777) == 0 || errno == EEXIST) && ::stat(dossier, &e) == 0) {
+        if (!S_ISDIR(e.st_mode))
+            errno = ENOTDIR;
+        else if (::access(dossier, W_OK | X_OK) == 0)
+            return true;
+    }
     const int erreur = errno;
     std::fputs("Echec dossier: ", stderr);
     citer(stderr, dossier, SIZE_MAX);

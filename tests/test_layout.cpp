@@ -98,7 +98,7 @@ std::string layout_fault(ab_t x, const Layout &l)
                 at->second = std::min(at->second, left_edge(l.places[k]));
         long tightest = LONG_MAX;
         for (const auto &[row, edge] : left_of_d)
-            if (right_of_g.count(row) != 0)
+            if (right_of_g.contains(row))
                 tightest = std::min(tightest, edge - right_of_g[row]);
         if (tightest > ecart + 1)
             return "below " + std::to_string(n->e) + ": subtrees " + std::to_string(tightest) + " apart";
@@ -118,7 +118,9 @@ testing::AssertionResult laid_out_well(ab_t x)
 
 TEST(Layout, TheEmptyTreeHasNoWidth)
 {
-    EXPECT_EQ(disposer(nullptr, nullptr), 0);
+    place_s none[1] = {};
+    EXPECT_EQ(disposer(nullptr, none), 0);
+    EXPECT_EQ(none[0].x, nullptr);
 }
 
 TEST_F(TreeTest, LayoutKeepsItsPromisesOnRandomTrees)

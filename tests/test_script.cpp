@@ -828,7 +828,7 @@ Traced traced(const std::string &text, long line)
 std::vector<element_t> highlighted(const std::string &svg)
 {
     std::vector<element_t> v;
-    const std::string mark = "class=\"noeud touche\" data-element=\"";
+    const std::string mark = R"(class="noeud touche" data-element=")";
     for (std::size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1))
         v.push_back(std::stoi(svg.substr(at + mark.size())));
     std::sort(v.begin(), v.end());
@@ -837,7 +837,7 @@ std::vector<element_t> highlighted(const std::string &svg)
 
 TEST(Script, TracesTheLineThatIsAsked)
 {
-    const std::string lines[] = {
+    const std::string commands[] = {
         "inserer 50 20 80 10 30 25 35",
         "chemin 25",
         "inserer 27",
@@ -867,16 +867,17 @@ TEST(Script, TracesTheLineThatIsAsked)
         {"hauteur.", {}},
     };
     std::string text;
-    for (std::size_t k = 0; k < std::size(lines); k++) {
-        text += lines[k] + "\n";
+    for (std::size_t k = 0; k < std::size(commands); k++) {
+        text += commands[k] + "\n";
         const Traced t = traced(text, static_cast<long>(k + 1));
-        EXPECT_EQ(t.story, expected[k].first + "\n") << lines[k];
-        EXPECT_EQ(highlighted(t.svg), expected[k].second) << lines[k];
+        EXPECT_EQ(t.story, expected[k].first + "\n") << commands[k];
+        EXPECT_EQ(highlighted(t.svg), expected[k].second) << commands[k];
         // Tracing changes nothing that the program writes.
-        EXPECT_EQ(t.out, script(text).out) << lines[k];
-        const bool several = std::count(lines[k].begin(), lines[k].end(), ' ') > 1;
+        EXPECT_EQ(t.out, script(text).out) << commands[k];
+        const bool several = std::count(commands[k].begin(), commands[k].end(), ' ') > 1;
         EXPECT_EQ(t.tex.substr(0, t.tex.find('\n')),
-                  "% Affichage (" + (several ? lines[k].substr(0, lines[k].find(' ')) : lines[k]) + ")");
+                  "% Affichage (" + (several ? commands[k].substr(0, commands[k].find(' ')) : commands[k]) +
+                      ")");
     }
     // Only the line asked for is traced.
     EXPECT_EQ(traced(text, 2).story, expected[1].first + "\n");

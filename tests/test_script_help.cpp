@@ -134,7 +134,7 @@ TEST(ScriptHelp, TheManPageExamplesRunAsPrinted)
     for (const char *page : {"arbre.1", "arbre-script.1"}) {
         for (const std::string &example : man_examples((build / page).string())) {
             const ProgramRun r = run_program(
-                "/bin/sh", {"-c", "cd \"$1\" && PATH=\"$2:$PATH\" && eval \"$0\"", example, folder, build});
+                "/bin/sh", {"-c", R"(cd "$1" && PATH="$2:$PATH" && eval "$0")", example, folder, build});
             EXPECT_TRUE(exited_with(r.status, 0)) << example << ": " << r.status;
             EXPECT_EQ(r.err, "") << example;
             examples++;
