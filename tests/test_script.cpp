@@ -879,6 +879,11 @@ TEST(Script, TracesTheLineThatIsAsked)
                   "% Affichage (" + (several ? commands[k].substr(0, commands[k].find(' ')) : commands[k]) +
                       ")");
     }
+    // A predecessor with a left child: the child moves up, touched too.
+    const Traced up = traced("inserer 8 3 10 1 6 4 5\nsupprimer 8\n", 2);
+    EXPECT_EQ(up.story,
+              "supprimer 8: 8 trouve; deux enfants: 8 prend 6, son predecesseur, dont le noeud s'en va.\n");
+    EXPECT_EQ(highlighted(up.svg), (std::vector<element_t>{3, 4, 6}));
     // Only the line asked for is traced.
     EXPECT_EQ(traced(text, 2).story, expected[1].first + "\n");
 }
