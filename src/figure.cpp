@@ -1,6 +1,7 @@
 #include "figure.h"
 
 #include "layout.h"
+#include "script_reader.h"
 
 #include <cstdlib>
 #include <initializer_list>
@@ -54,13 +55,10 @@ void enfant(std::FILE *f, const char *cote, ab_t y)
 void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
 {
     const int n = cardinal(x);
-    auto *v = static_cast<place_s *>(std::malloc(sizeof(place_s) * static_cast<std::size_t>(n > 0 ? n : 1)));
-    if (v == nullptr) {
-        std::perror("Echec malloc");
-        std::exit(EXIT_FAILURE);
-    }
+    auto *v =
+        static_cast<place_s *>(allouer(nullptr, sizeof(place_s) * static_cast<std::size_t>(n > 0 ? n : 1)));
     const long largeur = x != nullptr ? disposer(x, v) * pas + 2 * marge : 200;
-    const long hauteur_px = 2 * marge + haut + (hauteur(x) > 1 ? (hauteur(x) - 1) * rangee : 0);
+    const long hauteur_px = 2 * marge + haut + (n > 0 ? (hauteur(x) - 1) * rangee : 0);
     std::fprintf(f,
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"%ld\" height=\"%ld\" "
