@@ -161,8 +161,13 @@ bool dessiner(Etat &s, const char *titre)
     s.dessins++;
     for (const char *extension : {"svg", "tex"}) {
         char chemin_fichier[4096];
-        std::snprintf(chemin_fichier, sizeof chemin_fichier, "%s/%04d.%s", s.o.dessins, s.dessins, extension);
-        std::FILE *f = std::fopen(chemin_fichier, "w");
+        const int n = std::snprintf(
+            chemin_fichier, sizeof chemin_fichier, "%s/%04d.%s", s.o.dessins, s.dessins, extension);
+        // A name cut short would name another file: none is written.
+        std::FILE *f =
+            n < static_cast<int>(sizeof chemin_fichier) ? std::fopen(chemin_fichier, "w") : nullptr;
+        if (f == nullptr && n >= static_cast<int>(sizeof chemin_fichier))
+            errno = ENAMETOOLONG;
         if (f != nullptr) {
             if (extension[0] == 's')
                 ecrire_svg(f, s.x, titre);

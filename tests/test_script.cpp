@@ -547,6 +547,18 @@ TEST_F(Drawings, AFolderThatCannotBeMadeOrWrittenIsAFailure)
     EXPECT_EQ(r.err, "Echec dossier: " + file + ": " + std::strerror(ENOTDIR) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 
+    // A folder whose files' names would pass the system's length: none is
+    // written under a name cut short.
+    std::filesystem::path deep = folder / "deep";
+    while (deep.string().size() + 1 < 4090)
+        deep /= std::string(std::min<std::size_t>(200, 4090 - deep.string().size() - 1), 'd');
+    std::filesystem::create_directories(deep);
+    r = script("inserer 1\nafficher\n", {"-d", deep.string()});
+    EXPECT_TRUE(r.err.ends_with(std::string(": ") + std::strerror(ENAMETOOLONG) + "\n"))
+        << r.err.substr(0, 40);
+    EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status << r.err.substr(0, 40);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(deep), {}), 0);
+
     // The second drawing meets a folder in its place.
     const std::string in = (folder / "in").string();
     std::filesystem::create_directories(folder / "in" / "0002.svg");
