@@ -24,8 +24,8 @@ inline constexpr int ecart = 4;
  * A left child stands left of its parent and a right child right of it; a
  * lone child's box ends ecart / 2 short of its parent's centre, on its side;
  * a parent of two is centred between them. Each subtree is laid out on its
- * own, then the two below a node are pushed apart until, at every depth,
- * ecart or ecart + 1 separates them (Reingold and Tilford): the nodes of a
+ * own, then the two below a node are pushed apart until ecart or ecart + 1
+ * separates them at their tightest depth (Reingold and Tilford): the nodes of a
  * row stand in order and no boxes overlap, so no links cross; identical
  * subtrees are drawn alike, and a mirror image as a mirror image.
  *

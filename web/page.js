@@ -42,7 +42,7 @@
         const [svg, tex, recit] = m.HEAPU32.subarray((p + 8) >> 2, ((p + 8) >> 2) + 3);
         resultat.svg = chaine(m, svg);
         resultat.tex = chaine(m, tex);
-        resultat.recit = chaine(m, recit).trimEnd().split('\n').pop();
+        resultat.recit = chaine(m, recit).trimEnd();
       } catch (e) {
         if (e && e.name === 'ExitStatus') resultat.statut = e.status; // "Echec malloc", then exit
         else throw e;
