@@ -3,6 +3,7 @@
 #include "arbreB.h"
 #include "figure.h"
 #include "script_commands.h"
+#include "script_random.h"
 #include "script_reader.h"
 
 #include <cerrno>
@@ -154,44 +155,6 @@ void nommer(const char *nom, const element_t *a)
         std::printf(" %d", *a);
 }
 
-// Writes the k-th drawing of the run to the folder of the drawings, as
-// NNNN.svg and NNNN.tex; false, after "Echec ecriture", if it cannot.
-bool dessiner(Etat &s, const char *titre)
-{
-    s.dessins++;
-    for (const char *extension : {"svg", "tex"}) {
-        char chemin_fichier[4096];
-        const int n = std::snprintf(
-            chemin_fichier, sizeof chemin_fichier, "%s/%04d.%s", s.o.dessins, s.dessins, extension);
-        // A name cut short would name another file: none is written.
-        std::FILE *f =
-            n < static_cast<int>(sizeof chemin_fichier) ? std::fopen(chemin_fichier, "w") : nullptr;
-        if (f == nullptr && n >= static_cast<int>(sizeof chemin_fichier))
-            errno = ENAMETOOLONG;
-        if (f != nullptr) {
-            if (extension[0] == 's')
-                ecrire_svg(f, s.x, titre);
-            else
-                ecrire_forest(f, s.x, titre);
-            if (std::ferror(f) != 0) {
-                std::fclose(f);
-                f = nullptr;
-                errno = EIO;
-            } else if (std::fclose(f) != 0) {
-                f = nullptr;
-            }
-        }
-        if (f == nullptr) {
-            const int erreur = errno;
-            std::fputs("Echec ecriture: ", s.o.problemes);
-            citer(s.o.problemes, chemin_fichier, SIZE_MAX);
-            std::fprintf(s.o.problemes, ": %s\n", std::strerror(erreur));
-            return false;
-        }
-    }
-    return true;
-}
-
 // The heading "\nAffichage (nom a)", "\nAffichage (nom)", or without a label
 // when nom is nullptr, with asterisks up to the 37th character; then the
 // picture of the tree, and its drawing when the run keeps them.
@@ -208,7 +171,7 @@ void montrer(Etat &s, const char *nom, const element_t *a = nullptr)
         std::putchar('*');
     std::putchar('\n');
     afficher_arbre(s.x);
-    if (s.o.dessins != nullptr && !dessiner(s, titre))
+    if (s.o.dessins != nullptr && !ecrire_dessins(s.o.dessins, ++s.dessins, s.x, titre, s.o.problemes))
         s.echec = true;
 }
 
@@ -281,10 +244,8 @@ void inserer_tous(Etat &s, std::size_t nb)
 }
 
 // Puts in elements nb distinct elements of 0 to 99, in an order that the
-// seed fixes on every platform: the first nb steps of a Fisher-Yates
-// shuffle of 0, 1, ..., 99, step i swapping places i and i + r mod (100 -
-// i), where r is the next output of mt19937 seeded with graine that falls
-// below the largest multiple of 100 - i under 2^32.
+// seed fixes on every platform: the first nb of 0, 1, ..., 99 shuffled by
+// melanger with mt19937 seeded with graine.
 void tirer(element_t *elements, std::size_t nb, std::uint32_t graine)
 {
     constexpr std::size_t n = 100;
@@ -292,18 +253,8 @@ void tirer(element_t *elements, std::size_t nb, std::uint32_t graine)
     for (std::size_t i = 0; i < n; i++)
         t[i] = static_cast<element_t>(i);
     std::mt19937 g(graine);
-    for (std::size_t i = 0; i < nb; i++) {
-        const std::uint64_t k = n - i;
-        const std::uint64_t limite = (std::uint64_t{1} << 32) / k * k;
-        std::uint64_t r = g();
-        while (r >= limite)
-            r = g();
-        const std::size_t j = i + static_cast<std::size_t>(r % k);
-        const element_t tmp = t[i];
-        t[i] = t[j];
-        t[j] = tmp;
-        elements[i] = t[i];
-    }
+    melanger(g, t, n, nb);
+    std::memcpy(elements, t, nb * sizeof(element_t));
 }
 
 // A seed from the clock, for a hasard without one.
@@ -601,6 +552,40 @@ void ligne_suivante(Etat &s)
 
 } // namespace
 
+bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes)
+{
+    for (const char *extension : {"svg", "tex"}) {
+        char chemin_fichier[4096];
+        const int n = std::snprintf(chemin_fichier, sizeof chemin_fichier, "%s/%04d.%s", dossier, k, extension);
+        // A name cut short would name another file: none is written.
+        std::FILE *f =
+            n < static_cast<int>(sizeof chemin_fichier) ? std::fopen(chemin_fichier, "w") : nullptr;
+        if (f == nullptr && n >= static_cast<int>(sizeof chemin_fichier))
+            errno = ENAMETOOLONG;
+        if (f != nullptr) {
+            if (extension[0] == 's')
+                ecrire_svg(f, x, titre);
+            else
+                ecrire_forest(f, x, titre);
+            if (std::ferror(f) != 0) {
+                std::fclose(f);
+                f = nullptr;
+                errno = EIO;
+            } else if (std::fclose(f) != 0) {
+                f = nullptr;
+            }
+        }
+        if (f == nullptr) {
+            const int erreur = errno;
+            std::fputs("Echec ecriture: ", problemes);
+            citer(problemes, chemin_fichier, SIZE_MAX);
+            std::fprintf(problemes, ": %s\n", std::strerror(erreur));
+            return false;
+        }
+    }
+    return true;
+}
+
 int executer_script(std::FILE *f, const char *nom, const options_script &o)
 {
     Etat s{{f}, nom, o};
@@ -629,7 +614,10 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
         ecrire_svg(o.dessin_svg, s.x, s.titre, {s.touches, s.nb_touches});
     if (o.dessin_tex != nullptr)
         ecrire_forest(o.dessin_tex, s.x, s.titre, {s.touches, s.nb_touches});
-    vider(&s.x);
+    if (o.arbre != nullptr)
+        *o.arbre = s.x;
+    else
+        vider(&s.x);
     std::free(s.l.ligne);
     std::free(s.elements);
     std::free(s.touches);

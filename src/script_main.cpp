@@ -1,11 +1,13 @@
 // arbre-script: runs the script named by its one argument, or standard
 // input when there is none or it is "-", and draws it as the
-// demonstration draws.
+// demonstration draws; or writes a sheet of exercises.
+#include "exercises.h"
 #include "script.h"
 #include "script_commands.h"
 #include "script_reader.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,8 @@
 
 namespace {
 
-const char *const usage = "usage: arbre-script [-e] [-d DOSSIER] [--] [script]\n";
+const char *const usage = "usage: arbre-script [-e] [-d DOSSIER] [--] [script]\n"
+                          "       arbre-script --exercices GRAINE [--corrige [-d DOSSIER]]\n";
 
 void aide()
 {
@@ -28,6 +31,11 @@ void aide()
                "  -d, --dessins DOSSIER ecrit aussi le k-ieme dessin de haut en bas dans\n"
                "                        DOSSIER/0001.svg et 0001.tex, 0002.svg..., en le\n"
                "                        creant s'il manque\n"
+               "  --exercices GRAINE    ecrit les dix exercices que fixe GRAINE, de 0 a\n"
+               "                        4294967295: pour chacun, le script d'un arbre, une\n"
+               "                        question et la commande qui y repond\n"
+               "  --corrige             avec --exercices, ecrit aussi la reponse de chaque\n"
+               "                        commande; -d y ajoute le dessin de chaque arbre\n"
                "  -h, --help            ecrit cette aide\n"
                "  --version             ecrit la version\n"
                "  --                    termine les options: -x est alors un nom de fichier\n"
@@ -82,11 +90,29 @@ bool preparer_dessins(const char *dossier)
     return false;
 }
 
+// The seed of the exercises, decimal from 0 to 2^32 - 1; false, after
+// saying why, if mot is none.
+bool lire_graine(const char *mot, std::int64_t &graine)
+{
+    if (mot[0] >= '0' && mot[0] <= '9' && lire_entier(mot, 0, UINT32_MAX, graine))
+        return true;
+    if (mot[0] == '\0') {
+        std::fputs("arbre-script: --exercices: graine manquante (de 0 a 4294967295)\n", stderr);
+    } else {
+        std::fputs("arbre-script: --exercices: graine invalide: ", stderr);
+        citer(stderr, mot);
+        std::fputs(" (de 0 a 4294967295)\n", stderr);
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     options_script o;
+    const char *graine = nullptr; // of the exercises
+    bool corrige = false;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
         const char *argument = argv[i];
@@ -110,6 +136,15 @@ int main(int argc, char **argv)
             o.dessins = argv[i];
             continue;
         }
+        if (std::strcmp(argument, "--exercices") == 0) {
+            // "" when missing, which no seed is.
+            graine = ++i < argc ? argv[i] : "";
+            continue;
+        }
+        if (std::strcmp(argument, "--corrige") == 0) {
+            corrige = true;
+            continue;
+        }
         if (!est(argument, "-e", "--etapes")) {
             std::fputs("arbre-script: option inconnue: ", stderr);
             citer(stderr, argument);
@@ -119,12 +154,18 @@ int main(int argc, char **argv)
         }
         o.etapes = true;
     }
-    if (argc - i > 1) {
+    if (argc - i > (graine != nullptr ? 0 : 1) || (corrige && graine == nullptr) ||
+        (graine != nullptr && (o.etapes || (o.dessins != nullptr && !corrige)))) {
         std::fputs(usage, stderr);
         return 2;
     }
+    std::int64_t g = 0;
+    if (graine != nullptr && !lire_graine(graine, g))
+        return 2;
     if (o.dessins != nullptr && !preparer_dessins(o.dessins))
         return 2;
+    if (graine != nullptr)
+        return fin(ecrire_exercices(static_cast<std::uint32_t>(g), corrige, o.dessins));
     const bool entree = i == argc || std::strcmp(argv[i], "-") == 0;
     const char *nom = entree ? "-" : argv[i];
     std::FILE *f = entree ? stdin : std::fopen(nom, "r");

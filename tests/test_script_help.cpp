@@ -12,7 +12,8 @@
 
 namespace {
 
-const std::string usage = "usage: arbre-script [-e] [-d DOSSIER] [--] [script]\n";
+const std::string usage = "usage: arbre-script [-e] [-d DOSSIER] [--] [script]\n"
+                          "       arbre-script --exercices GRAINE [--corrige [-d DOSSIER]]\n";
 
 ProgramRun script(const std::vector<std::string> &arguments, const std::string &input = {})
 {

@@ -1,9 +1,26 @@
 // The page's way into arbre-script's interpreter: runs a script held in
-// memory, as arbre-script runs a file named "script".
+// memory, as arbre-script runs a file named "script"; writes the exercises
+// of a seed.
+#include "exercises.h"
 #include "script.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+
+namespace {
+
+// statut, once standard output has reached the page; 1 if it has not.
+int vide(int statut)
+{
+    if (std::fflush(stdout) != 0) {
+        std::perror("Echec ecriture");
+        return 1;
+    }
+    return statut;
+}
+
+} // namespace
 
 // Runs the n bytes at texte, with -e if etapes; gives the status, and puts
 // the tree's size and height at the end in bilan[0] and bilan[1]. Unless
@@ -42,9 +59,12 @@ extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan
             std::fclose(flot);
     bilan[0] = b.cardinal;
     bilan[1] = b.hauteur;
-    if (std::fflush(stdout) != 0) {
-        std::perror("Echec ecriture");
-        return 1;
-    }
-    return statut;
+    return vide(statut);
+}
+
+// Writes what arbre-script --exercices graine writes, without the answers,
+// which the page takes from runs of executer_texte; gives the status.
+extern "C" int exercices(std::uint32_t graine)
+{
+    return vide(ecrire_exercices(graine, false));
 }

@@ -1,0 +1,242 @@
+#include "exercises.h"
+
+#include "arbreB.h"
+#include "script.h"
+#include "script_random.h"
+#include "script_reader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+// The element that a question names: none, one in the tree, one not in it.
+enum class argument_t { aucun, present, absent };
+
+struct question_s {
+    const char *commande;
+    argument_t argument;
+    const char *texte; // %d: the element, if any
+};
+
+// The kinds of question; a sheet asks ten of them, each once.
+constexpr question_s questions[] = {
+    {"parcours_infixe", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours infixe."},
+    {"parcours_prefixe", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours prefixe."},
+    {"parcours_postfixe", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours postfixe."},
+    {"parcours_largeur", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours en largeur."},
+    {"chemin",
+     argument_t::present,
+     "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? Finissez par aucun si elle "
+     "echoue."},
+    {"chemin",
+     argument_t::absent,
+     "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? Finissez par aucun si elle "
+     "echoue."},
+    {"predecesseur",
+     argument_t::present,
+     "Question: quel est le predecesseur de %d, l'element juste plus petit ? aucun s'il n'y en a pas."},
+    {"minimum", argument_t::aucun, "Question: quel est le plus petit element ?"},
+    {"maximum", argument_t::aucun, "Question: quel est le plus grand element ?"},
+    {"hauteur", argument_t::aucun, "Question: combien l'arbre a-t-il de niveaux ?"},
+    {"cardinal", argument_t::aucun, "Question: combien l'arbre a-t-il de noeuds ?"},
+    {"parcours_largeur",
+     argument_t::aucun,
+     "Question: dessinez l'arbre, puis ecrivez ses elements niveau par niveau, de gauche a droite."},
+};
+constexpr std::size_t nb_questions = sizeof questions / sizeof questions[0];
+constexpr std::size_t nb_exercices = 10;
+constexpr std::size_t nb_modifies = 5; // the exercises whose tree is edited
+constexpr std::size_t nb_valeurs = 100;
+
+struct exercice_s {
+    const question_s *q;
+    element_t a = 0;  // the question's element
+    char script[192]; // one command a line, each ended by a line feed
+    char commande[32];
+};
+
+// The n first values of 0, 1, 2, ... in t.
+void numeroter(int *t, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i++)
+        t[i] = static_cast<int>(i);
+}
+
+// The elements of t[0..n), in that order, whose node in x has a left child
+// (gauche) or a right one; gives how many.
+std::size_t avec_fils(ab_t x, const element_t *t, std::size_t n, bool gauche, element_t *v)
+{
+    std::size_t nb = 0;
+    for (std::size_t i = 0; i < n; i++) {
+        const ab_t y = rechercher(x, t[i]);
+        if ((gauche ? y->gauche : y->droite) != nullptr)
+            v[nb++] = t[i];
+    }
+    return nb;
+}
+
+// Draws exercise e, its question q, its tree edited if modifie: its
+// elements, then its edit, then the question's element.
+void composer(std::mt19937 &g, const question_s &q, bool modifie, exercice_s &e)
+{
+    e.q = &q;
+    const std::size_t n = 3 + tirage(g, 18);
+    element_t t[nb_valeurs];
+    numeroter(t, nb_valeurs);
+    melanger(g, t, nb_valeurs, n);
+    ab_t x = nullptr;
+    int p = std::snprintf(e.script, sizeof e.script, "inserer");
+    for (std::size_t i = 0; i < n; i++) {
+        inserer(&x, t[i]);
+        p += std::snprintf(e.script + p, sizeof e.script - static_cast<std::size_t>(p), " %d", t[i]);
+    }
+    e.script[p++] = '\n';
+    e.script[p] = '\0';
+    bool retire[nb_valeurs] = {};
+    if (modifie) {
+        const std::uint32_t m = tirage(g, 3);
+        element_t v[nb_valeurs];
+        if (m == 0) {
+            const element_t a = t[tirage(g, static_cast<std::uint32_t>(n))];
+            retire[a] = true;
+            std::snprintf(e.script + p, sizeof e.script - static_cast<std::size_t>(p), "supprimer %d\n", a);
+        } else {
+            // A rotation needs a child on the side that goes up; a tree of
+            // three nodes or more has one on one side at least.
+            bool droite = m == 1;
+            std::size_t nb = avec_fils(x, t, n, droite, v);
+            if (nb == 0) {
+                droite = !droite;
+                nb = avec_fils(x, t, n, droite, v);
+            }
+            std::snprintf(e.script + p,
+                          sizeof e.script - static_cast<std::size_t>(p),
+                          "%s %d\n",
+                          droite ? "rotation_droite" : "rotation_gauche",
+                          v[tirage(g, static_cast<std::uint32_t>(nb))]);
+        }
+    }
+    vider(&x);
+    if (q.argument != argument_t::aucun) {
+        // The candidates: the tree's elements in their insertion order, or
+        // the values of 0 to 99 not in the tree in increasing order.
+        bool dans_l_arbre[nb_valeurs] = {};
+        for (std::size_t i = 0; i < n; i++)
+            dans_l_arbre[t[i]] = !retire[t[i]];
+        element_t v[nb_valeurs];
+        std::size_t nb = 0;
+        if (q.argument == argument_t::present) {
+            for (std::size_t i = 0; i < n; i++)
+                if (dans_l_arbre[t[i]])
+                    v[nb++] = t[i];
+        } else {
+            for (std::size_t a = 0; a < nb_valeurs; a++)
+                if (!dans_l_arbre[a])
+                    v[nb++] = static_cast<element_t>(a);
+        }
+        e.a = v[tirage(g, static_cast<std::uint32_t>(nb))];
+        std::snprintf(e.commande, sizeof e.commande, "%s %d", q.commande, e.a);
+    } else {
+        std::snprintf(e.commande, sizeof e.commande, "%s", q.commande);
+    }
+}
+
+// The last line of the n bytes at texte, without its line feed, ended in
+// place.
+const char *derniere_ligne(char *texte, std::size_t n)
+{
+    if (n > 0 && texte[n - 1] == '\n')
+        n--;
+    texte[n] = '\0';
+    const char *debut = std::strrchr(texte, '\n');
+    return debut != nullptr ? debut + 1 : texte;
+}
+
+// Runs exercise k's script and command through the interpreter, its
+// standard output caught, and writes "Reponse: " and the last line that it
+// wrote; then the tree, drawn into dessins unless that is null.
+int corriger(const exercice_s &e, int k, const char *dessins)
+{
+    char texte[sizeof e.script + sizeof e.commande + 1];
+    std::snprintf(texte, sizeof texte, "%s%s\n", e.script, e.commande);
+    std::FILE *f = fmemopen(texte, std::strlen(texte), "r");
+    std::FILE *prise = std::tmpfile();
+    std::fflush(stdout);
+    const int sortie = prise != nullptr ? ::dup(STDOUT_FILENO) : -1;
+    if (f == nullptr || sortie < 0 || ::dup2(::fileno(prise), STDOUT_FILENO) < 0) {
+        std::perror("Echec ecriture");
+        if (sortie >= 0)
+            ::close(sortie);
+        for (std::FILE *flot : {f, prise})
+            if (flot != nullptr)
+                std::fclose(flot);
+        return EXIT_FAILURE;
+    }
+    char nom[16];
+    std::snprintf(nom, sizeof nom, "exercice %d", k);
+    ab_t x = nullptr;
+    options_script o;
+    o.arbre = &x;
+    int statut = executer_script(f, nom, o);
+    std::fflush(stdout);
+    ::dup2(sortie, STDOUT_FILENO);
+    ::close(sortie);
+    std::fclose(f);
+    // The interpreter wrote through the same open file: its offset is the
+    // size.
+    std::fseek(prise, 0, SEEK_END);
+    const auto n = static_cast<std::size_t>(std::ftell(prise));
+    std::rewind(prise);
+    char *sortie_ecrite = static_cast<char *>(allouer(nullptr, n + 1));
+    const std::size_t lus = std::fread(sortie_ecrite, 1, n, prise);
+    std::fclose(prise);
+    std::printf("Reponse: %s\n", derniere_ligne(sortie_ecrite, lus));
+    std::free(sortie_ecrite);
+    char titre[16];
+    std::snprintf(titre, sizeof titre, "Exercice %d", k);
+    if (dessins != nullptr && !ecrire_dessins(dessins, k, x, titre, stderr))
+        statut = EXIT_FAILURE;
+    vider(&x);
+    return statut;
+}
+
+} // namespace
+
+int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins)
+{
+    std::mt19937 g(graine);
+    int sortes[nb_questions];
+    numeroter(sortes, nb_questions);
+    melanger(g, sortes, nb_questions, nb_exercices);
+    int modifies[nb_exercices];
+    numeroter(modifies, nb_exercices);
+    melanger(g, modifies, nb_exercices, nb_modifies);
+    bool modifie[nb_exercices] = {};
+    for (std::size_t i = 0; i < nb_modifies; i++)
+        modifie[modifies[i]] = true;
+
+    std::printf("Exercices sur les arbres binaires de recherche, graine %u\n", static_cast<unsigned>(graine));
+    for (std::size_t i = 0; i < nb_exercices; i++) {
+        exercice_s e;
+        composer(g, questions[sortes[i]], modifie[i], e);
+        const int k = static_cast<int>(i) + 1;
+        std::printf("\nExercice %d\n", k);
+        for (const char *ligne = e.script; *ligne != '\0';) {
+            const char *fin = std::strchr(ligne, '\n');
+            std::printf("    %.*s\n", static_cast<int>(fin - ligne), ligne);
+            ligne = fin + 1;
+        }
+        std::printf(e.q->texte, e.a);
+        std::printf("\n    %s\n", e.commande);
+        if (corrige) {
+            const int statut = corriger(e, k, dessins);
+            if (statut != 0)
+                return statut;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,19 @@
+// arbre-script's exercise sheets: ten questions on seeded search trees,
+// answered by the interpreter itself.
+#ifndef ARBREB_EXERCISES_H
+#define ARBREB_EXERCISES_H
+
+#include <cstdint>
+
+// Writes on standard output the sheet that graine fixes: a heading, then
+// ten blocks, each after a blank line: "Exercice K", the lines of its
+// script, a line "Question: ..." and the command asked, script and command
+// indented by four spaces. With corrige, each command is followed by
+// "Reponse: " and the line that the interpreter writes for it after the
+// script; with dessins as well, the tree that question K is about goes to
+// dessins/NNNN.svg and NNNN.tex, K in four digits. Gives 0, or 1 after
+// "Echec ecriture" when the interpreter's output cannot be caught or a
+// drawing cannot be written. Memory exhausted: as nouveau_noeud.
+int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins = nullptr);
+
+#endif
