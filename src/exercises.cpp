@@ -163,9 +163,12 @@ int corriger(const exercice_s &e, int k, const char *dessins)
 {
     char texte[sizeof e.script + sizeof e.commande + 1];
     std::snprintf(texte, sizeof texte, "%s%s\n", e.script, e.commande);
+    // What standard output holds goes out first; if it cannot, the caller
+    // says so, as for any run.
+    if (std::fflush(stdout) != 0)
+        return EXIT_FAILURE;
     std::FILE *f = fmemopen(texte, std::strlen(texte), "r");
     std::FILE *prise = std::tmpfile();
-    std::fflush(stdout);
     const int sortie = prise != nullptr ? ::dup(STDOUT_FILENO) : -1;
     if (f == nullptr || sortie < 0 || ::dup2(::fileno(prise), STDOUT_FILENO) < 0) {
         std::perror("Echec ecriture");

@@ -28,6 +28,8 @@ TEST(ScriptHelp, HelpGivesUsageOptionsCommandsAndStatuses)
     EXPECT_EQ(r.out.substr(0, usage.size()), usage);
     for (const char *part : {"-e, --etapes",
                              "-d, --dessins DOSSIER",
+                             "--exercices GRAINE",
+                             "--corrige",
                              "-h, --help",
                              "--version",
                              commands.c_str(),
@@ -63,6 +65,11 @@ TEST_P(ArgumentLines, RunOrStopAsTheyAsk)
 
 const std::string unknown = "arbre-script: option inconnue: ";
 const std::string drawn_one = "\nAffichage (inserer 1)****************\n 1 \n";
+const std::string missing_seed = "arbre-script: --exercices: graine manquante (de 0 a 4294967295)\n";
+std::string bad_seed(const std::string &seed)
+{
+    return "arbre-script: --exercices: graine invalide: " + seed + " (de 0 a 4294967295)\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Script,
@@ -80,6 +87,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Arguments{{"--", "-"}, "cardinal\n", "cardinal: 0\n", "", 0},
                     Arguments{{"-"}, "cardinal\n", "cardinal: 0\n", "", 0},
                     Arguments{{"-e"}, "inserer 1 1\n", drawn_one, "", 0},
+                    // The exercises take a seed, and -d only for the key.
+                    Arguments{{"--exercices"}, "", "", missing_seed, 2},
+                    Arguments{{"--exercices", ""}, "", "", missing_seed, 2},
+                    Arguments{{"--exercices", "-1"}, "", "", bad_seed("-1"), 2},
+                    Arguments{{"--exercices", "+1"}, "", "", bad_seed("+1"), 2},
+                    Arguments{{"--exercices", "4294967296"}, "", "", bad_seed("4294967296"), 2},
+                    Arguments{{"--exercices", "99999999999999999999"}, "", "", bad_seed("99999999999999999999"), 2},
+                    Arguments{{"--exercices", "12x"}, "", "", bad_seed("12x"), 2},
+                    Arguments{{"--exercices", "0x10"}, "", "", bad_seed("0x10"), 2},
+                    Arguments{{"--exercices", "1.5"}, "", "", bad_seed("1.5"), 2},
+                    Arguments{{"--exercices", " 7"}, "", "", bad_seed(" 7"), 2},
+                    Arguments{{"--exercices", "--corrige"}, "", "", bad_seed("--corrige"), 2},
+                    Arguments{{"--corrige"}, "cardinal\n", "", usage, 2},
+                    Arguments{{"--exercices", "1", "lecon.txt"}, "", "", usage, 2},
+                    Arguments{{"--exercices", "1", "-e"}, "", "", usage, 2},
+                    Arguments{{"--exercices", "1", "-d", "dessins"}, "", "", usage, 2},
                     Arguments{{"--etapes", "--", "-"}, "inserer 1\n", drawn_one, "", 0}));
 
 // The text between the line start and the line end in s, which must hold

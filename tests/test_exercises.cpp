@@ -1,0 +1,334 @@
+// arbre-script's exercise sheets: what every sheet promises, the key beside
+// the program's own runs of each exercise, the drawings of the key, and
+// the failures.
+#include "support.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+ProgramRun program(const std::vector<std::string> &arguments, const std::string &input = {})
+{
+    return run_program(ARBREB_SCRIPT_PROGRAM, arguments, {}, Stdout::captured, input);
+}
+
+std::string seed_text(std::uint32_t seed)
+{
+    return std::to_string(seed);
+}
+
+struct Exercise {
+    int number = 0;
+    std::vector<std::string> script;
+    std::string question, command;
+    std::optional<std::string> answer;
+};
+
+struct Sheet {
+    std::string heading;
+    std::vector<Exercise> exercises;
+};
+
+// A sheet read as another tool would read it: "Exercice K", its script
+// indented by four spaces, its "Question" line, its indented command, and
+// in a key, "Reponse: " and the answer. A line out of that order fails.
+Sheet read_sheet(const std::string &text)
+{
+    Sheet s;
+    std::istringstream in(text);
+    std::getline(in, s.heading);
+    for (std::string line; std::getline(in, line);) {
+        Exercise *e = s.exercises.empty() ? nullptr : &s.exercises.back();
+        if (line.empty())
+            continue;
+        if (line.starts_with("Exercice "))
+            s.exercises.emplace_back().number = std::stoi(line.substr(9));
+        else if (e != nullptr && line.starts_with("    ") && e->question.empty())
+            e->script.push_back(line.substr(4));
+        else if (e != nullptr && line.starts_with("Question") && !e->script.empty() && e->question.empty())
+            e->question = line;
+        else if (e != nullptr && line.starts_with("    ") && e->command.empty())
+            e->command = line.substr(4);
+        else if (e != nullptr && line.starts_with("Reponse: ") && !e->command.empty() && !e->answer)
+            e->answer = line.substr(9);
+        else
+            ADD_FAILURE() << "a line out of place: " << line;
+    }
+    return s;
+}
+
+std::vector<std::string> words(const std::string &line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> v;
+    for (std::string w; in >> w;)
+        v.push_back(w);
+    return v;
+}
+
+// The script and the command of e, as a script for arbre-script.
+std::string as_script(const Exercise &e)
+{
+    std::string text;
+    for (const std::string &line : e.script)
+        text += line + "\n";
+    return text + e.command + "\n";
+}
+
+std::string last_line(const std::string &out)
+{
+    const std::string s = out.ends_with('\n') ? out.substr(0, out.size() - 1) : out;
+    return s.substr(s.rfind('\n') + 1);
+}
+
+// What an exercise's tree holds: the elements inserted, less the one
+// removed.
+std::set<int> elements_of(const Exercise &e)
+{
+    std::set<int> in_tree;
+    for (std::size_t i = 1; i < words(e.script[0]).size(); i++)
+        in_tree.insert(std::stoi(words(e.script[0])[i]));
+    if (e.script.size() == 2 && words(e.script[1])[0] == "supprimer")
+        in_tree.erase(std::stoi(words(e.script[1])[1]));
+    return in_tree;
+}
+
+// Every sheet keeps the promises that let a teacher hand it out unread: ten
+// exercises on trees of 3 to 20 distinct elements of 0..99, at least three
+// of them edited, at least five commands, no answer; the kinds of question
+// all appear over the seeds, chemin for present and absent elements alike.
+TEST(Exercises, EverySheetKeepsItsPromises)
+{
+    std::vector<std::uint32_t> seeds = {4294967295U};
+    for (std::uint32_t seed = 0; seed < 300; seed++)
+        seeds.push_back(seed);
+    std::set<std::string> sheets;
+    std::set<std::string> kinds;
+    for (std::uint32_t seed : seeds) {
+        const ProgramRun r = program({"--exercices", seed_text(seed)});
+        ASSERT_TRUE(exited_with(r.status, 0)) << seed << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.find("Reponse"), std::string::npos) << seed;
+        sheets.insert(r.out);
+        const Sheet s = read_sheet(r.out);
+        EXPECT_EQ(s.heading, "Exercices sur les arbres binaires de recherche, graine " + seed_text(seed));
+        ASSERT_EQ(s.exercises.size(), 10U) << seed;
+        int edited = 0;
+        std::set<std::string> commands;
+        for (std::size_t k = 0; k < 10; k++) {
+            const Exercise &e = s.exercises[k];
+            const std::string where = seed_text(seed) + " exercise " + std::to_string(k + 1);
+            EXPECT_EQ(e.number, static_cast<int>(k) + 1) << where;
+            ASSERT_FALSE(e.script.empty()) << where;
+            const std::vector<std::string> insert = words(e.script[0]);
+            ASSERT_EQ(insert[0], "inserer") << where;
+            std::set<int> inserted;
+            for (std::size_t i = 1; i < insert.size(); i++) {
+                const int a = std::stoi(insert[i]);
+                EXPECT_TRUE(a >= 0 && a <= 99 && std::to_string(a) == insert[i]) << where;
+                inserted.insert(a);
+            }
+            EXPECT_EQ(inserted.size(), insert.size() - 1) << where << ": distinct";
+            EXPECT_TRUE(inserted.size() >= 3 && inserted.size() <= 20) << where;
+            ASSERT_LE(e.script.size(), 2U) << where;
+            if (e.script.size() == 2) {
+                const std::vector<std::string> edit = words(e.script[1]);
+                ASSERT_EQ(edit.size(), 2U) << where;
+                EXPECT_TRUE(edit[0] == "supprimer" || edit[0] == "rotation_droite" || edit[0] == "rotation_gauche")
+                    << where;
+                EXPECT_TRUE(inserted.count(std::stoi(edit[1]))) << where;
+                edited++;
+            }
+            const std::vector<std::string> command = words(e.command);
+            ASSERT_FALSE(command.empty()) << where;
+            EXPECT_TRUE(e.question.starts_with("Question: ")) << where;
+            commands.insert(command[0]);
+            std::string kind = command[0];
+            if (command[0] == "chemin" || command[0] == "predecesseur") {
+                ASSERT_EQ(command.size(), 2U) << where;
+                const int a = std::stoi(command[1]);
+                EXPECT_TRUE(a >= 0 && a <= 99) << where;
+                const std::size_t named = e.question.find(" " + command[1]);
+                ASSERT_NE(named, std::string::npos) << where;
+                EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(e.question[named + 1 + command[1].size()]))) << where;
+                const bool present = elements_of(e).count(a) > 0;
+                EXPECT_TRUE(present || command[0] == "chemin") << where << ": predecesseur of an absent element";
+                kind += present ? " present" : " absent";
+            } else {
+                EXPECT_EQ(command.size(), 1U) << where;
+            }
+            if (e.question.find("dessinez l'arbre") != std::string::npos) {
+                EXPECT_EQ(e.command, "parcours_largeur") << where;
+                kind = "dessin";
+            }
+            kinds.insert(kind);
+        }
+        EXPECT_GE(edited, 3) << seed;
+        EXPECT_GE(commands.size(), 5U) << seed;
+    }
+    EXPECT_EQ(sheets.size(), seeds.size()) << "two seeds gave the same sheet";
+    EXPECT_EQ(kinds,
+              (std::set<std::string>{"parcours_infixe",
+                                     "parcours_prefixe",
+                                     "parcours_postfixe",
+                                     "parcours_largeur",
+                                     "chemin present",
+                                     "chemin absent",
+                                     "predecesseur present",
+                                     "minimum",
+                                     "maximum",
+                                     "hauteur",
+                                     "cardinal",
+                                     "dessin"}));
+}
+
+// The key is the sheet with one answer after each command, and that answer
+// is the line that arbre-script writes for the command after the script,
+// which runs without a problem.
+TEST(Exercises, TheKeyIsTheSheetWithTheProgramsOwnAnswers)
+{
+    for (std::uint32_t seed : {0U, 7U, 42U, 2027U, 4294967295U}) {
+        const ProgramRun key = program({"--exercices", seed_text(seed), "--corrige"});
+        ASSERT_TRUE(exited_with(key.status, 0)) << key.err;
+        EXPECT_EQ(key.err, "");
+        std::string without_answers;
+        std::istringstream in(key.out);
+        for (std::string line; std::getline(in, line);)
+            if (!line.starts_with("Reponse: "))
+                without_answers += line + "\n";
+        EXPECT_EQ(without_answers, program({"--exercices", seed_text(seed)}).out) << seed;
+        const Sheet s = read_sheet(key.out);
+        ASSERT_EQ(s.exercises.size(), 10U);
+        for (const Exercise &e : s.exercises) {
+            ASSERT_TRUE(e.answer.has_value()) << seed << " " << e.number;
+            const ProgramRun r = program({}, as_script(e));
+            EXPECT_TRUE(exited_with(r.status, 0)) << seed << " " << e.number << ": " << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(*e.answer, last_line(r.out)) << seed << " " << e.number;
+        }
+        EXPECT_EQ(key.out, program({"--exercices", seed_text(seed), "--corrige"}).out) << "a second run";
+    }
+}
+
+// The README's sheet is the program's, answers and all.
+TEST(Exercises, TheReadmeShowsTheProgramsKey)
+{
+    const std::string readme = read_file(ARBREB_SOURCE_DIR "/README.md");
+    const std::string command = "$ build/arbre-script --exercices 2027 --corrige | head -n 16\n";
+    const std::size_t at = readme.find(command);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t from = at + command.size();
+    const std::string shown = readme.substr(from, readme.find("```", from) - from);
+    const std::string out = program({"--exercices", "2027", "--corrige"}).out;
+    std::size_t end = 0;
+    for (int n = 0; n < 16; n++)
+        end = out.find('\n', end) + 1;
+    EXPECT_EQ(shown, out.substr(0, end));
+}
+
+// The elements of an SVG's nodes, in its order.
+std::vector<std::string> drawn_nodes(const std::string &svg)
+{
+    std::vector<std::string> v;
+    const std::string mark = "data-element=\"";
+    for (std::size_t at = svg.find(mark); at != std::string::npos; at = svg.find(mark, at + 1)) {
+        const std::size_t from = at + mark.size();
+        v.push_back(svg.substr(from, svg.find('"', from) - from));
+    }
+    return v;
+}
+
+class ExerciseDrawings : public testing::Test {
+protected:
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("arbreB-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+         std::to_string(::getpid()));
+    void SetUp() override { std::filesystem::remove_all(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+};
+
+// With -d, the key draws each question's tree, titled with its exercise,
+// and its standard output is unchanged.
+TEST_F(ExerciseDrawings, EachTreeOfTheKeyIsAPairOfFiles)
+{
+    const ProgramRun r = program({"--exercices", "42", "--corrige", "-d", folder.string()});
+    ASSERT_TRUE(exited_with(r.status, 0)) << r.err;
+    EXPECT_EQ(r.out, program({"--exercices", "42", "--corrige"}).out);
+    const Sheet s = read_sheet(r.out);
+    ASSERT_EQ(s.exercises.size(), 10U);
+    for (const Exercise &e : s.exercises) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d", e.number);
+        const std::string title = "Exercice " + std::to_string(e.number);
+        const std::string svg = read_file((folder / (std::string(name) + ".svg")).string());
+        EXPECT_NE(svg.find("<title>" + title + "</title>"), std::string::npos) << name;
+        const std::string tex = read_file((folder / (std::string(name) + ".tex")).string());
+        EXPECT_EQ(tex.substr(0, tex.find('\n')), "% " + title);
+        // The nodes in pre-order: the tree after the script, not before.
+        Exercise walk = e;
+        walk.command = "parcours_prefixe";
+        std::vector<std::string> expected = words(last_line(program({}, as_script(walk)).out));
+        expected.resize(expected.size() - 3); // "fin du parcours"
+        EXPECT_EQ(drawn_nodes(svg), expected) << name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 20);
+}
+
+TEST_F(ExerciseDrawings, AFolderOrADrawingThatFailsIsAFailure)
+{
+    const std::string missing_parent = (folder / "a" / "b").string();
+    ProgramRun r = program({"--exercices", "1", "--corrige", "-d", missing_parent});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Echec dossier: " + missing_parent + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
+
+    std::filesystem::create_directories(folder / "0003.svg");
+    r = program({"--exercices", "1", "--corrige", "-d", folder.string()});
+    EXPECT_EQ(r.err, "Echec ecriture: " + folder.string() + "/0003.svg: " + std::strerror(EISDIR) + "\n");
+    EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
+    const std::string full = program({"--exercices", "1", "--corrige"}).out;
+    const std::size_t third_answer = full.find("Reponse: ", full.find("Exercice 3"));
+    EXPECT_EQ(r.out, full.substr(0, full.find('\n', third_answer) + 1)) << "the run stops after the third answer";
+}
+
+TEST(Exercises, LostOutputIsAFailure)
+{
+    const std::pair<Stdout, int> cases[] = {
+        {Stdout::full, ENOSPC}, {Stdout::closed, EBADF}, {Stdout::hung_up, EIO}};
+    const std::vector<std::string> sheet = {"--exercices", "5"}, key = {"--exercices", "5", "--corrige"};
+    for (const auto &[mode, error] : cases)
+        for (const auto &arguments : {sheet, key}) {
+            const ProgramRun r = run_program(ARBREB_SCRIPT_PROGRAM, arguments, {}, mode);
+            EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(error) + "\n") << arguments.size();
+            EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
+        }
+}
+
+// The sheet's trees and the interpreter's own allocations fail in turn; each
+// run ends with the report and a start of the key.
+TEST_F(ExerciseDrawings, EveryFailedAllocationEndsTheRunCleanly)
+{
+    const std::string report = std::string("Echec malloc: ") + std::strerror(ENOMEM) + "\n";
+    const auto runs = runs_with_a_failed_allocation(
+        ARBREB_FAILING_SCRIPT_PROGRAM, "", {"--exercices", "3", "--corrige", "-d", folder.string()});
+    const ProgramRun &last = runs.back();
+    ASSERT_TRUE(exited_with(last.status, 0)) << last.err;
+    EXPECT_EQ(last.out, program({"--exercices", "3", "--corrige"}).out);
+    ASSERT_GT(runs.size(), 100U);
+    for (std::size_t k = 1; k < runs.size(); k++) {
+        EXPECT_EQ(runs[k - 1].err, report) << k;
+        EXPECT_TRUE(exited_with(runs[k - 1].status, EXIT_FAILURE)) << k;
+        EXPECT_EQ(runs[k - 1].out, last.out.substr(0, runs[k - 1].out.size())) << k;
+    }
+}
+
+} // namespace
