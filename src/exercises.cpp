@@ -25,16 +25,24 @@ struct question_s {
 // The kinds of question; a sheet asks ten of them, each once.
 constexpr question_s questions[] = {
     {"parcours_infixe", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours infixe."},
-    {"parcours_prefixe", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours prefixe."},
-    {"parcours_postfixe", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours postfixe."},
-    {"parcours_largeur", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours en largeur."},
+    {"parcours_prefixe",
+     argument_t::aucun,
+     "Question: ecrivez les elements dans l'ordre du parcours prefixe."},
+    {"parcours_postfixe",
+     argument_t::aucun,
+     "Question: ecrivez les elements dans l'ordre du parcours postfixe."},
+    {"parcours_largeur",
+     argument_t::aucun,
+     "Question: ecrivez les elements dans l'ordre du parcours en largeur."},
     {"chemin",
      argument_t::present,
-     "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? Finissez par aucun si elle "
+     "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? Finissez par aucun si "
+     "elle "
      "echoue."},
     {"chemin",
      argument_t::absent,
-     "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? Finissez par aucun si elle "
+     "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? Finissez par aucun si "
+     "elle "
      "echoue."},
     {"predecesseur",
      argument_t::present,

@@ -556,7 +556,8 @@ bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::
 {
     for (const char *extension : {"svg", "tex"}) {
         char chemin_fichier[4096];
-        const int n = std::snprintf(chemin_fichier, sizeof chemin_fichier, "%s/%04d.%s", dossier, k, extension);
+        const int n =
+            std::snprintf(chemin_fichier, sizeof chemin_fichier, "%s/%04d.%s", dossier, k, extension);
         // A name cut short would name another file: none is written.
         std::FILE *f =
             n < static_cast<int>(sizeof chemin_fichier) ? std::fopen(chemin_fichier, "w") : nullptr;

@@ -142,7 +142,8 @@ TEST(Exercises, EverySheetKeepsItsPromises)
             if (e.script.size() == 2) {
                 const std::vector<std::string> edit = words(e.script[1]);
                 ASSERT_EQ(edit.size(), 2U) << where;
-                EXPECT_TRUE(edit[0] == "supprimer" || edit[0] == "rotation_droite" || edit[0] == "rotation_gauche")
+                EXPECT_TRUE(edit[0] == "supprimer" || edit[0] == "rotation_droite" ||
+                            edit[0] == "rotation_gauche")
                     << where;
                 EXPECT_TRUE(inserted.count(std::stoi(edit[1]))) << where;
                 edited++;
@@ -158,9 +159,12 @@ TEST(Exercises, EverySheetKeepsItsPromises)
                 EXPECT_TRUE(a >= 0 && a <= 99) << where;
                 const std::size_t named = e.question.find(" " + command[1]);
                 ASSERT_NE(named, std::string::npos) << where;
-                EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(e.question[named + 1 + command[1].size()]))) << where;
+                EXPECT_FALSE(
+                    std::isdigit(static_cast<unsigned char>(e.question[named + 1 + command[1].size()])))
+                    << where;
                 const bool present = elements_of(e).count(a) > 0;
-                EXPECT_TRUE(present || command[0] == "chemin") << where << ": predecesseur of an absent element";
+                EXPECT_TRUE(present || command[0] == "chemin")
+                    << where << ": predecesseur of an absent element";
                 kind += present ? " present" : " absent";
             } else {
                 EXPECT_EQ(command.size(), 1U) << where;
@@ -297,7 +301,8 @@ TEST_F(ExerciseDrawings, AFolderOrADrawingThatFailsIsAFailure)
     EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
     const std::string full = program({"--exercices", "1", "--corrige"}).out;
     const std::size_t third_answer = full.find("Reponse: ", full.find("Exercice 3"));
-    EXPECT_EQ(r.out, full.substr(0, full.find('\n', third_answer) + 1)) << "the run stops after the third answer";
+    EXPECT_EQ(r.out, full.substr(0, full.find('\n', third_answer) + 1))
+        << "the run stops after the third answer";
 }
 
 TEST(Exercises, LostOutputIsAFailure)
@@ -308,7 +313,8 @@ TEST(Exercises, LostOutputIsAFailure)
     for (const auto &[mode, error] : cases)
         for (const auto &arguments : {sheet, key}) {
             const ProgramRun r = run_program(ARBREB_SCRIPT_PROGRAM, arguments, {}, mode);
-            EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(error) + "\n") << arguments.size();
+            EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(error) + "\n")
+                << arguments.size();
             EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
         }
 }

@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Arguments{{"--exercices", "-1"}, "", "", bad_seed("-1"), 2},
                     Arguments{{"--exercices", "+1"}, "", "", bad_seed("+1"), 2},
                     Arguments{{"--exercices", "4294967296"}, "", "", bad_seed("4294967296"), 2},
-                    Arguments{{"--exercices", "99999999999999999999"}, "", "", bad_seed("99999999999999999999"), 2},
+                    Arguments{
+                        {"--exercices", "99999999999999999999"}, "", "", bad_seed("99999999999999999999"), 2},
                     Arguments{{"--exercices", "12x"}, "", "", bad_seed("12x"), 2},
                     Arguments{{"--exercices", "0x10"}, "", "", bad_seed("0x10"), 2},
                     Arguments{{"--exercices", "1.5"}, "", "", bad_seed("1.5"), 2},

@@ -333,11 +333,14 @@ test('Page.CopiesTheWholeOutputAndScrollsWideLinesInsideItsPane', async () => {
 // Every control reached with Tab shows its whole focus ring: none is
 // clipped by a box around it.
 test('Page.ShowsAWholeFocusRingOnEveryControl', async () => {
-  const page = await open();
+  const page = await open(`${page_url}#exercices=3`);
   await run(page, 'foo\ninserer 1\n');
+  await page.type('#reponse', '1');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => Number(document.body.dataset.verifications) >= 1);
   await page.evaluate(() => document.activeElement.blur());
   const seen = new Set();
-  for (let i = 0; i < 40; i++) {
+  for (let i = 0; i < 50; i++) {
     await page.keyboard.press('Tab');
     const ring = await page.evaluate(() => {
       const e = document.activeElement;
@@ -368,7 +371,7 @@ test('Page.ShowsAWholeFocusRingOnEveryControl', async () => {
     if (ring.id === 'editeur') await page.screenshot({ path: join(dirname(page_path), 'focus_editor.png') });
     if (ring.id === 'sortie') await page.screenshot({ path: join(dirname(page_path), 'focus_output.png') });
   }
-  for (const id of ['exemples', 'editeur', 'executer', 'precedent', 'suivant', 'etapes', 'partager', 'lien', 'copier', 'sortie', 'probleme'])
+  for (const id of ['graine', 'commencer', 'exercice', 'reponse', 'verifier', 'exercice-suivant', 'exemples', 'editeur', 'executer', 'precedent', 'suivant', 'etapes', 'partager', 'lien', 'copier', 'sortie', 'probleme'])
     assert.ok(seen.has(id), `${id} reached with Tab`);
   await page.close();
 });
@@ -383,6 +386,9 @@ test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
     menu: [...document.getElementById('exemples').options].map((o) => [o.value, o.textContent]),
   }));
   assert.deepEqual(words.buttons, [
+    'Commencer les exercices',
+    'Vérifier',
+    'Exercice suivant',
     'Exécuter',
     'Pas précédent',
     'Pas suivant',
@@ -596,6 +602,114 @@ test('Page.TheProgramsSvgReadsBackAsItsTree', async () => {
     assert.deepEqual(read.order, preorder, `seed ${seed}`);
     assert.equal(read.width, read.declared);
   }
+  await page.close();
+});
+
+// The exercises of seed as build/arbre-script --exercices SEED --corrige
+// writes them: each block as the sheet shows it, its script and command,
+// and its answer.
+function native_key(seed) {
+  const lines = spawnSync(program, ['--exercices', String(seed), '--corrige'], { encoding: 'utf8' }).stdout.split('\n');
+  const key = [];
+  for (const line of lines)
+    if (line.startsWith('Exercice ')) key.push({ lines: [line] });
+    else if (line.startsWith('Reponse: ')) key.at(-1).answer = line.slice(9);
+    else if (line !== '' && key.length > 0) key.at(-1).lines.push(line);
+  return key.map((e) => ({
+    block: e.lines.join('\n'),
+    script: `${e.lines.filter((l) => l.startsWith('    ')).map((l) => l.slice(4)).join('\n')}\n`,
+    answer: e.answer,
+  }));
+}
+
+const checks = (page) => page.$eval('body', (b) => Number(b.dataset.verifications ?? 0));
+
+// Types answer in #reponse and checks it, by Enter or by the button.
+async function answer(page, text, by_enter) {
+  const n = await checks(page);
+  await page.$eval('#reponse', (e) => (e.value = ''));
+  await page.type('#reponse', text);
+  if (by_enter) await page.keyboard.press('Enter');
+  else await page.click('#verifier');
+  await page.waitForFunction((k) => Number(document.body.dataset.verifications) > k, {}, n);
+}
+
+test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async () => {
+  const key = native_key(2027);
+  assert.equal(key.length, 10);
+  const page = await open(`${page_url}#exercices=2027`);
+  await page.waitForFunction(() => Number(document.body.dataset.exercices) >= 1);
+  assert.equal(await page.$eval('#titre-exercices', (e) => e.textContent), 'Exercices, graine 2027');
+  let right = 0;
+  for (const [k, e] of key.entries()) {
+    assert.equal(await page.$eval('#exercice', (x) => x.textContent), e.block, `exercise ${k + 1}`);
+    // Nothing tells the answer before the learner has given one.
+    const before = await page.evaluate(() => ({
+      text: document.body.innerText,
+      verdict: document.getElementById('verdict').textContent,
+      drawn: document.querySelector('#dessin-exercice svg') !== null,
+    }));
+    assert.ok(!before.text.includes(e.answer.trimEnd()), `exercise ${k + 1} shows its answer`);
+    assert.deepEqual([before.verdict, before.drawn], ['', false]);
+    // The numbers of the answer, as a learner types them: with commas, or
+    // the program's whole line, label and all; every other answer wrong.
+    const numbers = e.answer.replace(/^[^:]*: /, '').replace(/fin du parcours $/, '').trim().split(/ +/);
+    const good = k === 2 ? e.answer : numbers.join(', ');
+    const wrong = numbers.join(' ') === 'aucun' ? '1000' : `${numbers.join(' ')} 1000`;
+    await answer(page, k % 2 === 0 ? good : wrong, k % 4 === 0);
+    if (k % 2 === 0) right++;
+    const verdict = await page.$eval('#verdict', (x) => x.textContent);
+    if (k % 2 === 0) assert.equal(verdict, 'juste', `exercise ${k + 1}`);
+    else assert.equal(verdict, `faux ; la réponse : ${e.answer.trimEnd()}`, `exercise ${k + 1}`);
+    assert.equal(await page.$eval('#score', (x) => x.textContent), `${right} / ${k + 1}`);
+    // The tree that the question is about, as the program lays it out.
+    const drawn = await page.$eval('#dessin-exercice', (d) => new XMLSerializer().serializeToString(d.querySelector('svg')));
+    assert.deepEqual(geometry(drawn), geometry(native_drawing(e.script)), `exercise ${k + 1}`);
+    if (k === 1) {
+      // Only the first answer counts.
+      await answer(page, good, true);
+      assert.equal(await page.$eval('#verdict', (x) => x.textContent), 'juste');
+      assert.equal(await page.$eval('#score', (x) => x.textContent), '1 / 2');
+    }
+    if (k === 0) await page.screenshot({ path: join(dirname(page_path), 'exercises.png') });
+    if (k < 9) {
+      await page.click('#exercice-suivant');
+      assert.equal(await page.$eval('#verdict', (x) => x.textContent), '');
+    }
+  }
+  assert.equal(await page.$eval('#exercice-suivant', (b) => b.disabled), true);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('Page.StartsTheExercisesOfATypedSeed', async () => {
+  const page = await open();
+  assert.equal(await page.$eval('#panneau-exercices', (e) => e.hidden), true);
+  const opened = async (action) => {
+    const n = await page.$eval('body', (b) => Number(b.dataset.exercices ?? 0));
+    await action();
+    await page.waitForFunction((k) => Number(document.body.dataset.exercices) > k, {}, n);
+  };
+  await page.type('#graine', '42');
+  await opened(() => page.keyboard.press('Enter'));
+  assert.equal(await page.evaluate(() => location.hash), '#exercices=42');
+  assert.equal(await page.$eval('#exercice', (e) => e.textContent), native_key(42)[0].block);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'reponse');
+  await answer(page, '25', true);
+  assert.equal(await page.$eval('#score', (x) => x.textContent), '1 / 1');
+  // Another seed starts again; a seed out of range opens none.
+  await page.$eval('#graine', (e) => (e.value = ''));
+  await page.type('#graine', '4294967295');
+  await opened(() => page.click('#commencer'));
+  assert.equal(await page.$eval('#exercice', (e) => e.textContent), native_key(4294967295)[0].block);
+  assert.equal(await page.$eval('#score', (x) => x.textContent), '0 / 0');
+  for (const bad of ['4294967296', '-1', 'x']) {
+    await page.$eval('#graine', (e) => (e.value = ''));
+    await page.type('#graine', bad);
+    await opened(() => page.click('#commencer'));
+    assert.match(await page.$eval('#exercice', (e) => e.textContent), /^Pas d'exercices : la graine est un entier de 0 à 4294967295/, bad);
+  }
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 
