@@ -145,7 +145,7 @@ TEST(Exercises, EverySheetKeepsItsPromises)
                 EXPECT_TRUE(edit[0] == "supprimer" || edit[0] == "rotation_droite" ||
                             edit[0] == "rotation_gauche")
                     << where;
-                EXPECT_TRUE(inserted.count(std::stoi(edit[1]))) << where;
+                EXPECT_TRUE(inserted.contains(std::stoi(edit[1]))) << where;
                 edited++;
             }
             const std::vector<std::string> command = words(e.command);
@@ -162,7 +162,7 @@ TEST(Exercises, EverySheetKeepsItsPromises)
                 EXPECT_FALSE(
                     std::isdigit(static_cast<unsigned char>(e.question[named + 1 + command[1].size()])))
                     << where;
-                const bool present = elements_of(e).count(a) > 0;
+                const bool present = elements_of(e).contains(a);
                 EXPECT_TRUE(present || command[0] == "chemin")
                     << where << ": predecesseur of an absent element";
                 kind += present ? " present" : " absent";
@@ -309,7 +309,8 @@ TEST(Exercises, LostOutputIsAFailure)
 {
     const std::pair<Stdout, int> cases[] = {
         {Stdout::full, ENOSPC}, {Stdout::closed, EBADF}, {Stdout::hung_up, EIO}};
-    const std::vector<std::string> sheet = {"--exercices", "5"}, key = {"--exercices", "5", "--corrige"};
+    const std::vector<std::string> sheet = {"--exercices", "5"};
+    const std::vector<std::string> key = {"--exercices", "5", "--corrige"};
     for (const auto &[mode, error] : cases)
         for (const auto &arguments : {sheet, key}) {
             const ProgramRun r = run_program(ARBREB_SCRIPT_PROGRAM, arguments, {}, mode);
