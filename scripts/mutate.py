@@ -43,9 +43,11 @@ def quiet(command, cwd):
 
 
 def passes(suite, tree):
-    """Whether suite builds and passes on tree."""
+    """Whether suite builds and passes on tree; the kept page, which differs
+    from any mutant's, is no judge."""
     return (quiet(['cmake', '--build', '--preset', suite], tree) and
-            quiet(['ctest', '--preset', suite, '--stop-on-failure', '-j', jobs], tree))
+            quiet(['ctest', '--preset', suite, '--stop-on-failure', '-j', jobs,
+                   '-E', 'Page.TheKeptPageIsTheBuiltOne'], tree))
 
 
 def main():

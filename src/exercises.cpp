@@ -192,8 +192,7 @@ int corriger(const exercice_s &e, int k, const char *dessins)
     ab_t x = nullptr;
     options_script o;
     o.arbre = &x;
-    int statut = executer_script(f, nom, o);
-    std::fflush(stdout);
+    int statut = executer_script(f, nom, o); // which flushes each line
     ::dup2(sortie, STDOUT_FILENO);
     ::close(sortie);
     std::fclose(f);

@@ -112,10 +112,15 @@ TEST(Exercises, EverySheetKeepsItsPromises)
         seeds.push_back(seed);
     std::set<std::string> sheets;
     std::set<std::string> kinds;
+    std::set<std::string> edits;
     for (std::uint32_t seed : seeds) {
         const ProgramRun r = program({"--exercices", seed_text(seed)});
         ASSERT_TRUE(exited_with(r.status, 0)) << seed << ": " << r.err;
         EXPECT_EQ(r.err, "");
+        // Its key runs every script and command without a problem.
+        const ProgramRun key = program({"--exercices", seed_text(seed), "--corrige"});
+        EXPECT_TRUE(exited_with(key.status, 0)) << seed << ": " << key.err;
+        EXPECT_EQ(key.err, "") << seed;
         EXPECT_EQ(r.out.find("Reponse"), std::string::npos) << seed;
         sheets.insert(r.out);
         const Sheet s = read_sheet(r.out);
@@ -146,6 +151,7 @@ TEST(Exercises, EverySheetKeepsItsPromises)
                             edit[0] == "rotation_gauche")
                     << where;
                 EXPECT_TRUE(inserted.contains(std::stoi(edit[1]))) << where;
+                edits.insert(edit[0]);
                 edited++;
             }
             const std::vector<std::string> command = words(e.command);
@@ -179,6 +185,7 @@ TEST(Exercises, EverySheetKeepsItsPromises)
         EXPECT_GE(commands.size(), 5U) << seed;
     }
     EXPECT_EQ(sheets.size(), seeds.size()) << "two seeds gave the same sheet";
+    EXPECT_EQ(edits, (std::set<std::string>{"supprimer", "rotation_droite", "rotation_gauche"}));
     EXPECT_EQ(kinds,
               (std::set<std::string>{"parcours_infixe",
                                      "parcours_prefixe",
@@ -220,6 +227,15 @@ TEST(Exercises, TheKeyIsTheSheetWithTheProgramsOwnAnswers)
         }
         EXPECT_EQ(key.out, program({"--exercices", seed_text(seed), "--corrige"}).out) << "a second run";
     }
+}
+
+// A seed's key stays what it was when it was checked against a rebuild
+// from the README's rule alone: a change to the draws would change every
+// sheet that a class has been given.
+TEST(Exercises, ASeedKeepsItsSheet)
+{
+    EXPECT_EQ(program({"--exercices", "2027", "--corrige"}).out,
+              read_file(ARBREB_SOURCE_DIR "/tests/data/key_2027.txt"));
 }
 
 // The README's sheet is the program's, answers and all.

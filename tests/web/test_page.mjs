@@ -652,10 +652,11 @@ test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async () => {
     assert.ok(!before.text.includes(e.answer.trimEnd()), `exercise ${k + 1} shows its answer`);
     assert.deepEqual([before.verdict, before.drawn], ['', false]);
     // The numbers of the answer, as a learner types them: with commas, or
-    // the program's whole line, label and all; every other answer wrong.
+    // the program's whole line, label and all; every other answer wrong,
+    // with as many words as the right one.
     const numbers = e.answer.replace(/^[^:]*: /, '').replace(/fin du parcours $/, '').trim().split(/ +/);
     const good = k === 2 ? e.answer : numbers.join(', ');
-    const wrong = numbers.join(' ') === 'aucun' ? '1000' : `${numbers.join(' ')} 1000`;
+    const wrong = numbers.length > 1 ? [numbers[1], numbers[0], ...numbers.slice(2)].join(' ') : numbers[0] === 'aucun' ? '0' : String(Number(numbers[0]) + 1);
     await answer(page, k % 2 === 0 ? good : wrong, k % 4 === 0);
     if (k % 2 === 0) right++;
     const verdict = await page.$eval('#verdict', (x) => x.textContent);
