@@ -22,7 +22,12 @@ struct question_s {
     const char *texte; // %d: the element, if any
 };
 
-// The kinds of question; a sheet asks ten of them, each once.
+constexpr const char *question_chemin =
+    "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? "
+    "Finissez par aucun si elle echoue.";
+
+// The kinds of question, numbered as the draws take them; a sheet asks ten
+// of them, each once.
 constexpr question_s questions[] = {
     {"parcours_infixe", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours infixe."},
     {"parcours_prefixe",
@@ -34,16 +39,8 @@ constexpr question_s questions[] = {
     {"parcours_largeur",
      argument_t::aucun,
      "Question: ecrivez les elements dans l'ordre du parcours en largeur."},
-    {"chemin",
-     argument_t::present,
-     "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? Finissez par aucun si "
-     "elle "
-     "echoue."},
-    {"chemin",
-     argument_t::absent,
-     "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? Finissez par aucun si "
-     "elle "
-     "echoue."},
+    {"chemin", argument_t::present, question_chemin},
+    {"chemin", argument_t::absent, question_chemin},
     {"predecesseur",
      argument_t::present,
      "Question: quel est le predecesseur de %d, l'element juste plus petit ? aucun s'il n'y en a pas."},
@@ -196,8 +193,6 @@ int corriger(const exercice_s &e, int k, const char *dessins)
     ::dup2(sortie, STDOUT_FILENO);
     ::close(sortie);
     std::fclose(f);
-    // The interpreter wrote through the same open file: its offset is the
-    // size.
     std::fseek(prise, 0, SEEK_END);
     const auto n = static_cast<std::size_t>(std::ftell(prise));
     std::rewind(prise);
