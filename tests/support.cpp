@@ -8,6 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+FolderTest::FolderTest()
+    : folder(std::filesystem::temp_directory_path() /
+             ("arbreB-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+              std::to_string(::getpid())))
+{
+}
+
 std::string shape(ab_t x)
 {
     if (x == nullptr)

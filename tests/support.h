@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,17 @@ protected:
             inserer(&x, a);
     }
     void TearDown() override { vider(&x); }
+};
+
+// A fixture owning a folder of the test's own under the temporary one,
+// named after the test and the process, missing at the start and removed
+// at the end.
+class FolderTest : public testing::Test {
+protected:
+    std::filesystem::path folder;
+    FolderTest();
+    void SetUp() override { std::filesystem::remove_all(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
 };
 
 // Where a program's standard output goes: a file read back, /dev/full, a

@@ -266,15 +266,7 @@ std::vector<std::string> drawn_nodes(const std::string &svg)
     return v;
 }
 
-class ExerciseDrawings : public testing::Test {
-protected:
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("arbreB-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-         std::to_string(::getpid()));
-    void SetUp() override { std::filesystem::remove_all(folder); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-};
+using ExerciseDrawings = FolderTest;
 
 // With -d, the key draws each question's tree, titled with its exercise,
 // and its standard output is unchanged.

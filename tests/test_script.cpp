@@ -432,16 +432,8 @@ TEST(Script, ArgumentsAndFiles)
     EXPECT_EQ(r.err, long_name + ":1: commande inconnue: foo (voir aide)\n");
 }
 
-// A folder of the test's own under the temporary one, removed with the
-// fixture.
-class Drawings : public testing::Test {
+class Drawings : public FolderTest {
 protected:
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("arbreB-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-         std::to_string(::getpid()));
-    void SetUp() override { std::filesystem::remove_all(folder); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
     std::vector<std::string> files() const
     {
         std::vector<std::string> v;
