@@ -168,10 +168,7 @@ int corriger(const exercice_s &e, int k, const char *dessins)
 {
     char texte[sizeof e.script + sizeof e.commande + 1];
     std::snprintf(texte, sizeof texte, "%s%s\n", e.script, e.commande);
-    // What standard output holds goes out first; if it cannot, the caller
-    // says so, as for any run.
-    if (std::fflush(stdout) != 0)
-        return EXIT_FAILURE;
+    std::fflush(stdout); // what the sheet has written so far, not caught
     std::FILE *f = fmemopen(texte, std::strlen(texte), "r");
     std::FILE *prise = std::tmpfile();
     const int sortie = prise != nullptr ? ::dup(STDOUT_FILENO) : -1;

@@ -13,7 +13,8 @@
 // script; with dessins as well, the tree that question K is about goes to
 // dessins/NNNN.svg and NNNN.tex, K in four digits. Gives 0, or 1 after
 // "Echec ecriture" when the interpreter's output cannot be caught or a
-// drawing cannot be written. Memory exhausted: as nouveau_noeud.
+// drawing cannot be written; a failure of standard output is the caller's
+// to report, as after executer_script. Memory exhausted: as nouveau_noeud.
 int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins = nullptr);
 
 #endif
