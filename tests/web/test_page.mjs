@@ -651,11 +651,12 @@ test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async () => {
     }));
     assert.ok(!before.text.includes(e.answer.trimEnd()), `exercise ${k + 1} shows its answer`);
     assert.deepEqual([before.verdict, before.drawn], ['', false]);
-    // The numbers of the answer, as a learner types them: with commas, or
-    // the program's whole line, label and all; every other answer wrong,
-    // with as many words as the right one.
+    // The numbers of the answer, as a learner types them: with commas, with
+    // leading zeros, or the program's whole line, label and all, in
+    // capitals; every other answer wrong, with as many words as the right
+    // one.
     const numbers = e.answer.replace(/^[^:]*: /, '').replace(/fin du parcours $/, '').trim().split(/ +/);
-    const good = k === 2 ? e.answer : numbers.join(', ');
+    const good = k === 2 ? e.answer.toUpperCase() : k === 4 ? numbers.map((n) => `0${n}`).join(' ,') : numbers.join(', ');
     const wrong = numbers.length > 1 ? [numbers[1], numbers[0], ...numbers.slice(2)].join(' ') : numbers[0] === 'aucun' ? '0' : String(Number(numbers[0]) + 1);
     await answer(page, k % 2 === 0 ? good : wrong, k % 4 === 0);
     if (k % 2 === 0) right++;
