@@ -154,6 +154,8 @@ int main(int argc, char **argv)
         }
         o.etapes = true;
     }
+    // One script at most; a sheet takes none, nor -e, and -d only for its
+    // key.
     if (argc - i > (graine != nullptr ? 0 : 1) || (corrige && graine == nullptr) ||
         (graine != nullptr && (o.etapes || (o.dessins != nullptr && !corrige)))) {
         std::fputs(usage, stderr);
