@@ -64,13 +64,6 @@ struct exercice_s {
     char commande[32];
 };
 
-// The n first values of 0, 1, 2, ... in t.
-void numeroter(int *t, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; i++)
-        t[i] = static_cast<int>(i);
-}
-
 // The elements of t[0..n), in that order, whose node in x has a left child
 // (gauche) or a right one; gives how many.
 std::size_t avec_fils(ab_t x, const element_t *t, std::size_t n, bool gauche, element_t *v)
@@ -91,7 +84,6 @@ void composer(std::mt19937 &g, const question_s &q, bool modifie, exercice_s &e)
     e.q = &q;
     const std::size_t n = 3 + tirage(g, 18);
     element_t t[nb_valeurs];
-    numeroter(t, nb_valeurs);
     melanger(g, t, nb_valeurs, n);
     ab_t x = nullptr;
     int p = std::snprintf(e.script, sizeof e.script, "inserer");
@@ -212,10 +204,8 @@ int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins)
 {
     std::mt19937 g(graine);
     int sortes[nb_questions];
-    numeroter(sortes, nb_questions);
     melanger(g, sortes, nb_questions, nb_exercices);
     int modifies[nb_exercices];
-    numeroter(modifies, nb_exercices);
     melanger(g, modifies, nb_exercices, nb_modifies);
     bool modifie[nb_exercices] = {};
     for (std::size_t i = 0; i < nb_modifies; i++)

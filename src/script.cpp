@@ -250,8 +250,6 @@ void tirer(element_t *elements, std::size_t nb, std::uint32_t graine)
 {
     constexpr std::size_t n = 100;
     element_t t[n];
-    for (std::size_t i = 0; i < n; i++)
-        t[i] = static_cast<element_t>(i);
     std::mt19937 g(graine);
     melanger(g, t, n, nb);
     std::memcpy(elements, t, nb * sizeof(element_t));

@@ -11,8 +11,9 @@
 // below the largest multiple of k under 2^32, mod k.
 std::uint32_t tirage(std::mt19937 &g, std::uint32_t k);
 
-// The first nb steps of a Fisher-Yates shuffle of t[0..n), nb <= n: step
-// i swaps t[i] and t[i + tirage(g, n - i)].
+// Puts 0, 1, ..., n - 1 in t[0..n), then takes the first nb steps of a
+// Fisher-Yates shuffle, nb <= n: step i swaps t[i] and t[i + tirage(g,
+// n - i)].
 void melanger(std::mt19937 &g, int *t, std::size_t n, std::size_t nb);
 
 #endif
