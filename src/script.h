@@ -24,7 +24,7 @@ struct options_script {
     std::FILE *problemes = stderr; // where the problem lines go
     bilan_script *bilan = nullptr; // if not null, receives the tree at the end
     const char *dessins = nullptr; // if not null, the folder of the drawings
-    ab_t *arbre = nullptr;         // if not null, receives the tree at the end
+    ab_t *arbre = nullptr;         // if not null, takes the tree at the end
     // For the page: the line whose command is traced (0: none); recit, if
     // not null, receives what it compared and did; dessin_svg and
     // dessin_tex, if not null, the tree at the end drawn top-down, with the
@@ -40,10 +40,11 @@ struct options_script {
 // each problem is one line "nom:line: message" on o.problemes, the words
 // it quotes escaped as citer does. With o.dessins, the k-th picture is
 // also written as o.dessins/NNNN.svg and NNNN.tex, k in four digits.
-// Releases the tree at the end, unless o.arbre takes it. Gives 0; 1 if an operation could not
-// apply, or if a drawing could not be written ("Echec ecriture", which
-// ends the run); 2 if a line was malformed or f could not be read ("Echec
-// lecture"). Memory exhausted: as nouveau_noeud. Costs
+// Releases the tree at the end, unless o.arbre takes it for the caller to
+// release. Gives 0; 1 if an operation could not apply, or if a drawing
+// could not be written ("Echec ecriture", which ends the run); 2 if a line
+// was malformed or f could not be read ("Echec lecture"). Memory
+// exhausted: as nouveau_noeud. Costs
 // what the commands cost, plus the depth checks: O(h) per insertion, and
 // per rotation, once the tree holds over profondeur_max nodes, O(size of
 // the subtree that moves down).

@@ -27,7 +27,7 @@ int vide(int statut)
 // dessin is null, dessin[0], [1] and [2] receive, as NUL-terminated strings
 // of the heap, the tree at the end as SVG and as forest, with the nodes
 // that the command of line ligne compared or changed highlighted, and that
-// command's story.
+// command's story; null where a stream could not be made, which is status 1.
 extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan, char **dessin, long ligne)
 {
     std::FILE *f = n > 0 ? fmemopen(texte, n, "r") : std::tmpfile();
@@ -41,18 +41,22 @@ extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan
     o.bilan = &b;
     std::size_t tailles[3];
     std::FILE *flots[3] = {};
+    int statut = 0;
     if (dessin != nullptr) {
-        for (int i = 0; i < 3; i++)
-            if ((flots[i] = open_memstream(&dessin[i], &tailles[i])) == nullptr) {
+        for (int i = 0; i < 3; i++) {
+            dessin[i] = nullptr;
+            if (statut == 0 && (flots[i] = open_memstream(&dessin[i], &tailles[i])) == nullptr) {
                 std::perror("Echec malloc");
-                return 1;
+                statut = 1;
             }
+        }
         o.ligne_suivie = ligne;
         o.dessin_svg = flots[0];
         o.dessin_tex = flots[1];
         o.recit = flots[2];
     }
-    const int statut = executer_script(f, "script", o);
+    if (statut == 0)
+        statut = executer_script(f, "script", o);
     std::fclose(f);
     for (std::FILE *flot : flots)
         if (flot != nullptr)
