@@ -20,11 +20,6 @@ ProgramRun program(const std::vector<std::string> &arguments, const std::string 
     return run_program(ARBREB_SCRIPT_PROGRAM, arguments, {}, Stdout::captured, input);
 }
 
-std::string seed_text(std::uint32_t seed)
-{
-    return std::to_string(seed);
-}
-
 struct Exercise {
     int number = 0;
     std::vector<std::string> script;
@@ -114,23 +109,24 @@ TEST(Exercises, EverySheetKeepsItsPromises)
     std::set<std::string> kinds;
     std::set<std::string> edits;
     for (std::uint32_t seed : seeds) {
-        const ProgramRun r = program({"--exercices", seed_text(seed)});
+        const ProgramRun r = program({"--exercices", std::to_string(seed)});
         ASSERT_TRUE(exited_with(r.status, 0)) << seed << ": " << r.err;
         EXPECT_EQ(r.err, "");
         // Its key runs every script and command without a problem.
-        const ProgramRun key = program({"--exercices", seed_text(seed), "--corrige"});
+        const ProgramRun key = program({"--exercices", std::to_string(seed), "--corrige"});
         EXPECT_TRUE(exited_with(key.status, 0)) << seed << ": " << key.err;
         EXPECT_EQ(key.err, "") << seed;
         EXPECT_EQ(r.out.find("Reponse"), std::string::npos) << seed;
         sheets.insert(r.out);
         const Sheet s = read_sheet(r.out);
-        EXPECT_EQ(s.heading, "Exercices sur les arbres binaires de recherche, graine " + seed_text(seed));
+        EXPECT_EQ(s.heading,
+                  "Exercices sur les arbres binaires de recherche, graine " + std::to_string(seed));
         ASSERT_EQ(s.exercises.size(), 10U) << seed;
         int edited = 0;
         std::set<std::string> commands;
         for (std::size_t k = 0; k < 10; k++) {
             const Exercise &e = s.exercises[k];
-            const std::string where = seed_text(seed) + " exercise " + std::to_string(k + 1);
+            const std::string where = std::to_string(seed) + " exercise " + std::to_string(k + 1);
             EXPECT_EQ(e.number, static_cast<int>(k) + 1) << where;
             ASSERT_FALSE(e.script.empty()) << where;
             const std::vector<std::string> insert = words(e.script[0]);
@@ -207,7 +203,7 @@ TEST(Exercises, EverySheetKeepsItsPromises)
 TEST(Exercises, TheKeyIsTheSheetWithTheProgramsOwnAnswers)
 {
     for (std::uint32_t seed : {0U, 7U, 42U, 2027U, 4294967295U}) {
-        const ProgramRun key = program({"--exercices", seed_text(seed), "--corrige"});
+        const ProgramRun key = program({"--exercices", std::to_string(seed), "--corrige"});
         ASSERT_TRUE(exited_with(key.status, 0)) << key.err;
         EXPECT_EQ(key.err, "");
         std::string without_answers;
@@ -215,7 +211,7 @@ TEST(Exercises, TheKeyIsTheSheetWithTheProgramsOwnAnswers)
         for (std::string line; std::getline(in, line);)
             if (!line.starts_with("Reponse: "))
                 without_answers += line + "\n";
-        EXPECT_EQ(without_answers, program({"--exercices", seed_text(seed)}).out) << seed;
+        EXPECT_EQ(without_answers, program({"--exercices", std::to_string(seed)}).out) << seed;
         const Sheet s = read_sheet(key.out);
         ASSERT_EQ(s.exercises.size(), 10U);
         for (const Exercise &e : s.exercises) {
@@ -225,7 +221,7 @@ TEST(Exercises, TheKeyIsTheSheetWithTheProgramsOwnAnswers)
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(*e.answer, last_line(r.out)) << seed << " " << e.number;
         }
-        EXPECT_EQ(key.out, program({"--exercices", seed_text(seed), "--corrige"}).out) << "a second run";
+        EXPECT_EQ(key.out, program({"--exercices", std::to_string(seed), "--corrige"}).out) << "a second run";
     }
 }
 
