@@ -32,17 +32,18 @@
     try {
       const m = await creer_arbre_script({ print: ecrire(false), printErr: ecrire(true) });
       const octets = new TextEncoder().encode(texte);
-      // The size and height, then the three strings' addresses, then the script.
-      const p = m._malloc(octets.length + 20);
-      m.HEAPU8.set(octets, p + 20);
+      // The size and height, then the four strings' addresses, then the script.
+      const p = m._malloc(octets.length + 24);
+      m.HEAPU8.set(octets, p + 24);
       try {
         const derniere = lignes_commandes(texte).pop() ?? -1;
-        resultat.statut = m._executer_texte(p + 20, octets.length, etapes ? 1 : 0, p, p + 8, derniere + 1);
+        resultat.statut = m._executer_texte(p + 24, octets.length, etapes ? 1 : 0, p, p + 8, derniere + 1);
         [resultat.cardinal, resultat.hauteur] = m.HEAP32.subarray(p >> 2, (p >> 2) + 2);
-        const [svg, tex, recit] = m.HEAPU32.subarray((p + 8) >> 2, ((p + 8) >> 2) + 3);
+        const [svg, tex, recit, pas] = m.HEAPU32.subarray((p + 8) >> 2, ((p + 8) >> 2) + 4);
         resultat.svg = chaine(m, svg);
         resultat.tex = chaine(m, tex);
         resultat.recit = chaine(m, recit).trimEnd();
+        resultat.pas = chaine(m, pas);
       } catch (e) {
         if (e && e.name === 'ExitStatus') resultat.statut = e.status; // "Echec malloc", then exit
         else throw e;
