@@ -141,7 +141,8 @@ int main(int argc, char **argv)
         }
         if (est(argument, "-p", "--pas")) {
             std::int64_t ligne = 0;
-            if (++i == argc || argv[i][0] < '0' || argv[i][0] > '9' || !lire_entier(argv[i], 1, INT32_MAX, ligne)) {
+            if (++i == argc || argv[i][0] < '0' || argv[i][0] > '9' ||
+                !lire_entier(argv[i], 1, INT32_MAX, ligne)) {
                 std::fputs("arbre-script: --pas: ligne invalide: ", stderr);
                 citer(stderr, i < argc ? argv[i] : "");
                 std::fputs(" (un numero de ligne, de 1 a 2147483647)\n", stderr);

@@ -90,8 +90,8 @@ Traced with_steps(const std::string &text, long line)
         std::smatch m;
         if (!std::regex_match(l, m, step))
             break;
-        t.parsed.push_back({m[1], std::stoi(m[2]), m[3].length() > 0 ? std::optional(std::stoi(m[3])) : std::nullopt,
-                            m[4]});
+        t.parsed.push_back(
+            {m[1], std::stoi(m[2]), m[3].length() > 0 ? std::optional(std::stoi(m[3])) : std::nullopt, m[4]});
     }
     t.steps = all.substr(at, end - at);
     t.out = all.substr(0, at) + all.substr(end);
@@ -225,9 +225,17 @@ TEST_F(Steps, NameWhatEachOperationDoesOnRandomTrees)
 {
     const int compare_search = line_of("switch (comparer(a, COMPARE(x)->e))");
     const int compare_insert = line_of("cote = comparer(a, COMPARE(y)->e);");
-    const std::string commands[] = {"rechercher",       "chemin",           "inserer",          "supprimer",
-                                    "parcours_infixe",  "parcours_prefixe", "parcours_postfixe", "parcours_largeur",
-                                    "minimum",          "maximum",          "predecesseur"};
+    const std::string commands[] = {"rechercher",
+                                    "chemin",
+                                    "inserer",
+                                    "supprimer",
+                                    "parcours_infixe",
+                                    "parcours_prefixe",
+                                    "parcours_postfixe",
+                                    "parcours_largeur",
+                                    "minimum",
+                                    "maximum",
+                                    "predecesseur"};
     std::mt19937 g(20261222);
     int two_children = 0;
     for (int trial = 0; trial < 440; trial++) {
@@ -336,7 +344,10 @@ TEST(PageSteps, AreTheStepsOfPas)
         for (std::string l; std::getline(in_lines, l);) {
             std::smatch m;
             ASSERT_TRUE(std::regex_match(l, m, object)) << l;
-            heard.push_back({"tree.cpp", std::stoi(m[1]), m[4] == "null" ? std::nullopt : std::optional(std::stoi(m[4])), ""});
+            heard.push_back({"tree.cpp",
+                             std::stoi(m[1]),
+                             m[4] == "null" ? std::nullopt : std::optional(std::stoi(m[4])),
+                             ""});
             drawings += m[7].matched ? 1 : 0;
         }
         const Traced t = with_steps(text, line);
@@ -364,9 +375,14 @@ ProgramRun program(const std::vector<std::string> &arguments, const std::string 
 // found there.
 TEST(PasOption, RefusesWhatIsNoLineOfTheScript)
 {
-    for (const std::vector<std::string> &arguments :
-         {std::vector<std::string>{"-p"}, {"--pas", "0"}, {"-p", "-1"}, {"-p", "x"}, {"-p", "+2"}, {"-p", "2x"},
-          {"--pas", ""}, {"-p", "99999999999999999999"}}) {
+    for (const std::vector<std::string> &arguments : {std::vector<std::string>{"-p"},
+                                                      {"--pas", "0"},
+                                                      {"-p", "-1"},
+                                                      {"-p", "x"},
+                                                      {"-p", "+2"},
+                                                      {"-p", "2x"},
+                                                      {"--pas", ""},
+                                                      {"-p", "99999999999999999999"}}) {
         const ProgramRun r = program(arguments, "inserer 1\nafficher\n");
         EXPECT_TRUE(exited_with(r.status, 2)) << testing::PrintToString(arguments);
         EXPECT_EQ(r.out, "") << testing::PrintToString(arguments);
@@ -402,7 +418,8 @@ TEST(PasOption, HeadsEachLineAndGoesWithTheOtherOptions)
     }
     const std::string lesson = read_file(ARBREB_SOURCE_DIR "/examples/removal_two_children.txt");
     const ProgramRun plain = program({"-p", "3", "-"}, lesson);
-    const ProgramRun from_file = program({"--pas", "3", ARBREB_SOURCE_DIR "/examples/removal_two_children.txt"});
+    const ProgramRun from_file =
+        program({"--pas", "3", ARBREB_SOURCE_DIR "/examples/removal_two_children.txt"});
     EXPECT_EQ(from_file.out, plain.out);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "arbre_pas_dessins";
     std::filesystem::remove_all(folder);
@@ -429,7 +446,8 @@ TEST(PasOption, StreamsTheLastInsertionIntoTheDeepestChain)
     EXPECT_TRUE(r.out.ends_with("hauteur: 10000\n"));
     const auto count = [&](const std::string &fragment) {
         std::size_t n = 0;
-        for (std::size_t at = r.out.find(fragment); at != std::string::npos; at = r.out.find(fragment, at + 1))
+        for (std::size_t at = r.out.find(fragment); at != std::string::npos;
+             at = r.out.find(fragment, at + 1))
             n++;
         return n;
     };
