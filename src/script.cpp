@@ -315,10 +315,10 @@ void ecrire_json(std::FILE *f, const char *texte, std::size_t n)
 // Every child's parent is its node: not so in the middle of a rotation.
 bool bien_lie(const noeud_s *x)
 {
-    for (const noeud_s *c : {x->gauche, x->droite})
-        if (c != nullptr && (c->parent != x || !bien_lie(c)))
-            return false;
-    return true;
+    const noeud_s *g = x->gauche;
+    const noeud_s *d = x->droite;
+    return (g == nullptr || (g->parent == x && bien_lie(g))) &&
+           (d == nullptr || (d->parent == x && bien_lie(d)));
 }
 
 // The steps that the page shows in full, and the drawings they may carry.
@@ -338,7 +338,7 @@ void ecrire_pas_page(Etat &s,
 {
     std::FILE *f = s.o.pas;
     std::fprintf(f,
-                 "{\"fichier\":\"%s\",\"ligne\":%d,\"fonction\":\"%s\",\"genre\":\"%s\",\"element\":",
+                 R"({"fichier":"%s","ligne":%d,"fonction":"%s","genre":"%s","element":)",
                  fichier,
                  ligne,
                  fonction,
