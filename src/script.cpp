@@ -150,14 +150,17 @@ void nommer_cadre(std::FILE *f, const Etat &s, const Cadre &c)
     std::fputc(')', f);
 }
 
-// The callee of a line that holds APPEL: the name before its "(".
+// The callee of a line that holds APPEL: the name before the "(" that
+// opens the call APPEL is an argument of.
 void appele(const char *texte, std::size_t n, char *nom, std::size_t taille)
 {
     nom[0] = '\0';
     const char *fin = std::strstr(texte, "APPEL(");
     if (fin == nullptr || fin > texte + n)
         return;
-    while (fin > texte && (fin[-1] == '&' || fin[-1] == '('))
+    for (int ouvertes = 0; fin > texte && (fin[-1] != '(' || ouvertes > 0); fin--)
+        ouvertes += fin[-1] == ')' ? 1 : fin[-1] == '(' ? -1 : 0;
+    if (fin > texte)
         fin--;
     const char *debut = fin;
     while (debut > texte && (std::isalnum(static_cast<unsigned char>(debut[-1])) != 0 || debut[-1] == '_'))
@@ -206,10 +209,14 @@ void dire_pas(char *d,
                 std::snprintf(d, taille, "%d a un seul enfant, %d, qui prend sa place.", e, z->e);
             else
                 std::snprintf(d, taille, "%d est une feuille : on la retire.", e);
+        } else if (est(fonction, "predecesseur") && n != nullptr &&
+                   std::strstr(texte, "->parent") != nullptr) {
+            std::snprintf(d, taille, "on remonte à %d.", e);
         } else if (est(fonction, "predecesseur") && n != nullptr && n->gauche != nullptr) {
             std::snprintf(d, taille, "%d a un sous-arbre gauche : son prédécesseur en est le maximum.", e);
         } else if (est(fonction, "predecesseur") && n != nullptr) {
-            std::snprintf(d, taille, "on remonte à %d.", e);
+            std::snprintf(
+                d, taille, "%d n'a pas de sous-arbre gauche : on remonte tant qu'on vient de la gauche.", e);
         } else if (std::strncmp(fonction, "rotation_", 9) == 0 && n != nullptr) {
             const bool droite = est(fonction, "rotation_droite");
             std::snprintf(d,
@@ -442,8 +449,11 @@ void entendre(Etat &s, genre_pas g, const char *fichier, int ligne, const char *
     }
     if (g == genre_pas::appel)
         s.appels++;
-    s.change =
-        g == genre_pas::cree || g == genre_pas::lien || g == genre_pas::copie || g == genre_pas::libere;
+    // In the middle of a rotation the links do not make a tree: its drawing
+    // waits for the end.
+    const bool rotation = std::strncmp(fonction, "rotation_", 9) == 0;
+    s.change = g == genre_pas::cree || (g == genre_pas::lien && !rotation) || g == genre_pas::copie ||
+               g == genre_pas::libere;
 }
 
 // "nom:line: texte", then ": " and the quoted mot, then apres.
