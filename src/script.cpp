@@ -168,6 +168,13 @@ void appele(const char *texte, std::size_t n, char *nom, std::size_t taille)
     std::snprintf(nom, taille, "%.*s", static_cast<int>(fin - debut), debut);
 }
 
+// Whether the source line texte, n bytes long, holds motif.
+bool dans_la_ligne(const char *texte, std::size_t n, const char *motif)
+{
+    const char *p = std::strstr(texte, motif);
+    return p != nullptr && p + std::strlen(motif) <= texte + n;
+}
+
 // The step told as a textbook tells it, in French.
 void dire_pas(char *d,
               std::size_t taille,
@@ -210,7 +217,7 @@ void dire_pas(char *d,
             else
                 std::snprintf(d, taille, "%d est une feuille : on la retire.", e);
         } else if (est(fonction, "predecesseur") && n != nullptr &&
-                   std::strstr(texte, "->parent") != nullptr) {
+                   dans_la_ligne(texte, longueur, "->parent")) {
             std::snprintf(d, taille, "on remonte à %d.", e);
         } else if (est(fonction, "predecesseur") && n != nullptr && n->gauche != nullptr) {
             std::snprintf(d, taille, "%d a un sous-arbre gauche : son prédécesseur en est le maximum.", e);
@@ -284,10 +291,9 @@ void dire_pas(char *d,
         char nom[32];
         appele(texte, longueur, nom, sizeof nom);
         const char *cote = nullptr;
-        if (std::strstr(texte, "->gauche") != nullptr && std::strstr(texte, "->gauche") < texte + longueur)
+        if (dans_la_ligne(texte, longueur, "->gauche"))
             cote = "gauche";
-        else if (std::strstr(texte, "->droite") != nullptr &&
-                 std::strstr(texte, "->droite") < texte + longueur)
+        else if (dans_la_ligne(texte, longueur, "->droite"))
             cote = "droit";
         if (cote != nullptr && n != nullptr)
             std::snprintf(d, taille, "on appelle %s sur le sous-arbre %s de %d.", nom, cote, e);

@@ -262,6 +262,7 @@ TEST_F(Steps, NameWhatEachOperationDoesOnRandomTrees)
 
         const Traced t = with_steps(text, 2);
         ASSERT_FALSE(t.parsed.empty());
+        EXPECT_EQ(t.status, 0);
         // Nothing else changes, and each step shows its own line.
         EXPECT_EQ(t.out, run(text));
         EXPECT_EQ(t.steps.substr(0, t.steps.find('\n')), "Pas de la ligne 2: " + line);
@@ -453,6 +454,150 @@ TEST(PasOption, StreamsTheLastInsertionIntoTheDeepestChain)
     };
     EXPECT_EQ(count("cote = comparer(a, COMPARE(y)->e);\n"), static_cast<std::size_t>(profondeur_max - 1));
     EXPECT_EQ(count("parent->droite = LIEN(x);\n"), 1U);
+}
+
+} // namespace
+
+namespace {
+
+// The page's JSON lines for line of text.
+std::vector<std::string> page_steps(const std::string &text, long line)
+{
+    std::FILE *in = std::tmpfile();
+    std::fputs(text.c_str(), in);
+    std::rewind(in);
+    std::FILE *json = std::tmpfile();
+    options_script o;
+    o.ligne_suivie = line;
+    o.pas = json;
+    capture_stdout([&] { executer_script(in, "pas", o); });
+    std::fclose(in);
+    std::rewind(json);
+    std::vector<std::string> v(1);
+    for (int c; (c = std::fgetc(json)) != EOF;)
+        if (c == '\n')
+            v.emplace_back();
+        else
+            v.back() += static_cast<char>(c);
+    std::fclose(json);
+    v.pop_back();
+    return v;
+}
+
+// A field of a JSON line, as written.
+std::string field(const std::string &object, const std::string &name)
+{
+    const std::size_t at = object.find("\"" + name + "\":");
+    if (at == std::string::npos)
+        return "";
+    const std::size_t start = at + name.size() + 3;
+    std::size_t end = start;
+    for (int depth = 0, quoted = 0; end < object.size(); end++) {
+        const char c = object[end];
+        if (quoted != 0) {
+            if (c == '\\')
+                end++;
+            else if (c == '"')
+                quoted = 0;
+        } else if (c == '"') {
+            quoted = 1;
+        } else if (c == '[') {
+            depth++;
+        } else if (c == ']') {
+            depth--;
+        } else if ((c == ',' || c == '}') && depth == 0) {
+            break;
+        }
+    }
+    return object.substr(start, end - start);
+}
+
+// The strings of a JSON field: its one string, or those of its list.
+std::vector<std::string> strings(const std::string &value)
+{
+    std::vector<std::string> v;
+    const std::regex string(R"re("((\\.|[^"\\])*)")re");
+    for (auto it = std::sregex_iterator(value.begin(), value.end(), string); it != std::sregex_iterator();
+         ++it)
+        v.push_back((*it)[1]);
+    return v;
+}
+
+// The calls in progress and the story of each step, for a removal with
+// two children.
+TEST(PageSteps, TellTheCallsInProgressAndEachStep)
+{
+    const std::vector<std::string> v = page_steps("inserer 50 30 70 20 40\nsupprimer 30\n", 2);
+    using Told = std::pair<std::vector<std::string>, std::string>;
+    std::vector<Told> told;
+    for (const std::string &s : v)
+        told.emplace_back(strings(field(s, "pile")), strings(field(s, "recit")).at(0));
+    const std::vector<std::string> search = {"rechercher(x = 50, a = 30)"};
+    const std::vector<std::string> found = {"rechercher(x = 50, a = 30)", "rechercher(x = 30, a = 30)"};
+    const std::vector<std::string> removal = {"supprimer(y = 30)"};
+    const std::vector<std::string> predecessor = {"supprimer(y = 30)", "predecesseur(x = 30)"};
+    const std::vector<std::string> leaf = {"supprimer(y = 30)", "supprimer(y = 20)"};
+    const std::vector<Told> expected = {
+        {search, "30 < 50 : on descend à gauche."},
+        {search, "on appelle rechercher sur le sous-arbre gauche de 50."},
+        {found, "30 = 30 : trouvé."},
+        {found, "on rend le nœud de 30."},
+        {removal, "30 a deux enfants : on cherche son prédécesseur."},
+        {removal, "on appelle predecesseur sur 30."},
+        {predecessor, "30 a un sous-arbre gauche : son prédécesseur en est le maximum."},
+        {predecessor, "on appelle maximum sur le sous-arbre gauche de 30."},
+        {{"supprimer(y = 30)", "predecesseur(x = 30)", "maximum(x = 20)"},
+         "20 n'a pas de fils droit : c'est le maximum."},
+        {removal, "30 a deux enfants : on copie son prédécesseur 20, puis on retire le nœud de 20."},
+        {removal, "on appelle supprimer sur 20."},
+        {leaf, "20 est une feuille : on la retire."},
+        {leaf, "un sous-arbre vide est raccroché."},
+        {leaf, "on libère le nœud de 20."},
+    };
+    EXPECT_EQ(told, expected);
+    // The tree at the first step, after the copy, and once 20's node has gone.
+    std::vector<std::size_t> drawn;
+    for (std::size_t k = 0; k < v.size(); k++)
+        if (!field(v[k], "svg").empty())
+            drawn.push_back(k);
+    EXPECT_EQ(drawn, (std::vector<std::size_t>{0, 10, 13}));
+    ASSERT_EQ(v.size(), 14U);
+    EXPECT_NE(field(v[13], "svg").find("data-element=\\\"20\\\""), std::string::npos);
+    EXPECT_EQ(field(v[13], "svg").find("data-element=\\\"30\\\""), std::string::npos);
+}
+
+// A walk writes in its order; an insertion is placed on the side it
+// compared to.
+TEST(PageSteps, TellAWalkAndAnInsertion)
+{
+    std::string written;
+    for (const std::string &s : page_steps("inserer 2 1 3\nparcours_postfixe\n", 2))
+        if (field(s, "genre") == "\"ecrit\"")
+            written += strings(field(s, "recit")).at(0);
+    EXPECT_EQ(written, "on écrit 1.on écrit 3.on écrit 2.");
+    const std::vector<std::string> v = page_steps("inserer 8 3\ninserer 5\n", 2);
+    ASSERT_FALSE(v.empty());
+    EXPECT_EQ(strings(field(v.back(), "recit")), std::vector<std::string>{"5 est placé à droite de 3."});
+    EXPECT_EQ(strings(field(v.back(), "pile")), std::vector<std::string>{"inserer(a = 5)"});
+    const std::vector<std::string> root = page_steps("inserer 4\n", 1);
+    ASSERT_EQ(root.size(), 2U);
+    EXPECT_EQ(strings(field(root[0], "recit")), std::vector<std::string>{"on appelle nouveau_noeud."});
+    EXPECT_EQ(strings(field(root[1], "recit")),
+              std::vector<std::string>{"on crée le nœud de 4, qui devient la racine."});
+}
+
+// A line of more steps than the page shows: the first ones, then their
+// count.
+TEST(PageSteps, StopAtTenThousandAndSaySo)
+{
+    std::string text = "inserer";
+    for (int i = 0; i < 6000; i++)
+        text.append(" ").append(std::to_string(i));
+    text.append("\ninserer 6000\n");
+    const std::vector<std::string> v = page_steps(text, 2);
+    ASSERT_EQ(v.size(), 10001U);
+    EXPECT_EQ(v.back(), R"({"coupe":12003})");
+    EXPECT_EQ(with_steps(text, 2).parsed.size(), 12003U);
 }
 
 } // namespace
