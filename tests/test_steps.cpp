@@ -601,3 +601,19 @@ TEST(PageSteps, StopAtTenThousandAndSaySo)
 }
 
 } // namespace
+
+namespace {
+
+// The README's example is what the program writes.
+TEST(PasOption, WritesTheReadmesExample)
+{
+    const std::string readme = read_file(ARBREB_SOURCE_DIR "/README.md");
+    const std::string command = "$ printf 'inserer 50 30 70 35\\nchemin 35\\n' | build/arbre-script -p 2\n";
+    const std::size_t at = readme.find(command);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t start = at + command.size();
+    EXPECT_EQ(readme.substr(start, readme.find("```", start) - start),
+              program({"-p", "2"}, "inserer 50 30 70 35\nchemin 35\n").out);
+}
+
+} // namespace
