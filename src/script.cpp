@@ -15,9 +15,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <initializer_list>
 #include <optional>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -531,6 +534,20 @@ void nommer(const char *nom, const element_t *a)
         std::printf(" %d", *a);
 }
 
+// The next drawing of the run, titled titre, with the marks of its command
+// when they are asked for.
+void dessiner(Etat &s, const char *titre)
+{
+    if (s.o.dessins == nullptr)
+        return;
+    const bool ecoute_pas = pas_suivis; // nor is a drawing
+    pas_suivis = false;
+    const touches_s t = s.o.marques ? touches_s{s.touches, s.nb_touches} : touches_s{};
+    if (!ecrire_dessins(s.o.dessins, ++s.dessins, s.x, titre, s.o.problemes, t))
+        s.echec = true;
+    pas_suivis = ecoute_pas;
+}
+
 // The heading "\nAffichage (nom a)", "\nAffichage (nom)", or without a label
 // when nom is nullptr, with asterisks up to the 37th character; then the
 // picture of the tree, and its drawing when the run keeps them.
@@ -549,9 +566,8 @@ void montrer(Etat &s, const char *nom, const element_t *a = nullptr)
     const bool ecoute_pas = pas_suivis; // a picture is no step of the line
     pas_suivis = false;
     afficher_arbre(s.x);
-    if (s.o.dessins != nullptr && !ecrire_dessins(s.o.dessins, ++s.dessins, s.x, titre, s.o.problemes))
-        s.echec = true;
     pas_suivis = ecoute_pas;
+    dessiner(s, titre);
 }
 
 // A query's line: "nom a: " and the element of n, or "aucun".
@@ -587,6 +603,8 @@ void inserer_tous(Etat &s, std::size_t nb)
         // step, not a second descent from the root, unless each step is
         // heard.
         ab_t sous_arbre = p.parent;
+        if (s.o.marques && s.o.etapes)
+            s.nb_touches = 0; // each drawing marks its own element's way
         inserer(p.parent == nullptr || ecoute_pas ? &s.x : &sous_arbre, a);
         if (p.profondeur == 0)
             continue;
@@ -773,6 +791,18 @@ void executer(Etat &s,
         ecrire_commandes(stdout);
         break;
     }
+    // A query's own drawing, titled with it, when marks are asked for.
+    const bool requete = c.c == commande_t::chemin || c.c == commande_t::rechercher ||
+                         c.c == commande_t::predecesseur || c.c == commande_t::minimum ||
+                         c.c == commande_t::maximum;
+    if (requete && s.o.marques) {
+        char titre[64];
+        if (nb == 1)
+            std::snprintf(titre, sizeof titre, "%s %d", c.nom, a);
+        else
+            std::snprintf(titre, sizeof titre, "%s", c.nom);
+        dessiner(s, titre);
+    }
 }
 
 // Room in s.elements for nb elements.
@@ -882,7 +912,10 @@ void texte_de_la_ligne(const lecteur_s &l, char *&entete)
 // then, after its output, the steps that --pas asks for.
 void ligne_suivante(Etat &s)
 {
-    s.suivi = s.l.numero == s.o.ligne_suivie;
+    // The marks of the drawings are what each line's own steps touched.
+    s.suivi = s.l.numero == s.o.ligne_suivie || (s.o.marques && s.o.dessins != nullptr);
+    if (s.o.marques)
+        s.nb_touches = 0;
     s.montre_pas = s.l.numero == s.o.ligne_pas;
     s.nb_pas = s.appels = 0;
     s.nb_cadres = s.nb_crees = s.octets_svg = 0;
@@ -943,7 +976,7 @@ void retour_du_module()
         s.appels--;
 }
 
-bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes)
+bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes, touches_s t)
 {
     for (const char *extension : {"svg", "tex"}) {
         char chemin_fichier[4096];
@@ -956,9 +989,9 @@ bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::
             errno = ENAMETOOLONG;
         if (f != nullptr) {
             if (extension[0] == 's')
-                ecrire_svg(f, x, titre);
+                ecrire_svg(f, x, titre, t);
             else
-                ecrire_forest(f, x, titre);
+                ecrire_forest(f, x, titre, t);
             if (std::ferror(f) != 0) {
                 std::fclose(f);
                 f = nullptr;
@@ -976,6 +1009,35 @@ bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::
         }
     }
     return true;
+}
+
+bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes)
+{
+    DIR *d = ::opendir(dossier);
+    if (d == nullptr)
+        return true; // nothing was drawn there
+    bool ok = true;
+    while (const dirent *e = ::readdir(d)) {
+        const char *n = e->d_name;
+        const bool dessin = std::strspn(n, "0123456789") == 4 &&
+                            (std::strcmp(n + 4, ".svg") == 0 || std::strcmp(n + 4, ".tex") == 0);
+        if (!dessin || std::atoi(n) <= k)
+            continue;
+        char chemin_fichier[4096];
+        std::snprintf(chemin_fichier, sizeof chemin_fichier, "%s/%s", dossier, n);
+        struct stat etat {};
+        if (::lstat(chemin_fichier, &etat) != 0 || S_ISDIR(etat.st_mode))
+            continue; // a folder is no drawing
+        if (::unlink(chemin_fichier) != 0 && errno != ENOENT) {
+            const int erreur = errno;
+            std::fputs("Echec effacement: ", problemes);
+            citer(problemes, chemin_fichier, SIZE_MAX);
+            std::fprintf(problemes, ": %s\n", std::strerror(erreur));
+            ok = false;
+        }
+    }
+    ::closedir(d);
+    return ok;
 }
 
 int executer_script(std::FILE *f, const char *nom, const options_script &o)
@@ -1005,6 +1067,8 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
         std::fprintf(o.problemes, ": --pas %ld: le script n'a que %ld lignes\n", o.ligne_pas, s.l.numero);
         s.statut = malforme;
     }
+    if (o.dessins != nullptr && !effacer_dessins_apres(o.dessins, s.dessins, o.problemes))
+        s.echec = true;
     if (s.echec)
         s.statut = EXIT_FAILURE;
     if (o.bilan != nullptr)

@@ -4,6 +4,7 @@
 #define ARBREB_SCRIPT_H
 
 #include "arbreB.h"
+#include "figure.h"
 
 #include <cstdio>
 
@@ -24,7 +25,11 @@ struct options_script {
     std::FILE *problemes = stderr; // where the problem lines go
     bilan_script *bilan = nullptr; // if not null, receives the tree at the end
     const char *dessins = nullptr; // if not null, the folder of the drawings
-    ab_t *arbre = nullptr;         // if not null, takes the tree at the end
+    // With dessins: each drawing marks the nodes that its command compared
+    // or changed, and each query (chemin, rechercher, predecesseur,
+    // minimum, maximum) gets a drawing of its own, titled with it.
+    bool marques = false;
+    ab_t *arbre = nullptr; // if not null, takes the tree at the end
     // For the page: the line whose command is traced (0: none); recit, if
     // not null, receives what it compared and did; dessin_svg and
     // dessin_tex, if not null, the tree at the end drawn top-down, with the
@@ -47,7 +52,8 @@ struct options_script {
 // each problem is one line "nom:line: message" on o.problemes, the words
 // it quotes escaped as citer does. With o.dessins, the k-th picture is
 // also written as o.dessins/NNNN.svg and NNNN.tex, k in four digits.
-// Releases the tree at the end, unless o.arbre takes it for the caller to
+// Drawings of an earlier run numbered beyond the last are removed at the
+// end. Releases the tree at the end, unless o.arbre takes it for the caller to
 // release. Gives 0; 1 if an operation could not apply, or if a drawing
 // could not be written ("Echec ecriture", which ends the run); 2 if a line
 // was malformed or f could not be read ("Echec lecture"). Memory
@@ -57,9 +63,16 @@ struct options_script {
 // the subtree that moves down).
 int executer_script(std::FILE *f, const char *nom, const options_script &o = {});
 
-// Writes x, titled titre, as dossier/NNNN.svg and NNNN.tex, k in four
-// digits; false, after "Echec ecriture: PATH: reason" on problemes, if
-// either cannot be written whole. O(n).
-bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes);
+// Writes x, titled titre, with the nodes of t marked, as dossier/NNNN.svg
+// and NNNN.tex, k in four digits; false, after "Echec ecriture: PATH:
+// reason" on problemes, if either cannot be written whole. O(n).
+bool ecrire_dessins(
+    const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes, touches_s t = {});
+
+// Removes from dossier the drawings of an earlier run beyond the k-th: the
+// files named by four digits then ".svg" or ".tex", numbered above k, and
+// nothing else; false, after "Echec effacement: PATH: reason" on
+// problemes, if one cannot be removed. O(files in dossier).
+bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes);
 
 #endif

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *const usage = "usage: arbre-script [-e] [-d DOSSIER] [-p LIGNE] [--] [script]\n"
+const char *const usage = "usage: arbre-script [-e] [-d DOSSIER [-m]] [-p LIGNE] [--] [script]\n"
                           "       arbre-script --exercices GRAINE [--corrige [-d DOSSIER]]\n";
 
 void aide()
@@ -30,7 +30,13 @@ void aide()
                "  -e, --etapes          dessine aussi l'arbre apres chaque element insere\n"
                "  -d, --dessins DOSSIER ecrit aussi le k-ieme dessin de haut en bas dans\n"
                "                        DOSSIER/0001.svg et 0001.tex, 0002.svg..., en le\n"
-               "                        creant s'il manque\n"
+               "                        creant s'il manque; a la fin, les dessins d'une\n"
+               "                        execution precedente numerotes au-dela du dernier\n"
+               "                        y sont effaces (NNNN.svg et NNNN.tex seulement)\n"
+               "  -m, --marques         avec -d, chaque dessin marque les noeuds que sa\n"
+               "                        commande a compares ou changes, et chemin,\n"
+               "                        rechercher, predecesseur, minimum et maximum ont\n"
+               "                        chacun le leur\n"
                "  -p, --pas LIGNE       ecrit aussi, apres la sortie de la ligne LIGNE du\n"
                "                        script, chaque pas du module qu'elle a fait: le\n"
                "                        fichier et le numero de la ligne du code, le\n"
@@ -140,6 +146,10 @@ int main(int argc, char **argv)
             o.dessins = argv[i];
             continue;
         }
+        if (est(argument, "-m", "--marques")) {
+            o.marques = true;
+            continue;
+        }
         if (est(argument, "-p", "--pas")) {
             std::int64_t ligne = 0;
             if (++i == argc || argv[i][0] < '0' || argv[i][0] > '9' ||
@@ -173,6 +183,7 @@ int main(int argc, char **argv)
     // One script at most; a sheet takes none, nor -e, and -d only for its
     // key.
     if (argc - i > (graine != nullptr ? 0 : 1) || (corrige && graine == nullptr) ||
+        (o.marques && (o.dessins == nullptr || graine != nullptr)) ||
         (graine != nullptr && (o.etapes || o.ligne_pas != 0 || (o.dessins != nullptr && !corrige)))) {
         std::fputs(usage, stderr);
         return 2;

@@ -488,20 +488,80 @@ TEST_F(Drawings, EachPictureOfTheRunIsAPairOfFiles)
 }
 
 // What is in the folder is overwritten; a run writes nothing else there.
-TEST_F(Drawings, OverwriteWhatIsThere)
+TEST_F(Drawings, OverwriteWhatIsThereAndRemoveAnEarlierRunsRest)
 {
     std::filesystem::create_directory(folder);
-    for (const char *name : {"0001.svg", "0001.tex", "0002.svg"}) {
-        std::FILE *f = std::fopen((folder / name).string().c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs("old", f);
-        std::fclose(f);
-    }
+    // An earlier run's drawings beyond this one's, and files of others.
+    const char *earlier[] = {"0001.svg", "0001.tex", "0002.svg", "0009.tex", "9999.svg"};
+    const char *others[] = {"notes.txt", "12345.svg", "0002.png", "0002.svg.bak", "002.svg", "x0003.tex"};
+    for (const char *name : earlier)
+        std::filesystem::copy_file(ARBREB_EXAMPLE, folder / name);
+    for (const char *name : others)
+        std::filesystem::copy_file(ARBREB_EXAMPLE, folder / name);
+    std::filesystem::create_directory(folder / "0005.svg");
     const ProgramRun r = script("inserer 2 1\nafficher\n", {"--dessins", folder.string()});
     EXPECT_TRUE(exited_with(r.status, 0)) << r.err;
     EXPECT_EQ(read_file((folder / "0001.svg").string()).substr(0, 5), "<?xml");
     EXPECT_EQ(read_file((folder / "0001.tex").string()).substr(0, 12), "% Affichage\n");
-    EXPECT_EQ(read_file((folder / "0002.svg").string()), "old");
+    for (const char *name : {"0002.svg", "0009.tex", "9999.svg"})
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    for (const char *name : others)
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+    // A folder is no drawing, whatever its name.
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "0005.svg"));
+}
+
+// The title and the marked elements of a drawing.
+std::pair<std::string, std::vector<element_t>> title_and_marks(const std::string &svg)
+{
+    const std::size_t at = svg.find("<title>") + 7;
+    std::vector<element_t> marks;
+    const std::string mark = R"(class="noeud touche" data-element=")";
+    for (std::size_t k = svg.find(mark); k != std::string::npos; k = svg.find(mark, k + 1))
+        marks.push_back(std::stoi(svg.substr(k + mark.size())));
+    std::sort(marks.begin(), marks.end());
+    return {svg.substr(at, svg.find("</title>") - at), marks};
+}
+
+// With -m, each drawing marks what its own command touched, and each query
+// has a drawing of its own, in the run's order; standard output stays.
+TEST_F(Drawings, MarkWhatEachCommandTouched)
+{
+    const std::string text = "inserer 8 3 10 1 6\nchemin 6\nafficher\nminimum\nrechercher 7\n"
+                             "predecesseur 8\nsupprimer 3\nrotation_droite 8\nmaximum\nvider\n";
+    const ProgramRun plain = script(text);
+    const ProgramRun marked = script(text, {"-m", "-d", folder.string()});
+    EXPECT_TRUE(exited_with(marked.status, 0)) << marked.err;
+    EXPECT_EQ(marked.out, plain.out);
+    const std::vector<std::pair<std::string, std::vector<element_t>>> expected = {
+        {"chemin 6", {3, 6, 8}},
+        {"Affichage", {}},
+        {"minimum", {1, 3, 8}},
+        {"rechercher 7", {3, 6, 8}},
+        {"predecesseur 8", {3, 6, 8}},
+        {"Affichage (supprimer 3)", {1, 8}}, // 3 took 1, whose node went
+        {"Affichage (rotation_droite 8)", {1, 6, 8, 10}},
+        {"maximum", {1, 8, 10}},
+        {"Affichage (vider)", {}},
+    };
+    for (std::size_t k = 0; k < expected.size(); k++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%04zu.svg", k + 1);
+        EXPECT_EQ(title_and_marks(read_file((folder / name).string())), expected[k]) << name;
+    }
+    EXPECT_EQ(files().size(), 2 * expected.size());
+    // Without -m, no marks and no drawing of a query.
+    EXPECT_TRUE(exited_with(script(text, {"-d", folder.string()}).status, 0));
+    EXPECT_EQ(files().size(), 2U * 4);
+    EXPECT_EQ(title_and_marks(read_file((folder / "0002.svg").string())),
+              (std::pair<std::string, std::vector<element_t>>{"Affichage (supprimer 3)", {}}));
+    // -m needs -d, and is no option of a sheet.
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{"-m"}, {"--marques", "-"}, {"--exercices", "1", "-m"}}) {
+        const ProgramRun r = script("", arguments);
+        EXPECT_TRUE(exited_with(r.status, 2)) << testing::PrintToString(arguments);
+        EXPECT_TRUE(r.err.starts_with("usage: ")) << r.err;
+    }
 }
 
 // With -d, the layouts' and the files' allocations fail in turn as well.
