@@ -1014,8 +1014,13 @@ bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::
 bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes)
 {
     DIR *d = ::opendir(dossier);
-    if (d == nullptr)
-        return true; // nothing was drawn there
+    if (d == nullptr) {
+        const int erreur = errno;
+        std::fputs("Echec effacement: ", problemes);
+        citer(problemes, dossier, SIZE_MAX);
+        std::fprintf(problemes, ": %s\n", std::strerror(erreur));
+        return false;
+    }
     bool ok = true;
     while (const dirent *e = ::readdir(d)) {
         const char *n = e->d_name;
