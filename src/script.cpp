@@ -993,9 +993,10 @@ bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::
             else
                 ecrire_forest(f, x, titre, t);
             if (std::ferror(f) != 0) {
+                const int erreur = errno; // the failed write's
                 std::fclose(f);
                 f = nullptr;
-                errno = EIO;
+                errno = erreur != 0 ? erreur : EIO;
             } else if (std::fclose(f) != 0) {
                 f = nullptr;
             }

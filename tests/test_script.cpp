@@ -564,6 +564,45 @@ TEST_F(Drawings, MarkWhatEachCommandTouched)
     }
 }
 
+// A drawing's name one byte too long for its buffer is refused, not
+// written under a name cut short; one byte shorter is written.
+TEST_F(Drawings, RefuseANameTooLongForTheBuffer)
+{
+    for (const std::size_t length : {4086U, 4087U}) {
+        std::filesystem::remove_all(folder);
+        // Folders of at most 200 bytes, down to the length asked for.
+        std::string path = folder.string();
+        std::filesystem::create_directory(path);
+        while (path.size() + 201 < length) {
+            path += "/" + std::string(200, 'd');
+            std::filesystem::create_directory(path);
+        }
+        path += "/" + std::string(length - path.size() - 1, 'e');
+        ASSERT_EQ(path.size(), length);
+        const ProgramRun r = script("inserer 1\nafficher\n", {"-d", path});
+        if (length == 4086) {
+            EXPECT_TRUE(exited_with(r.status, 0)) << r.err;
+            EXPECT_TRUE(std::filesystem::exists(path + "/0001.svg"));
+        } else {
+            EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE));
+            EXPECT_TRUE(r.err.ends_with(std::string(": ") + std::strerror(ENAMETOOLONG) + "\n")) << r.err;
+            EXPECT_TRUE(std::filesystem::is_empty(path));
+        }
+    }
+}
+
+// A drawing whose writes fail says why, and ends the run.
+TEST_F(Drawings, SayWhyADrawingCannotBeWritten)
+{
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_symlink("/dev/full", folder / "0001.svg");
+    const ProgramRun r = script("hasard 60 7\nafficher\ncardinal\n", {"-d", folder.string()});
+    EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE));
+    EXPECT_EQ(r.err,
+              "Echec ecriture: " + (folder / "0001.svg").string() + ": " + std::strerror(ENOSPC) + "\n");
+    EXPECT_EQ(r.out.find("cardinal"), std::string::npos);
+}
+
 // With -d, the layouts' and the files' allocations fail in turn as well.
 TEST_F(Drawings, EveryFailedAllocationEndsTheRunCleanly)
 {
