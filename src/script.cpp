@@ -5,7 +5,10 @@
 #include "script_commands.h"
 #include "script_random.h"
 #include "script_reader.h"
+#include "sources.h"
+#include "trace.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -20,6 +23,14 @@ namespace {
 
 constexpr int impossible = 1; // statuses, the worse one kept
 constexpr int malforme = 2;
+
+// A call of the module in progress: its function and the node of its first
+// step.
+struct Cadre {
+    const char *fonction;
+    bool noeud;
+    element_t e;
+};
 
 struct Etat {
     lecteur_s l;
@@ -39,12 +50,32 @@ struct Etat {
     std::size_t capacite_touches = 0;
     int morceaux = 0;             // of the story
     char titre[64] = "Affichage"; // the traced line's heading
+    // The module's steps, heard while pas_suivis is set: on the traced line,
+    // on the line of --pas (montre_pas: into pas_texte until the line has
+    // written its output), and on a chemin, whose output they are.
+    bool montre_pas = false;
+    bool chemin = false;
+    std::FILE *pas_texte = nullptr;
+    long nb_pas = 0;           // on the line
+    long appels = 0;           // the module's calls in progress
+    Cadre *pile = nullptr;     // their functions, the outermost first
+    std::size_t nb_cadres = 0;
+    std::size_t capacite_cadres = 0;
+    element_t a = 0;           // the element that the command works on
+    std::size_t nb_elements = 0; // that it takes
+    int cote = 0;              // the last comparison's result
+    bool change = false;       // the last step changed a link, an element or a node
+    std::size_t nb_crees = 0;  // nodes made on the line
+    std::size_t octets_svg = 0; // of the drawings of the line's steps
 };
 
+// The run whose module steps are heard.
+Etat *ecoute = nullptr;
+
 // On the traced line, n's element among those that its command touched.
-void toucher(Etat &s, ab_t n)
+void toucher(Etat &s, const noeud_s *n)
 {
-    if (!s.suivi || n == nullptr)
+    if (!s.suivi || n == nullptr || (s.nb_touches > 0 && s.touches[s.nb_touches - 1] == n->e))
         return;
     if (s.nb_touches == s.capacite_touches) {
         s.capacite_touches = s.capacite_touches * 2 + 16;
@@ -67,23 +98,308 @@ void toucher(Etat &s, ab_t n)
     va_end(v);
 }
 
-// The node holding a, as rechercher finds it; on the traced line, each node
-// compared is touched and each comparison told.
-ab_t suivre(Etat &s, element_t a)
+// Hears the module's steps while the current line needs them.
+void ecouter(const Etat &s)
 {
-    if (!s.suivi)
-        return rechercher(s.x, a);
-    for (ab_t x = s.x; x != nullptr;) {
-        toucher(s, x);
-        const int cote = comparer(a, x->e);
-        if (cote == 0) {
-            raconter(s, "%d trouve", a);
-            return x;
-        }
-        raconter(s, "%d %c %d, a %s", a, cote == 1 ? '<' : '>', x->e, cote == 1 ? "gauche" : "droite");
-        x = cote == 1 ? x->gauche : x->droite;
+    pas_suivis = s.suivi || s.montre_pas || s.chemin;
+}
+
+bool est(const char *fonction, const char *nom)
+{
+    return std::strcmp(fonction, nom) == 0;
+}
+
+// The calls in progress, as the step in fonction at n finds them: those
+// that returned are gone, and a step that follows a call starts the
+// callee's frame.
+void empiler(Etat &s, const char *fonction, const noeud_s *n)
+{
+    const auto profondeur = static_cast<std::size_t>(s.appels) + 1;
+    if (s.nb_cadres > profondeur)
+        s.nb_cadres = profondeur;
+    if (s.nb_cadres == profondeur) {
+        // At the top, a step of another function is another call of the
+        // interpreter's.
+        if (s.appels > 0 || est(s.pile[0].fonction, fonction))
+            return;
+        s.nb_cadres = 0;
     }
-    return nullptr;
+    if (s.nb_cadres == s.capacite_cadres) {
+        s.capacite_cadres = s.capacite_cadres * 2 + 16;
+        s.pile = static_cast<Cadre *>(allouer(s.pile, s.capacite_cadres * sizeof(Cadre)));
+    }
+    s.pile[s.nb_cadres++] = {fonction, n != nullptr, n != nullptr ? n->e : 0};
+}
+
+// A frame as its call reads: "rechercher(x = 30, a = 35)".
+void nommer_cadre(std::FILE *f, const Etat &s, const Cadre &c)
+{
+    std::fprintf(f, "%s(", c.fonction);
+    if (est(c.fonction, "inserer") || est(c.fonction, "nouveau_noeud")) {
+        std::fprintf(f, "a = %d)", s.a);
+        return;
+    }
+    const bool y = est(c.fonction, "supprimer") || std::strncmp(c.fonction, "rotation_", 9) == 0;
+    std::fprintf(f, "%s = ", y ? "y" : "x");
+    if (c.noeud)
+        std::fprintf(f, "%d", c.e);
+    else
+        std::fputs("nullptr", f);
+    if (est(c.fonction, "rechercher"))
+        std::fprintf(f, ", a = %d", s.a);
+    std::fputc(')', f);
+}
+
+// The callee of a line that holds APPEL: the name before its "(".
+void appele(const char *texte, std::size_t n, char *nom, std::size_t taille)
+{
+    nom[0] = '\0';
+    const char *fin = std::strstr(texte, "APPEL(");
+    if (fin == nullptr || fin > texte + n)
+        return;
+    while (fin > texte && (fin[-1] == '&' || fin[-1] == '('))
+        fin--;
+    const char *debut = fin;
+    while (debut > texte && (std::isalnum(static_cast<unsigned char>(debut[-1])) != 0 || debut[-1] == '_'))
+        debut--;
+    std::snprintf(nom, taille, "%.*s", static_cast<int>(fin - debut), debut);
+}
+
+// The step told as a textbook tells it, in French.
+void dire_pas(char *d, std::size_t taille, const Etat &s, genre_pas g, const char *fonction, const noeud_s *n,
+              const char *texte, std::size_t longueur)
+{
+    const int e = n != nullptr ? n->e : 0;
+    const bool insertion = est(fonction, "inserer");
+    switch (g) {
+    case genre_pas::compare: {
+        const int c = comparer(s.a, e);
+        if (c != 0)
+            std::snprintf(d, taille, "%d %c %d : on descend à %s.", s.a, c == 1 ? '<' : '>', e,
+                          c == 1 ? "gauche" : "droite");
+        else
+            std::snprintf(d, taille, "%d = %d : %s.", s.a, e,
+                          insertion ? "déjà dans l'arbre, rien ne change" : "trouvé");
+        return;
+    }
+    case genre_pas::va:
+        if (est(fonction, "supprimer") && n != nullptr) {
+            const noeud_s *z = n->gauche != nullptr ? n->gauche : n->droite;
+            if (n->gauche != nullptr && n->droite != nullptr)
+                std::snprintf(d, taille, "%d a deux enfants : on cherche son prédécesseur.", e);
+            else if (z != nullptr)
+                std::snprintf(d, taille, "%d a un seul enfant, %d, qui prend sa place.", e, z->e);
+            else
+                std::snprintf(d, taille, "%d est une feuille : on la retire.", e);
+        } else if (est(fonction, "predecesseur") && n != nullptr && n->gauche != nullptr) {
+            std::snprintf(d, taille, "%d a un sous-arbre gauche : son prédécesseur en est le maximum.", e);
+        } else if (est(fonction, "predecesseur") && n != nullptr) {
+            std::snprintf(d, taille, "on remonte à %d.", e);
+        } else if (std::strncmp(fonction, "rotation_", 9) == 0 && n != nullptr) {
+            const bool droite = est(fonction, "rotation_droite");
+            std::snprintf(d, taille, "rotation %s en %d : %d monte.", droite ? "droite" : "gauche", e,
+                          (droite ? n->gauche : n->droite)->e);
+        } else if (n != nullptr) {
+            std::snprintf(d, taille, "on passe à %d.", e);
+        } else {
+            std::snprintf(d, taille, "plus de nœud : la place de %d est trouvée.", s.a);
+        }
+        return;
+    case genre_pas::cree:
+        std::snprintf(d, taille, "on crée le nœud de %d%s.", e,
+                      s.x == nullptr ? ", qui devient la racine" : "");
+        return;
+    case genre_pas::lien:
+        if (insertion && n != nullptr && n->parent != nullptr)
+            std::snprintf(d, taille, "%d est placé à %s de %d.", e, s.cote == 1 ? "gauche" : "droite",
+                          n->parent->e);
+        else if (n != nullptr)
+            std::snprintf(d, taille, "le sous-arbre de %d est raccroché.", e);
+        else
+            std::snprintf(d, taille, "un sous-arbre vide est raccroché.");
+        return;
+    case genre_pas::copie:
+        if (est(fonction, "supprimer") && s.nb_cadres > 0)
+            std::snprintf(d, taille, "%d a deux enfants : on copie son prédécesseur %d, puis on retire le nœud de %d.",
+                          s.pile[s.nb_cadres - 1].e, e, e);
+        else if (n != nullptr && n->parent != nullptr)
+            std::snprintf(d, taille, "%d et %d échangent leurs éléments.", n->parent->e, e);
+        return;
+    case genre_pas::libere:
+        std::snprintf(d, taille, "on libère le nœud de %d.", e);
+        return;
+    case genre_pas::ecrit:
+        std::snprintf(d, taille, "on écrit %d.", e);
+        return;
+    case genre_pas::rend:
+        if (n == nullptr)
+            std::snprintf(d, taille, "%s", est(fonction, "predecesseur") ? "pas d'ancêtre plus petit : aucun prédécesseur." : "arbre vide : aucun nœud.");
+        else if (est(fonction, "minimum") || est(fonction, "maximum"))
+            std::snprintf(d, taille, "%d n'a pas de fils %s : c'est le %s.", e,
+                          est(fonction, "minimum") ? "gauche" : "droit", fonction);
+        else if (est(fonction, "predecesseur"))
+            std::snprintf(d, taille, "le prédécesseur est %d.", e);
+        else
+            std::snprintf(d, taille, "on rend le nœud de %d.", e);
+        return;
+    case genre_pas::appel: {
+        char nom[32];
+        appele(texte, longueur, nom, sizeof nom);
+        const char *cote = nullptr;
+        if (std::strstr(texte, "->gauche") != nullptr && std::strstr(texte, "->gauche") < texte + longueur)
+            cote = "gauche";
+        else if (std::strstr(texte, "->droite") != nullptr && std::strstr(texte, "->droite") < texte + longueur)
+            cote = "droit";
+        if (cote != nullptr && n != nullptr)
+            std::snprintf(d, taille, "on appelle %s sur le sous-arbre %s de %d.", nom, cote, e);
+        else if (n != nullptr)
+            std::snprintf(d, taille, "on appelle %s sur %d.", nom, e);
+        else
+            std::snprintf(d, taille, "on appelle %s.", nom);
+        return;
+    }
+    }
+}
+
+const char *const noms_genres[] = {"appel", "compare", "va", "cree", "lien", "copie", "libere", "ecrit", "rend"};
+
+// texte as a JSON string.
+void ecrire_json(std::FILE *f, const char *texte, std::size_t n)
+{
+    std::fputc('"', f);
+    for (std::size_t i = 0; i < n; i++) {
+        const auto c = static_cast<unsigned char>(texte[i]);
+        if (c == '"' || c == '\\')
+            std::fprintf(f, "\\%c", c);
+        else if (c < 0x20)
+            std::fprintf(f, "\\u%04x", c);
+        else
+            std::fputc(c, f);
+    }
+    std::fputc('"', f);
+}
+
+// Every child's parent is its node: not so in the middle of a rotation.
+bool bien_lie(const noeud_s *x)
+{
+    for (const noeud_s *c : {x->gauche, x->droite})
+        if (c != nullptr && (c->parent != x || !bien_lie(c)))
+            return false;
+    return true;
+}
+
+// The steps that the page shows in full, and the drawings they may carry.
+constexpr long pas_montres = 10000;
+constexpr std::size_t octets_svg_max = std::size_t{8} << 20;
+
+// The step as a JSON line: its line, its node, the calls in progress, the
+// step told, and the tree when it changed and holds together.
+void ecrire_pas_page(Etat &s, genre_pas g, const char *fichier, int ligne, const char *fonction,
+                     const noeud_s *n, const char *texte, std::size_t longueur)
+{
+    std::FILE *f = s.o.pas;
+    std::fprintf(f, "{\"fichier\":\"%s\",\"ligne\":%d,\"fonction\":\"%s\",\"genre\":\"%s\",\"element\":", fichier,
+                 ligne, fonction, noms_genres[static_cast<int>(g)]);
+    if (n != nullptr)
+        std::fprintf(f, "%d", n->e);
+    else
+        std::fputs("null", f);
+    std::fputs(",\"pile\":[", f);
+    constexpr std::size_t cadres_montres = 40;
+    const std::size_t premier = s.nb_cadres > cadres_montres ? s.nb_cadres - cadres_montres : 0;
+    if (premier > 0)
+        std::fprintf(f, "\"(%zu appels plus haut)\",", premier);
+    for (std::size_t i = premier; i < s.nb_cadres; i++) {
+        char *nom = nullptr;
+        std::size_t taille = 0;
+        std::FILE *m = open_memstream(&nom, &taille);
+        if (m == nullptr)
+            break;
+        nommer_cadre(m, s, s.pile[i]);
+        std::fclose(m);
+        std::fputs(i > premier ? "," : "", f);
+        ecrire_json(f, nom, taille);
+        std::free(nom);
+    }
+    char recit[200] = "";
+    dire_pas(recit, sizeof recit, s, g, fonction, n, texte, longueur);
+    std::fputs("],\"recit\":", f);
+    ecrire_json(f, recit, std::strlen(recit));
+    if ((s.nb_pas == 1 || s.change) && s.octets_svg < octets_svg_max && (s.x == nullptr || bien_lie(s.x))) {
+        char *svg = nullptr;
+        std::size_t taille = 0;
+        if (std::FILE *m = open_memstream(&svg, &taille)) {
+            ecrire_svg(m, s.x, s.titre);
+            std::fclose(m);
+            std::fputs(",\"svg\":", f);
+            ecrire_json(f, svg, taille);
+            s.octets_svg += taille;
+        }
+        std::free(svg);
+    }
+    std::fputs("}\n", f);
+}
+
+// On the traced line, the pieces of its command's story that a step tells.
+void raconter_pas(Etat &s, genre_pas g, const char *fonction, const noeud_s *n)
+{
+    const bool seul = s.nb_elements == 1;
+    if (g == genre_pas::compare && (est(fonction, "rechercher") || seul)) {
+        const int c = comparer(s.a, n->e);
+        if (c == 0)
+            raconter(s, "%d trouve", s.a);
+        else
+            raconter(s, "%d %c %d, a %s", s.a, c == 1 ? '<' : '>', n->e, c == 1 ? "gauche" : "droite");
+        if (c == 0 && est(fonction, "inserer"))
+            raconter(s, "deja dans l'arbre");
+    } else if (g == genre_pas::cree && seul) {
+        raconter(s, s.x == nullptr ? "%d a la racine" : "%d insere", n->e);
+    } else if (g == genre_pas::va && est(fonction, "supprimer") && s.appels == 0) {
+        const noeud_s *z = n->gauche != nullptr ? n->gauche : n->droite;
+        if (n->gauche == nullptr || n->droite == nullptr) {
+            if (z != nullptr)
+                raconter(s, "un enfant: %d prend sa place", z->e);
+            else
+                raconter(s, "une feuille: elle s'en va");
+        }
+    } else if (g == genre_pas::copie && est(fonction, "supprimer")) {
+        raconter(s, "deux enfants: %d prend %d, son predecesseur, dont le noeud s'en va", s.pile[0].e, n->e);
+    }
+}
+
+// A step of the module, heard: chemin's output, the touched nodes and the
+// story of the traced line, the steps of --pas, and the page's.
+void entendre(Etat &s, genre_pas g, const char *fichier, int ligne, const char *fonction, const noeud_s *n)
+{
+    if (s.chemin && g == genre_pas::compare && est(fonction, "rechercher"))
+        std::printf(" %d", n->e);
+    if (!s.suivi && !s.montre_pas)
+        return;
+    empiler(s, fonction, n);
+    s.nb_pas++;
+    if (g == genre_pas::compare)
+        s.cote = comparer(s.a, n->e);
+    if (g == genre_pas::cree)
+        s.nb_crees++;
+    std::size_t longueur = 0;
+    const char *texte = ligne_source(fichier, ligne, &longueur);
+    if (texte == nullptr)
+        texte = "";
+    if (s.suivi) {
+        toucher(s, n);
+        raconter_pas(s, g, fonction, n);
+        if (s.o.pas != nullptr && s.nb_pas <= pas_montres)
+            ecrire_pas_page(s, g, fichier, ligne, fonction, n, texte, longueur);
+    }
+    if (s.montre_pas) {
+        std::fprintf(s.pas_texte, "  %s:%d [", fichier, ligne);
+        if (n != nullptr)
+            std::fprintf(s.pas_texte, "%d", n->e);
+        std::fprintf(s.pas_texte, "] %.*s\n", static_cast<int>(longueur), texte);
+    }
+    if (g == genre_pas::appel)
+        s.appels++;
+    s.change = g == genre_pas::cree || g == genre_pas::lien || g == genre_pas::copie || g == genre_pas::libere;
 }
 
 // "nom:line: texte", then ": " and the quoted mot, then apres.
@@ -170,9 +486,12 @@ void montrer(Etat &s, const char *nom, const element_t *a = nullptr)
     for (auto n = std::strlen(titre) + (nom == nullptr ? 1 : 0); n < 37; n++)
         std::putchar('*');
     std::putchar('\n');
+    const bool ecoute_pas = pas_suivis; // a picture is no step of the line
+    pas_suivis = false;
     afficher_arbre(s.x);
     if (s.o.dessins != nullptr && !ecrire_dessins(s.o.dessins, ++s.dessins, s.x, titre, s.o.problemes))
         s.echec = true;
+    pas_suivis = ecoute_pas;
 }
 
 // A query's line: "nom a: " and the element of n, or "aucun".
@@ -185,28 +504,10 @@ void repondre(const char *nom, const element_t *a, ab_t n)
         std::printf(": aucun\n");
 }
 
-// "chemin a:", then the element of each node that the search for a meets,
-// and " aucun" if it ends off the tree.
-void chemin(ab_t x, element_t a)
-{
-    nommer("chemin", &a);
-    std::putchar(':');
-    while (x != nullptr) {
-        std::printf(" %d", x->e);
-        const int cote = comparer(a, x->e);
-        if (cote == 0) {
-            std::putchar('\n');
-            return;
-        }
-        x = cote == 1 ? x->gauche : x->droite;
-    }
-    std::puts(" aucun");
-}
-
 // The node holding a, or nullptr after reporting it absent.
 ab_t noeud(Etat &s, element_t a)
 {
-    ab_t y = suivre(s, a);
+    ab_t y = rechercher(s.x, a);
     if (y == nullptr)
         probleme(s, impossible, "element absent", a);
     return y;
@@ -214,33 +515,27 @@ ab_t noeud(Etat &s, element_t a)
 
 void inserer_tous(Etat &s, std::size_t nb)
 {
-    if (s.suivi && nb == 1 && suivre(s, s.elements[0]) != nullptr)
-        raconter(s, "deja dans l'arbre");
+    const bool ecoute_pas = pas_suivis;
     for (std::size_t i = 0; i < nb; i++) {
-        const element_t a = s.elements[i];
+        const element_t a = s.a = s.elements[i];
         const Place p = place(s.x, a);
-        if (p.profondeur == 0)
-            continue;
         if (p.profondeur > profondeur_max) {
             probleme(s, impossible, "profondeur maximale depassee", a);
             continue;
         }
         // a belongs in the subtree of p.parent: inserting there takes one
-        // step, not a second descent from the root.
+        // step, not a second descent from the root, unless each step is
+        // heard.
         ab_t sous_arbre = p.parent;
-        inserer(p.parent == nullptr ? &s.x : &sous_arbre, a);
+        inserer(p.parent == nullptr || ecoute_pas ? &s.x : &sous_arbre, a);
+        if (p.profondeur == 0)
+            continue;
         s.noeuds++;
-        toucher(s,
-                p.parent == nullptr             ? s.x
-                : comparer(a, p.parent->e) == 1 ? p.parent->gauche
-                                                : p.parent->droite);
-        if (nb == 1)
-            raconter(s, p.parent == nullptr ? "%d a la racine" : "%d insere", a);
         if (s.o.etapes)
             montrer(s, "inserer", &a);
     }
     if (nb > 1)
-        raconter(s, "%zu elements inseres", s.nb_touches);
+        raconter(s, "%zu elements inseres", s.nb_crees);
 }
 
 // Puts in elements nb distinct elements of 0 to 99, in an order that the
@@ -275,79 +570,17 @@ void tourner(Etat &s, const commande_s &c, element_t a)
         probleme(s, impossible, droite ? "pas de fils gauche" : "pas de fils droit", a);
         return;
     }
-    if (s.noeuds > profondeur_max &&
-        profondeur(y) + 1 + hauteur(droite ? y->droite : y->gauche) > profondeur_max) {
+    pas_suivis = false; // the depth check is the interpreter's own
+    const bool trop_profond = s.noeuds > profondeur_max &&
+                              profondeur(y) + 1 + hauteur(droite ? y->droite : y->gauche) > profondeur_max;
+    ecouter(s);
+    if (trop_profond) {
         probleme(s, impossible, "profondeur maximale depassee", a);
         return;
     }
-    ab_t x = droite ? y->gauche : y->droite;
-    toucher(s, x);
-    toucher(s, droite ? x->gauche : x->droite);
-    toucher(s, droite ? y->droite : y->gauche);
-    raconter(s, "%d monte, %d descend a %s", x->e, a, droite ? "droite" : "gauche");
+    raconter(s, "%d monte, %d descend a %s", (droite ? y->gauche : y->droite)->e, a, droite ? "droite" : "gauche");
     droite ? rotation_droite(y) : rotation_gauche(y);
     montrer(s, c.nom, &a);
-}
-
-// On the traced line: which case the removal of y meets, and the nodes that
-// it reads or changes.
-void raconter_suppression(Etat &s, ab_t y)
-{
-    if (!s.suivi)
-        return;
-    if (y->gauche != nullptr && y->droite != nullptr) {
-        ab_t z = y->gauche;
-        for (; z->droite != nullptr; z = z->droite)
-            toucher(s, z);
-        toucher(s, z);
-        toucher(s, z->gauche);
-        raconter(s, "deux enfants: %d prend %d, son predecesseur, dont le noeud s'en va", y->e, z->e);
-    } else if (ab_t z = y->gauche != nullptr ? y->gauche : y->droite) {
-        toucher(s, z);
-        raconter(s, "un enfant: %d prend sa place", z->e);
-    } else {
-        toucher(s, y->parent);
-        raconter(s, "une feuille: elle s'en va");
-    }
-}
-
-// On the traced line: how the predecessor of y is reached, the nodes on the
-// way touched.
-void raconter_predecesseur(Etat &s, ab_t y)
-{
-    if (!s.suivi)
-        return;
-    if (y->gauche != nullptr) {
-        ab_t z = y->gauche;
-        for (; z->droite != nullptr; z = z->droite)
-            toucher(s, z);
-        toucher(s, z);
-        raconter(s, "le plus grand de son sous-arbre gauche: %d", z->e);
-        return;
-    }
-    for (; y->parent != nullptr && y == y->parent->gauche; y = y->parent)
-        toucher(s, y->parent);
-    toucher(s, y->parent);
-    if (y->parent != nullptr)
-        raconter(s, "pas de sous-arbre gauche: le premier ancetre plus petit, %d", y->parent->e);
-    else
-        raconter(s, "pas de sous-arbre gauche ni d'ancetre plus petit: aucun");
-}
-
-// On the traced line: the way down from the root to the leftmost node, or the
-// rightmost, touched.
-void raconter_bout(Etat &s, bool gauche)
-{
-    if (!s.suivi)
-        return;
-    ab_t y = s.x;
-    for (; y != nullptr && (gauche ? y->gauche : y->droite) != nullptr; y = gauche ? y->gauche : y->droite)
-        toucher(s, y);
-    toucher(s, y);
-    if (y != nullptr)
-        raconter(s, "a %s jusqu'au bout: %d", gauche ? "gauche" : "droite", y->e);
-    else
-        raconter(s, "arbre vide: aucun");
 }
 
 // The walk that c names.
@@ -375,8 +608,10 @@ void executer(Etat &s,
               const char *texte = nullptr,
               std::optional<std::uint32_t> graine = std::nullopt)
 {
-    const element_t a = nb > 0 ? s.elements[0] : 0;
+    const element_t a = s.a = nb > 0 ? s.elements[0] : 0;
+    s.nb_elements = nb;
     ab_t n = nullptr;
+    ecouter(s);
     if (nb == 1) {
         raconter(s, "%s %d", c.nom, a);
         std::snprintf(s.titre, sizeof s.titre, "Affichage (%s %d)", c.nom, a);
@@ -392,7 +627,6 @@ void executer(Etat &s,
         n = noeud(s, a);
         if (n == nullptr)
             break;
-        raconter_suppression(s, n);
         supprimer(&s.x, n);
         s.noeuds--;
         montrer(s, c.nom, &a);
@@ -417,26 +651,44 @@ void executer(Etat &s,
         std::puts("fin du parcours ");
         break;
     case commande_t::rechercher:
-        repondre(c.nom, &a, rechercher(s.x, a));
-        if (s.suivi && suivre(s, a) == nullptr)
+        n = rechercher(s.x, a);
+        repondre(c.nom, &a, n);
+        if (n == nullptr)
             raconter(s, "%d absent: aucun", a);
         break;
     case commande_t::chemin:
-        chemin(s.x, a);
-        if (s.suivi && suivre(s, a) == nullptr)
+        // The elements compared, as rechercher compares them.
+        nommer("chemin", &a);
+        std::putchar(':');
+        s.chemin = pas_suivis = true;
+        n = rechercher(s.x, a);
+        s.chemin = false;
+        ecouter(s);
+        std::puts(n != nullptr ? "" : " aucun");
+        if (n == nullptr)
             raconter(s, "%d absent: aucun", a);
         break;
     case commande_t::predecesseur:
         n = noeud(s, a);
         if (n != nullptr) {
-            repondre(c.nom, &a, predecesseur(n));
-            raconter_predecesseur(s, n);
+            ab_t z = predecesseur(n);
+            repondre(c.nom, &a, z);
+            if (n->gauche != nullptr)
+                raconter(s, "le plus grand de son sous-arbre gauche: %d", z->e);
+            else if (z != nullptr)
+                raconter(s, "pas de sous-arbre gauche: le premier ancetre plus petit, %d", z->e);
+            else
+                raconter(s, "pas de sous-arbre gauche ni d'ancetre plus petit: aucun");
         }
         break;
     case commande_t::minimum:
     case commande_t::maximum:
-        repondre(c.nom, nullptr, c.c == commande_t::minimum ? minimum(s.x) : maximum(s.x));
-        raconter_bout(s, c.c == commande_t::minimum);
+        n = c.c == commande_t::minimum ? minimum(s.x) : maximum(s.x);
+        repondre(c.nom, nullptr, n);
+        if (n != nullptr)
+            raconter(s, "a %s jusqu'au bout: %d", c.c == commande_t::minimum ? "gauche" : "droite", n->e);
+        else
+            raconter(s, "arbre vide: aucun");
         break;
     case commande_t::cardinal:
         std::printf("cardinal: %d\n", cardinal(s.x));
@@ -523,7 +775,7 @@ void lire_hasard(Etat &s, const commande_s &c, char *p)
 
 // Reads the current line's command and its arguments, then runs it; a
 // malformed line changes nothing.
-void ligne_suivante(Etat &s)
+void commande_suivante(Etat &s)
 {
     if (s.l.octet_nul) {
         probleme(s, malforme, "octet nul dans la ligne");
@@ -533,7 +785,6 @@ void ligne_suivante(Etat &s)
     const char *mot = p != nullptr ? mot_suivant(p) : nullptr;
     if (mot == nullptr)
         return;
-    s.suivi = s.l.numero == s.o.ligne_suivie;
     const commande_s *c = trouver_commande(mot);
     if (c == nullptr)
         commande_inconnue(s, mot, mot_suivant(p));
@@ -543,12 +794,93 @@ void ligne_suivante(Etat &s)
         lire_hasard(s, *c, p);
     else
         lire_elements(s, *c, p);
+}
+
+// The current line as --pas heads its steps: without the blanks around it
+// and without its comment (ecrire's text keeps its "#"), in entete.
+void texte_de_la_ligne(const lecteur_s &l, char *&entete)
+{
+    const char *ligne = l.ligne != nullptr ? l.ligne : "";
+    entete = static_cast<char *>(allouer(nullptr, std::strlen(ligne) + 1));
+    std::strcpy(entete, ligne);
+    char *p = entete;
+    const char *mot = mot_suivant(p);
+    const commande_s *c = mot != nullptr ? trouver_commande(mot) : nullptr;
+    std::strcpy(entete, ligne);
+    p = entete;
+    while (*p == ' ' || *p == '\t')
+        p++;
+    std::memmove(entete, p, std::strlen(p) + 1);
+    if (c == nullptr || c->arguments != arguments_t::texte)
+        entete[std::strcspn(entete, "#")] = '\0';
+    for (std::size_t n = std::strlen(entete); n > 0 && (entete[n - 1] == ' ' || entete[n - 1] == '\t'); n--)
+        entete[n - 1] = '\0';
+}
+
+// The current line, heard when it is traced or its steps are asked for;
+// then, after its output, the steps that --pas asks for.
+void ligne_suivante(Etat &s)
+{
+    s.suivi = s.l.numero == s.o.ligne_suivie;
+    s.montre_pas = s.l.numero == s.o.ligne_pas;
+    s.nb_pas = s.appels = 0;
+    s.nb_cadres = s.nb_crees = s.octets_svg = 0;
+    s.change = false;
+    char *entete = nullptr;
+    if (s.montre_pas) {
+        texte_de_la_ligne(s.l, entete);
+        s.pas_texte = std::tmpfile();
+        if (s.pas_texte == nullptr) {
+            std::perror("Echec ecriture");
+            s.echec = true;
+            s.montre_pas = false;
+        }
+    }
+    commande_suivante(s);
+    pas_suivis = false;
     if (s.suivi && s.o.recit != nullptr && s.morceaux > 0)
         std::fputs(".\n", s.o.recit);
+    if (s.suivi && s.o.pas != nullptr && s.nb_pas > pas_montres)
+        std::fprintf(s.o.pas, "{\"coupe\":%ld}\n", s.nb_pas);
     s.suivi = false;
+    if (s.montre_pas) {
+        std::fflush(stdout);
+        std::printf("Pas de la ligne %ld: ", s.l.numero);
+        citer(stdout, entete, SIZE_MAX);
+        std::putchar('\n');
+        std::rewind(s.pas_texte);
+        char tampon[4096];
+        for (std::size_t n; (n = std::fread(tampon, 1, sizeof tampon, s.pas_texte)) > 0;)
+            std::fwrite(tampon, 1, n, stdout);
+        if (std::ferror(s.pas_texte) != 0) {
+            std::perror("Echec lecture");
+            s.echec = true;
+        }
+        std::fclose(s.pas_texte);
+        s.pas_texte = nullptr;
+        s.montre_pas = false;
+    }
+    std::free(entete);
 }
 
 } // namespace
+
+bool pas_suivis = false;
+
+void pas_du_module(genre_pas g, const char *fichier, int ligne, const char *fonction, const noeud_s *n)
+{
+    // What the listener calls of the module is no step of the line.
+    pas_suivis = false;
+    entendre(*ecoute, g, fichier, ligne, fonction, n);
+    pas_suivis = true;
+}
+
+void retour_du_module()
+{
+    Etat &s = *ecoute;
+    if (s.suivi || s.montre_pas)
+        s.appels--;
+}
 
 bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes)
 {
@@ -588,6 +920,8 @@ bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::
 int executer_script(std::FILE *f, const char *nom, const options_script &o)
 {
     Etat s{{f}, nom, o};
+    Etat *avant = ecoute;
+    ecoute = &s;
     for (;;) {
         if (o.invite)
             std::fputs("> ", stderr);
@@ -605,6 +939,11 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
         std::fprintf(o.problemes, ": %s\n", std::strerror(erreur));
         s.statut = malforme;
     }
+    if (o.ligne_pas > s.l.numero && !s.echec && std::ferror(f) == 0) {
+        citer(o.problemes, nom, SIZE_MAX);
+        std::fprintf(o.problemes, ": --pas %ld: le script n'a que %ld lignes\n", o.ligne_pas, s.l.numero);
+        s.statut = malforme;
+    }
     if (s.echec)
         s.statut = EXIT_FAILURE;
     if (o.bilan != nullptr)
@@ -620,5 +959,7 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
     std::free(s.l.ligne);
     std::free(s.elements);
     std::free(s.touches);
+    std::free(s.pile);
+    ecoute = avant;
     return s.statut;
 }

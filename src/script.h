@@ -33,6 +33,13 @@ struct options_script {
     std::FILE *recit = nullptr;
     std::FILE *dessin_svg = nullptr;
     std::FILE *dessin_tex = nullptr;
+    // For the page too: if not null, receives each step that the module
+    // takes on the traced line, as one JSON object a line (the first 10,000,
+    // then {"coupe":N} with N all of them).
+    std::FILE *pas = nullptr;
+    // The line whose module steps are written after its output (0: none),
+    // one a line: "  tree.cpp:93 [50] " and the text of the source line.
+    long ligne_pas = 0;
 };
 
 // Runs the script read from f, called nom in the problems it reports: what

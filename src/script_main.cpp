@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *const usage = "usage: arbre-script [-e] [-d DOSSIER] [--] [script]\n"
+const char *const usage = "usage: arbre-script [-e] [-d DOSSIER] [-p LIGNE] [--] [script]\n"
                           "       arbre-script --exercices GRAINE [--corrige [-d DOSSIER]]\n";
 
 void aide()
@@ -31,6 +31,9 @@ void aide()
                "  -d, --dessins DOSSIER ecrit aussi le k-ieme dessin de haut en bas dans\n"
                "                        DOSSIER/0001.svg et 0001.tex, 0002.svg..., en le\n"
                "                        creant s'il manque\n"
+               "  -p, --pas LIGNE       ecrit aussi, apres la sortie de la ligne LIGNE du\n"
+               "                        script, chaque pas du module qu'elle a fait: le\n"
+               "                        fichier et la ligne du code, le noeud, le code\n"
                "  --exercices GRAINE    ecrit les dix exercices que fixe GRAINE, de 0 a\n"
                "                        4294967295: pour chacun, le script d'un arbre, une\n"
                "                        question et la commande qui y repond\n"
@@ -136,6 +139,17 @@ int main(int argc, char **argv)
             o.dessins = argv[i];
             continue;
         }
+        if (est(argument, "-p", "--pas")) {
+            std::int64_t ligne = 0;
+            if (++i == argc || argv[i][0] < '0' || argv[i][0] > '9' || !lire_entier(argv[i], 1, INT64_MAX, ligne)) {
+                std::fputs("arbre-script: --pas: ligne invalide: ", stderr);
+                citer(stderr, i < argc ? argv[i] : "");
+                std::fputs(" (un numero de ligne, de 1 au nombre de lignes)\n", stderr);
+                return 2;
+            }
+            o.ligne_pas = static_cast<long>(ligne);
+            continue;
+        }
         if (std::strcmp(argument, "--exercices") == 0) {
             // "" when missing, which no seed is.
             graine = ++i < argc ? argv[i] : "";
@@ -157,7 +171,7 @@ int main(int argc, char **argv)
     // One script at most; a sheet takes none, nor -e, and -d only for its
     // key.
     if (argc - i > (graine != nullptr ? 0 : 1) || (corrige && graine == nullptr) ||
-        (graine != nullptr && (o.etapes || (o.dessins != nullptr && !corrige)))) {
+        (graine != nullptr && (o.etapes || o.ligne_pas != 0 || (o.dessins != nullptr && !corrige)))) {
         std::fputs(usage, stderr);
         return 2;
     }

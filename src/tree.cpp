@@ -1,4 +1,5 @@
 #include "arbreB.h"
+#include "trace.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,57 +12,57 @@ ab_t nouveau_noeud(element_t a)
         std::exit(EXIT_FAILURE);
     }
     *x = noeud_s{a, nullptr, nullptr, nullptr};
-    return x;
+    return CREE(x);
 }
 
 void inserer(ab_t *px, element_t a)
 {
     ab_t y = *px;
     if (y == nullptr) {
-        *px = nouveau_noeud(a);
+        *px = nouveau_noeud(APPEL(a));
         return;
     }
     ab_t parent = nullptr;
     int cote = 0;
-    for (; y != nullptr; y = cote == 1 ? y->gauche : y->droite) {
+    for (; y != nullptr; y = VA(cote == 1 ? y->gauche : y->droite)) {
         parent = y;
-        cote = comparer(a, y->e);
+        cote = comparer(a, COMPARE(y)->e);
         if (cote == 0)
             return;
     }
-    ab_t x = nouveau_noeud(a);
+    ab_t x = nouveau_noeud(APPEL(a));
     x->parent = parent;
     if (cote == 1)
-        parent->gauche = x;
+        parent->gauche = LIEN(x);
     else
-        parent->droite = x;
+        parent->droite = LIEN(x);
 }
 
 void parcours_infixe(ab_t x)
 {
     if (x == nullptr)
         return;
-    parcours_infixe(x->gauche);
-    affiche_element(x->e);
-    parcours_infixe(x->droite);
+    parcours_infixe(APPEL(x)->gauche);
+    affiche_element(ECRIT(x)->e);
+    parcours_infixe(APPEL(x)->droite);
 }
 
 void parcours_prefixe(ab_t x)
 {
     if (x == nullptr)
         return;
-    affiche_element(x->e);
-    parcours_prefixe(x->gauche);
-    parcours_prefixe(x->droite);
+    affiche_element(ECRIT(x)->e);
+    parcours_prefixe(APPEL(x)->gauche);
+    parcours_prefixe(APPEL(x)->droite);
 }
 
 void parcours_postfixe(ab_t x)
 {
     if (x == nullptr)
         return;
-    parcours_postfixe(x->gauche);
-    parcours_postfixe(x->droite);
-    affiche_element(x->e);
+    parcours_postfixe(APPEL(x)->gauche);
+    parcours_postfixe(APPEL(x)->droite);
+    affiche_element(ECRIT(x)->e);
 }
 
 void parcours_niveau(ab_t x, int p)
@@ -69,70 +70,74 @@ void parcours_niveau(ab_t x, int p)
     if (x == nullptr)
         return;
     if (p == 1) {
-        affiche_element(x->e);
+        affiche_element(ECRIT(x)->e);
         return;
     }
-    parcours_niveau(x->gauche, p - 1);
-    parcours_niveau(x->droite, p - 1);
+    parcours_niveau(APPEL(x)->gauche, p - 1);
+    parcours_niveau(APPEL(x)->droite, p - 1);
 }
 
 void parcours_largeur(ab_t x)
 {
-    for (int p = 1, h = hauteur(x); p <= h; p++)
-        parcours_niveau(x, p);
+    for (int p = 1, h = hauteur(APPEL(x)); p <= h; p++)
+        parcours_niveau(APPEL(x), p);
 }
 
 ab_t rechercher(ab_t x, element_t a)
 {
     if (x == nullptr)
         return nullptr;
-    switch (comparer(a, x->e)) {
+    switch (comparer(a, COMPARE(x)->e)) {
     case 0:
-        return x;
+        return REND(x);
     case 1:
-        return rechercher(x->gauche, a);
+        return rechercher(APPEL(x)->gauche, a);
     default:
-        return rechercher(x->droite, a);
+        return rechercher(APPEL(x)->droite, a);
     }
 }
 
 ab_t minimum(ab_t x)
 {
     if (x == nullptr || x->gauche == nullptr)
-        return x;
-    return minimum(x->gauche);
+        return REND(x);
+    return minimum(APPEL(x)->gauche);
 }
 
 ab_t maximum(ab_t x)
 {
     if (x == nullptr || x->droite == nullptr)
-        return x;
-    return maximum(x->droite);
+        return REND(x);
+    return maximum(APPEL(x)->droite);
 }
 
 ab_t predecesseur(ab_t x)
 {
     if (x == nullptr)
         return nullptr;
-    if (x->gauche != nullptr)
-        return maximum(x->gauche);
+    if (VA(x)->gauche != nullptr)
+        return maximum(APPEL(x)->gauche);
     while (x->parent != nullptr && x == x->parent->gauche)
-        x = x->parent;
-    return x->parent;
+        x = VA(x->parent);
+    return REND(x->parent);
 }
 
 int cardinal(ab_t x)
 {
     if (x == nullptr)
         return 0;
-    return cardinal(x->gauche) + cardinal(x->droite) + 1;
+    int p = cardinal(APPEL(x)->gauche);
+    int q = cardinal(APPEL(x)->droite);
+    return p + q + 1;
 }
 
 int hauteur(ab_t x)
 {
     if (x == nullptr)
         return 0;
-    return max(hauteur(x->gauche), hauteur(x->droite)) + 1;
+    int p = hauteur(APPEL(x)->gauche);
+    int q = hauteur(APPEL(x)->droite);
+    return max(p, q) + 1;
 }
 
 int max(int p, int q)
@@ -144,22 +149,22 @@ void supprimer(ab_t *px, ab_t y)
 {
     if (y == nullptr)
         return;
-    if (y->gauche != nullptr && y->droite != nullptr) {
-        ab_t z = predecesseur(y);
-        y->e = z->e;
-        supprimer(px, z);
+    if (VA(y)->gauche != nullptr && y->droite != nullptr) {
+        ab_t z = predecesseur(APPEL(y));
+        y->e = COPIE(z)->e;
+        supprimer(px, APPEL(z));
         return;
     }
     ab_t z = y->gauche != nullptr ? y->gauche : y->droite;
     if (z != nullptr)
         z->parent = y->parent;
     if (y->parent == nullptr)
-        *px = z;
+        *px = LIEN(z);
     else if (y == y->parent->gauche)
-        y->parent->gauche = z;
+        y->parent->gauche = LIEN(z);
     else
-        y->parent->droite = z;
-    std::free(y);
+        y->parent->droite = LIEN(z);
+    std::free(LIBERE(y));
 }
 
 void vider(ab_t *px)
@@ -167,24 +172,24 @@ void vider(ab_t *px)
     ab_t x = *px;
     if (x == nullptr)
         return;
-    vider(&x->gauche);
-    vider(&x->droite);
-    std::free(x);
+    vider(&APPEL(x)->gauche);
+    vider(&APPEL(x)->droite);
+    std::free(LIBERE(x));
     *px = nullptr;
 }
 
 void rotation_droite(ab_t y)
 {
-    if (y == nullptr || y->gauche == nullptr)
+    if (y == nullptr || VA(y)->gauche == nullptr)
         return;
     ab_t x = y->gauche;
     element_t tmp = y->e;
-    y->e = x->e;
+    y->e = COPIE(x)->e;
     x->e = tmp;
-    y->gauche = x->gauche;
-    x->gauche = x->droite;
-    x->droite = y->droite;
-    y->droite = x;
+    y->gauche = LIEN(x->gauche);
+    x->gauche = LIEN(x->droite);
+    x->droite = LIEN(y->droite);
+    y->droite = LIEN(x);
     if (y->gauche != nullptr)
         y->gauche->parent = y;
     if (x->droite != nullptr)
@@ -193,16 +198,16 @@ void rotation_droite(ab_t y)
 
 void rotation_gauche(ab_t y)
 {
-    if (y == nullptr || y->droite == nullptr)
+    if (y == nullptr || VA(y)->droite == nullptr)
         return;
     ab_t x = y->droite;
     element_t tmp = y->e;
-    y->e = x->e;
+    y->e = COPIE(x)->e;
     x->e = tmp;
-    y->droite = x->droite;
-    x->droite = x->gauche;
-    x->gauche = y->gauche;
-    y->gauche = x;
+    y->droite = LIEN(x->droite);
+    x->droite = LIEN(x->gauche);
+    x->gauche = LIEN(y->gauche);
+    y->gauche = LIEN(x);
     if (y->droite != nullptr)
         y->droite->parent = y;
     if (x->gauche != nullptr)

@@ -865,10 +865,11 @@ TEST(Script, TracesTheLineThatIsAsked)
         {"predecesseur 25: 25 < 50, a gauche; 25 > 10, a droite; 25 < 30, a gauche; 25 trouve; pas de "
          "sous-arbre gauche: le premier ancetre plus petit, 10.",
          {10, 25, 30, 50}},
-        {"rotation_droite 50: 50 trouve; 10 monte, 50 descend a droite.", {10, 50, 80}},
+        // The subtree of 30 moves from 10's right to 50's left: touched too.
+        {"rotation_droite 50: 50 trouve; 10 monte, 50 descend a droite.", {10, 30, 50, 80}},
         {"maximum: a droite jusqu'au bout: 80.", {10, 50, 80}},
         {"supprimer 7: 7 < 10, a gauche; element absent: rien ne change.", {10}},
-        {"hauteur.", {}},
+        {"hauteur.", {10, 25, 27, 30, 35, 50, 80}},
     };
     std::string text;
     for (std::size_t k = 0; k < std::size(commands); k++) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string usage = "usage: arbre-script [-e] [-d DOSSIER] [--] [script]\n"
+const std::string usage = "usage: arbre-script [-e] [-d DOSSIER] [-p LIGNE] [--] [script]\n"
                           "       arbre-script --exercices GRAINE [--corrige [-d DOSSIER]]\n";
 
 ProgramRun script(const std::vector<std::string> &arguments, const std::string &input = {})

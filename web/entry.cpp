@@ -27,7 +27,8 @@ int vide(int statut)
 // dessin is null, dessin[0], [1] and [2] receive, as NUL-terminated strings
 // of the heap, the tree at the end as SVG and as forest, with the nodes
 // that the command of line ligne compared or changed highlighted, and that
-// command's story; null where a stream could not be made, which is status 1.
+// command's story; dessin[3] the module's steps on that line, one JSON
+// object a line; null where a stream could not be made, which is status 1.
 extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan, char **dessin, long ligne)
 {
     std::FILE *f = n > 0 ? fmemopen(texte, n, "r") : std::tmpfile();
@@ -39,11 +40,11 @@ extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan
     options_script o;
     o.etapes = etapes != 0;
     o.bilan = &b;
-    std::size_t tailles[3];
-    std::FILE *flots[3] = {};
+    std::size_t tailles[4];
+    std::FILE *flots[4] = {};
     int statut = 0;
     if (dessin != nullptr) {
-        for (int i = 0; i < 3; i++) {
+        for (int i = 0; i < 4; i++) {
             dessin[i] = nullptr;
             if (statut == 0 && (flots[i] = open_memstream(&dessin[i], &tailles[i])) == nullptr) {
                 std::perror("Echec malloc");
@@ -54,6 +55,7 @@ extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan
         o.dessin_svg = flots[0];
         o.dessin_tex = flots[1];
         o.recit = flots[2];
+        o.pas = flots[3];
     }
     if (statut == 0)
         statut = executer_script(f, "script", o);

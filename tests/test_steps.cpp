@@ -1,0 +1,2 @@
+// The module's steps, as the interpreter hears them.
+#include "support.h"
