@@ -26,7 +26,14 @@
   // end, and its drawing as SVG and forest, with what the command of line
   // ligne (1-based; the last command's by default) touched; that command's
   // story and its fine steps, the module's, with their count when cut.
+  // Traced, a deep walk needs more of the browser's stack than the walk
+  // alone: a run that exhausts it is made again untraced (sans_pas).
   async function executer(texte, etapes, ligne = (lignes_commandes(texte).pop() ?? -1) + 1) {
+    const r = await executer_une_fois(texte, etapes, ligne);
+    if (!r.pile_epuisee || ligne === 0) return r;
+    return { ...(await executer_une_fois(texte, etapes, 0)), sans_pas: true };
+  }
+  async function executer_une_fois(texte, etapes, ligne) {
     const lignes = [];
     const resultat = { lignes, statut: null, cardinal: null, hauteur: null, svg: null, tex: null, recit: '', pas: [], coupe: null };
     const ecrire = (probleme) => (ligne) => lignes.push({ texte: `${ligne}\n`, probleme });
@@ -51,6 +58,7 @@
       }
     } catch (e) {
       resultat.statut = 1;
+      resultat.pile_epuisee = e instanceof RangeError;
       resultat.echec =
         e instanceof RangeError
           ? "La pile du navigateur est épuisée : l'arbre est trop profond pour lui. L'exécution suivante repart d'un arbre vide."
@@ -231,10 +239,47 @@
   }
 
   const SVG = 'http://www.w3.org/2000/svg';
+  // A node that the tree does not hold (yet, or any more): made and not yet
+  // linked, or unlinked and released. It waits in a row below the tree,
+  // from where it slides to its place once linked.
+  function hors_de_l_arbre(svg, e) {
+    const [x, y, w, h] = svg.getAttribute('viewBox').split(' ').map(Number);
+    svg.dataset.hauteur ??= String(h);
+    const bas = Number(svg.dataset.hauteur);
+    svg.setAttribute('viewBox', `${x} ${y} ${w} ${bas + 48}`);
+    svg.setAttribute('height', String(bas + 48));
+    const largeur = 10 * Math.max(2, e.length) + 10;
+    const g = document.createElementNS(SVG, 'g');
+    g.setAttribute('class', 'noeud attente');
+    g.dataset.element = e;
+    g.setAttribute('transform', `translate(${w / 2} ${bas + 20})`);
+    const boite = document.createElementNS(SVG, 'rect');
+    for (const [k, v] of [['x', -largeur / 2], ['y', -14], ['width', largeur], ['height', 28], ['rx', 14], ['fill', 'white'], ['stroke', 'black'], ['stroke-dasharray', '4 3']])
+      boite.setAttribute(k, String(v));
+    const texte = document.createElementNS(SVG, 'text');
+    texte.setAttribute('y', '5');
+    texte.textContent = e;
+    g.append(boite, texte);
+    svg.querySelector('g').append(g);
+  }
+  function sans_attente(svg) {
+    for (const g of svg.querySelectorAll('g.attente')) g.remove();
+    if (svg.dataset.hauteur === undefined) return;
+    const [x, y, w] = svg.getAttribute('viewBox').split(' ');
+    svg.setAttribute('viewBox', `${x} ${y} ${w} ${svg.dataset.hauteur}`);
+    svg.setAttribute('height', svg.dataset.hauteur);
+  }
+
   // The marks of a fine step: the nodes of the command's steps so far
-  // (touche), the step's own (ici), and the walk's order of visit.
-  function marquer_noeuds(touches, ici, ordre) {
-    for (const g of $('dessin').querySelectorAll('g.noeud:not(.parti)')) {
+  // (touche), the step's own (ici), and the walk's order of visit; the
+  // nodes made and not yet linked, or released, below the tree.
+  function marquer_noeuds(touches, ici, ordre, dehors) {
+    const svg = $('dessin').querySelector('svg');
+    if (svg === null) return;
+    sans_attente(svg);
+    const presents = new Set([...svg.querySelectorAll('g.noeud:not(.parti)')].map((g) => g.dataset.element));
+    for (const e of dehors) if (!presents.has(e)) hors_de_l_arbre(svg, e);
+    for (const g of svg.querySelectorAll('g.noeud:not(.parti)')) {
       const e = g.dataset.element;
       g.classList.toggle('touche', touches.has(e));
       g.classList.toggle('ici', e === ici);
@@ -532,8 +577,13 @@
     if (p === null) {
       // The tree after the command, or a line that calls no module function.
       $('pas').textContent = f === 'fin' ? `ligne ${ligne}, après la commande` : `ligne ${ligne}, pas 1 / 1`;
-      const mot = (suivi.lignes[ligne - 1] ?? '').trim();
-      const recit = r.recit || (mot.startsWith('ecrire') ? mot.replace(/^ecrire\s*/, '') : '');
+      // An ecrire line tells what it wrote.
+      const ecrite = /^[ \t]*ecrire([ \t]|$)/.test(suivi.lignes[ligne - 1] ?? '') ? r.lignes.filter((l) => !l.probleme).at(-1) : undefined;
+      const recit = r.sans_pas
+        ? "Les pas de cette commande ne tiennent pas dans la pile du navigateur : l'arbre est trop profond pour les suivre."
+        : ecrite !== undefined
+          ? ecrite.texte.replace(/\n$/, '')
+          : r.recit;
       poser_dessin(r.svg);
       $('recit').textContent = recit;
       $('ecrit').textContent = '';
@@ -545,13 +595,16 @@
       poser_dessin(p.dessin >= 0 ? r.pas[p.dessin].svg : r.svg);
       const touches = new Set();
       const ordre = new Map();
+      let cree = null; // the last node made
       for (let k = 0; k <= f; k++) {
         const q = r.pas[k];
         if (q.element === null || q.element === undefined) continue;
         touches.add(String(q.element));
         if (q.genre === 'ecrit' && !ordre.has(String(q.element))) ordre.set(String(q.element), ordre.size + 1);
+        if (q.genre === 'cree') cree = String(q.element);
       }
-      marquer_noeuds(touches, p.element === null ? null : String(p.element), ordre);
+      const ici = p.element === null || p.element === undefined ? null : String(p.element);
+      marquer_noeuds(touches, ici, ordre, new Set([cree, ici].filter((e) => e !== null)));
       $('recit').textContent = p.recit ?? '';
       $('ecrit').textContent = ordre.size > 0 ? `écrit : ${[...ordre.keys()].join(' ')}` : '';
       marquer_code(p);
