@@ -184,17 +184,28 @@
     svg_pose = texte;
     const ancien = cadre.querySelector('svg');
     const svg = image(texte, 'dessin');
+    const bouge = ancien !== null && !matchMedia('(prefers-reduced-motion: reduce)').matches;
+    // Where the old drawing stood on the screen, and its scale: a node
+    // slides from where it was seen, even when the drawing grows or shrinks.
+    const echelle = (e, b) => b.width / Number(e.getAttribute('viewBox').split(' ')[2]);
+    const b_ancien = bouge ? ancien.getBoundingClientRect() : null;
+    const k_ancien = bouge ? echelle(ancien, b_ancien) : 1;
     cadre.replaceChildren(svg);
-    if (ancien === null || matchMedia('(prefers-reduced-motion: reduce)').matches) return;
+    vus_avant = new Map();
+    if (!bouge) return;
+    const b_nouveau = svg.getBoundingClientRect();
+    const k_nouveau = echelle(svg, b_nouveau);
+    const ici_avant = ([x, y]) => [(b_ancien.left + x * k_ancien - b_nouveau.left) / k_nouveau, (b_ancien.top + y * k_ancien - b_nouveau.top) / k_nouveau];
     // The old nodes by element; an element may stand in two nodes while a
     // value is copied.
     const vieux = [];
     const par_element = new Map();
     for (const g of ancien.querySelectorAll('g.noeud:not(.parti)')) {
-      const v = { g, e: g.dataset.element, p: place(g), pris: false };
+      const v = { g, e: g.dataset.element, p: place(g), vu: ici_avant(place(g)), pris: false };
       vieux.push(v);
       par_element.set(v.e, [...(par_element.get(v.e) ?? []), v]);
     }
+    vus_avant = new Map(vieux.map((v) => [v.e, v.vu]));
     const loin = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1]);
     const nouveaux = [...svg.querySelectorAll('g.noeud')].map((g) => ({ g, e: g.dataset.element, p: place(g) }));
     for (const n of nouveaux) {
@@ -215,12 +226,13 @@
     }
     for (const n of nouveaux) {
       if (n.de !== undefined) {
-        if (loin(n.de.p, n.p) > 0.5) n.g.animate([{ transform: css(n.de.p) }, { transform: css(n.p) }], duree);
+        if (loin(n.de.vu, n.p) > 0.5) n.g.animate([{ transform: css(n.de.vu) }, { transform: css(n.p) }], duree);
       } else if (n.lieu !== undefined) {
         const source = par_element.get(n.e)?.[0];
         const texte_noeud = n.g.querySelector('text');
+        if (loin(n.lieu.vu, n.p) > 0.5) n.g.animate([{ transform: css(n.lieu.vu) }, { transform: css(n.p) }], duree);
         if (source !== undefined && texte_noeud !== null)
-          texte_noeud.animate([{ transform: css([source.p[0] - n.p[0], source.p[1] - n.p[1]]) }, { transform: 'none' }], duree);
+          texte_noeud.animate([{ transform: css([source.vu[0] - n.p[0], source.vu[1] - n.p[1]]) }, { transform: 'none' }], duree);
         else if (texte_noeud !== null) texte_noeud.animate([{ opacity: 0 }, { opacity: 1 }], duree);
       } else n.g.animate([{ opacity: 0 }, { opacity: 1 }], duree);
     }
@@ -232,6 +244,7 @@
     for (const v of vieux) {
       if (v.pris) continue;
       const parti = svg.lastElementChild.appendChild(v.g.cloneNode(true));
+      parti.setAttribute('transform', `translate(${v.vu[0]} ${v.vu[1]})`);
       parti.classList.add('parti');
       parti.classList.remove('ici');
       parti.animate([{ opacity: 1 }, { opacity: 0 }], { ...duree, fill: 'forwards' }).onfinish = () => parti.remove();
@@ -242,6 +255,8 @@
   // A node that the tree does not hold (yet, or any more): made and not yet
   // linked, or unlinked and released. It waits in a row below the tree,
   // from where it slides to its place once linked.
+  let en_attente = new Set(); // the elements waiting at the last stop
+  let vus_avant = new Map(); // where the nodes of the drawing replaced last were seen
   function hors_de_l_arbre(svg, e) {
     const [x, y, w, h] = svg.getAttribute('viewBox').split(' ').map(Number);
     svg.dataset.hauteur ??= String(h);
@@ -261,6 +276,14 @@
     texte.textContent = e;
     g.append(boite, texte);
     svg.querySelector('g').append(g);
+    if (en_attente.has(e) || matchMedia('(prefers-reduced-motion: reduce)').matches) return;
+    // A node just unlinked slides down from its place, in place of its ghost.
+    const vu = vus_avant.get(e);
+    if (vu === undefined) g.animate([{ opacity: 0 }, { opacity: 1 }], duree);
+    else {
+      for (const parti of svg.querySelectorAll('g.parti')) if (parti.dataset.element === e) parti.remove();
+      g.animate([{ transform: css(vu) }, { transform: css([w / 2, bas + 20]) }], duree);
+    }
   }
   function sans_attente(svg) {
     for (const g of svg.querySelectorAll('g.attente')) g.remove();
@@ -276,9 +299,28 @@
   function marquer_noeuds(touches, ici, ordre, dehors) {
     const svg = $('dessin').querySelector('svg');
     if (svg === null) return;
+    const attendaient = [...svg.querySelectorAll('g.attente')];
     sans_attente(svg);
     const presents = new Set([...svg.querySelectorAll('g.noeud:not(.parti)')].map((g) => g.dataset.element));
-    for (const e of dehors) if (!presents.has(e)) hors_de_l_arbre(svg, e);
+    const attente = new Set([...dehors].filter((e) => !presents.has(e)));
+    // A released node that waited fades out where it waited.
+    if (!matchMedia('(prefers-reduced-motion: reduce)').matches)
+      for (const g of attendaient) {
+        if (attente.has(g.dataset.element) || presents.has(g.dataset.element)) continue;
+        g.setAttribute('class', 'noeud parti');
+        svg.querySelector('g').append(g);
+        const [x, y, w] = svg.getAttribute('viewBox').split(' ');
+        const bas = Number(svg.dataset.hauteur);
+        svg.setAttribute('viewBox', `${x} ${y} ${w} ${bas + 48}`);
+        svg.setAttribute('height', String(bas + 48));
+        g.animate([{ opacity: 1 }, { opacity: 0 }], { ...duree, fill: 'forwards' }).onfinish = () => {
+          g.remove();
+          if (svg.querySelector('g.attente, g.parti') === null) sans_attente(svg);
+        };
+      }
+    for (const e of attente) hors_de_l_arbre(svg, e);
+    en_attente = attente;
+    vus_avant = new Map();
     for (const g of svg.querySelectorAll('g.noeud:not(.parti)')) {
       const e = g.dataset.element;
       g.classList.toggle('touche', touches.has(e));

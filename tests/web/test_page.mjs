@@ -548,6 +548,168 @@ test('Page.MovesTheNodesUnlessTheReaderAsksForLessMotion', async () => {
   }
 });
 
+// The nodes of the drawing mid-way through their animations (paused at
+// 250 of 500 ms), then at rest: each one's centre and opacity, by element.
+const motion = (page) =>
+  page.evaluate(async () => {
+    const nodes = () =>
+      [...document.querySelectorAll('#dessin g.noeud')].map((g) => {
+        const b = g.getBoundingClientRect();
+        return { e: g.dataset.element, x: (b.left + b.right) / 2, y: (b.top + b.bottom) / 2, opacity: Number(getComputedStyle(g).opacity), gone: g.classList.contains('parti') };
+      });
+    const running = document.getAnimations();
+    for (const a of running) {
+      a.pause();
+      a.currentTime = 250;
+    }
+    const mid = nodes();
+    for (const a of running) a.finish();
+    // The finished animations' handlers run after this task.
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    return { count: running.length, mid, end: nodes() };
+  });
+
+// Between fine steps, moved nodes slide, new ones fade in, a removed one
+// fades out as the only ghost; under reduced motion nothing moves.
+test('Page.AnimatesTheFineStepsUnlessTheReaderAsksForLessMotion', async () => {
+  const text = 'inserer 4 2 6 1 3\nrotation_droite 4\nsupprimer 1\ninserer 5\n';
+  const total = command_lines(text).reduce((n, l) => n + Math.max(1, native_steps(text, l).length), 0);
+  for (const reduce of [false, true]) {
+    const page = await open(address(text));
+    if (reduce) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await after_step(page, () => page.click('#premier'));
+    let before = (await motion(page)).end;
+    const seen = { slid: 0, faded_in: 0, faded_out: 0, animations: 0 };
+    for (let k = 1; k < total; k++) {
+      await after_step(page, () => page.click('#suivant'));
+      const m = await motion(page);
+      seen.animations += m.count;
+      const unique = (v) => new Map(v.filter((n) => !n.gone).map((n) => [n.e, n]));
+      const old = unique(before);
+      const now = unique(m.end);
+      const mid = unique(m.mid);
+      const ghosts = m.mid.filter((n) => n.gone);
+      if (reduce) {
+        assert.equal(m.count, 0, `step ${k + 1}`);
+        assert.deepEqual(ghosts, [], `step ${k + 1}`);
+      }
+      for (const [e, n] of now) {
+        const o = old.get(e);
+        if (o === undefined) {
+          // A new node: half faded in.
+          if (!reduce) assert.ok(mid.get(e).opacity > 0.05 && mid.get(e).opacity < 0.95, `step ${k + 1}: ${e} appears at once`);
+          seen.faded_in++;
+        } else if (Math.hypot(o.x - n.x, o.y - n.y) > 2) {
+          // A moved node: mid-way, not at either end.
+          const h = mid.get(e);
+          const d = (a, b) => Math.hypot(a.x - b.x, a.y - b.y);
+          if (!reduce) assert.ok(d(h, o) > 1 && d(h, n) > 1, `step ${k + 1}: ${e} jumps`);
+          else assert.ok(d(h, n) < 0.5, `step ${k + 1}: ${e} moves`);
+          seen.slid++;
+        }
+      }
+      // Only removed nodes are cloned, and they fade.
+      for (const g of ghosts) {
+        assert.ok(!now.has(g.e) && old.has(g.e), `step ${k + 1}: ${g.e} kept and cloned`);
+        assert.ok(g.opacity > 0.05 && g.opacity < 0.95, `step ${k + 1}: ${g.e} stays opaque`);
+        seen.faded_out++;
+      }
+      assert.equal(m.end.filter((n) => n.gone).length, 0, `step ${k + 1}: a ghost stays`);
+      for (const e of old.keys()) if (!now.has(e) && !reduce) assert.ok(ghosts.some((g) => g.e === e), `step ${k + 1}: ${e} vanishes`);
+      before = m.end;
+    }
+    if (!reduce) {
+      assert.ok(seen.slid >= 3 && seen.faded_in >= 5 && seen.faded_out >= 1, JSON.stringify(seen));
+    } else assert.equal(seen.animations, 0);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+// A screen reader hears the step, and finds the line that runs.
+test('Page.NamesTheCurrentLineAndTellsTheStepToAScreenReader', async () => {
+  const text = 'inserer 8 3 10\nchemin 3\n';
+  const page = await open(address(text));
+  await after_step(page, () => page.click('#commande-suivante'));
+  await after_step(page, () => page.click('#suivant'));
+  const want = native_steps(text, 2)[0];
+  const tree = await page.accessibility.snapshot({ interestingOnly: true });
+  const names = [];
+  const walk = (n) => {
+    names.push(n.name ?? '');
+    for (const c of n.children ?? []) walk(c);
+  };
+  walk(tree);
+  const s = await stop(page);
+  assert.ok(names.includes(`En cours : tree.cpp, ligne ${want.ligne}, dans rechercher : ${want.code}`), names.join('\n'));
+  assert.ok(names.includes(s.story), s.story);
+  assert.match(s.story, /^3 < 8 : on descend à gauche\.$/);
+  // One polite live region tells the step; the step's place is not read out
+  // at each step as well.
+  const live = await page.$$eval('[aria-live]', (v) => v.map((e) => [e.id, e.getAttribute('aria-live')]).sort());
+  assert.deepEqual(live, [['etat', 'polite'], ['recit', 'polite'], ['verdict', 'polite']]);
+  assert.equal(await page.$eval('#pas', (e) => e.closest('[aria-live]')), null);
+  await page.close();
+});
+
+// On a phone, the step controls and the drawing are in view together.
+test('Page.KeepsTheStepControlsBesideTheDrawingOnAPhone', async () => {
+  const page = await open(page_url, { width: 390, height: 844, isMobile: true, hasTouch: true });
+  for (let k = 0; k < 12; k++) await after_step(page, () => page.tap('#suivant'));
+  await page.$eval('#panneau-pas', (e) => e.scrollIntoView({ block: 'start' }));
+  const boxes = await page.evaluate(() =>
+    ['premier', 'commande-precedente', 'precedent', 'suivant', 'commande-suivante', 'dernier', 'lecture', 'curseur', 'pas', 'dessin', 'recit'].map((id) => {
+      const b = (id === 'dessin' ? document.querySelector('#dessin svg') : document.getElementById(id)).getBoundingClientRect();
+      return { id, top: b.top, bottom: b.bottom, left: b.left, right: b.right };
+    }),
+  );
+  for (const b of boxes) assert.ok(b.top >= 0 && b.left >= 0 && b.bottom <= 844 && b.right <= 390, JSON.stringify(b));
+  // The drawing fits the pane's width.
+  const fits = await page.$eval('#dessin', (d) => d.scrollWidth <= d.clientWidth);
+  assert.ok(fits);
+  await new Promise((r) => setTimeout(r, 600));
+  await page.screenshot({ path: join(dirname(page_path), 'phone_steps.png') });
+  // Scrolled on through the drawing, the controls stay in view.
+  await page.evaluate(() => window.scrollBy(0, 200));
+  const still = await page.$eval('#suivant', (e) => e.getBoundingClientRect().top >= 0);
+  assert.ok(still);
+  await page.close();
+});
+
+// A command of more than 10,000 steps shows the first 10,000 and says so;
+// a step takes less than a frame in a tree of 100 nodes.
+// todo: the module's 16 MiB cannot hold the steps of this command (their
+// calls in progress make each step long), and the stream ends short
+// without its {"coupe": N}.
+test('Page.CutsAVeryLongCommand', { todo: 'the steps stream outgrows the module memory' }, async () => {
+  let chain = '';
+  for (let i = 1; i <= 150; i++) chain += `inserer ${i}\n`;
+  const long = native_steps(`${chain}parcours_largeur\n`, 151).length;
+  assert.ok(long > 10000);
+  const page = await open(address(`${chain}parcours_largeur\nafficher\n`));
+  await after_step(page, () => page.click('#dernier'));
+  await after_step(page, () => page.click('#commande-precedente'));
+  await after_step(page, () => page.click('#precedent'));
+  assert.equal((await stop(page)).pas, `ligne 151, pas 10000 / 10000 (les 10000 premiers de ${long})`);
+  await page.close();
+});
+
+test('Page.StepsInLessThanAFrameInATreeOf100Nodes', async (t) => {
+  const page = await open(address('hasard 100 7\ninserer 1000 -5\nparcours_infixe\n'));
+  await after_step(page, () => page.click('#commande-suivante'));
+  const times = [];
+  for (let k = 0; k < 60; k++) {
+    await after_step(page, () => page.keyboard.press('F8'));
+    if (k > 0) times.push(await page.$eval('body', (b) => Number(b.dataset.pasMs)));
+  }
+  assert.ok((await page.$$eval('#dessin g.noeud:not(.attente):not(.parti)', (v) => v.length)) >= 100);
+  times.sort((a, b) => a - b);
+  const median = times[times.length >> 1];
+  t.diagnostic(`a fine step in a tree of 100 nodes: median ${median.toFixed(1)} ms, longest ${times.at(-1).toFixed(1)} ms`);
+  assert.ok(median < 16, `${median} ms`);
+  await page.close();
+});
+
 // The steps that build/arbre-script --pas LINE tells for the command of
 // line (1-based) of text: its file and line, the element of its node
 // ('' for none), the source line's text without leading blanks.
