@@ -4,7 +4,7 @@
 //   ARBREB_PAGE=<page.html> ARBREB_SCRIPT_PROGRAM=<arbre-script> ARBREB_SOURCE_DIR=<dir> node --test test_page.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -18,13 +18,17 @@ const page_url = pathToFileURL(page_path).href;
 const transcript = readFileSync(join(source, 'tests/data/transcript.txt'), 'utf8');
 const demonstration = readFileSync(join(source, 'examples/demonstration.txt'), 'utf8');
 
+// Every temporary folder of the tests, Chromium's included, in one that
+// goes at the end.
+const scratch = mkdtempSync(join(tmpdir(), 'arbre-page-tests-'));
 let browser;
 const requests = []; // every request that any page of the tests made
 before(async () => {
-  browser = await launch();
+  browser = await launch([], scratch);
 });
 after(async () => {
   await browser.close();
+  rmSync(scratch, { recursive: true, force: true });
 });
 
 // Opens url in a new tab, once its first run has ended; each tab in a
@@ -185,6 +189,9 @@ test('Page.OpensOnTheDemonstrationByteForByte', async (t) => {
   assert.equal(await page.$eval('#editeur', (e) => e.value), demonstration);
   const times = await page.$eval('body', (b) => ({ ready: Number(b.dataset.pretMs), run: Number(b.dataset.dureeMs) }));
   t.diagnostic(`page ${statSync(page_path).size} bytes; ready in ${times.ready.toFixed(1)} ms; demonstration run in ${times.run.toFixed(1)} ms`);
+  assert.ok(times.run < 50, `the demonstration ran in ${times.run} ms`);
+  // The first view shows a tree, not the empty one that the script ends with.
+  assert.ok((await page.$$('#dessin g.noeud')).length > 0);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -455,7 +462,7 @@ test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
 // The last drawing that build/arbre-script -d writes for text and a final
 // "afficher": the tree at the end of text, as the program lays it out.
 function native_drawing(text) {
-  const folder = mkdtempSync(join(tmpdir(), 'arbre-dessins-'));
+  const folder = mkdtempSync(join(scratch, 'arbre-dessins-'));
   spawnSync(program, ['-d', folder, '-'], { input: `${text}\nafficher\n`, encoding: 'utf8' });
   const last = readdirSync(folder).filter((n) => n.endsWith('.svg')).sort().pop();
   return readFileSync(join(folder, last), 'utf8');
@@ -929,7 +936,7 @@ test('Page.PlaysTheFineStepsFromTheBeginningAgainAndPauses', async () => {
 });
 
 test('Page.DownloadsTheDrawingAsSvgAndTexWithoutARequest', async () => {
-  const folder = mkdtempSync(join(tmpdir(), 'arbre-telechargements-'));
+  const folder = mkdtempSync(join(scratch, 'arbre-telechargements-'));
   const page = await open(address('inserer 8 3 10 -2147483648\nafficher\n'));
   const cdp = await browser.target().createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, browserContextId: page.browserContext().id });
@@ -1162,7 +1169,7 @@ test('Page.SaysWhenARunExhaustsMemoryOrStackAndRecovers', async () => {
   await page.close();
 
   // A browser with a small stack cannot draw the 10,000-level chain.
-  const small = await launch(['--js-flags=--stack-size=100']);
+  const small = await launch(['--js-flags=--stack-size=100'], scratch);
   try {
     const tight = await open(page_url, undefined, small);
     let chain = '';
@@ -1179,7 +1186,7 @@ test('Page.SaysWhenARunExhaustsMemoryOrStackAndRecovers', async () => {
 });
 
 test('Page.WorksAloneInAnEmptyFolder', async () => {
-  const alone = join(mkdtempSync(join(tmpdir(), 'arbre-page-')), 'arbre-script.html');
+  const alone = join(mkdtempSync(join(scratch, 'arbre-page-')), 'arbre-script.html');
   copyFileSync(page_path, alone);
   const page = await open(pathToFileURL(alone).href);
   assert.equal((await shown(page)).all, transcript);
