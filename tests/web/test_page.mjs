@@ -1204,11 +1204,14 @@ test('Page.StacksItsPanesOnANarrowScreenAndAtDoubleZoom', async () => {
     assert.ok(wide, 'no sideways scrolling of the page');
     await page.close();
   }
-  // The README's picture: a lesson stepped to a search, its path marked.
+  // The README's picture: a lesson stepped into a search, its line of code
+  // marked and its node ringed.
   const lesson = readFileSync(join(source, 'examples', 'search_path.txt'), 'utf8');
   const page = await open(address(lesson), { width: 1500, height: 950 });
-  for (let k = 0; k < 5; k++) await after_step(page, () => page.click('#commande-suivante'));
-  assert.match(await page.$eval('#recit', (e) => e.textContent), /^chemin 7: /);
+  for (let k = 0; k < 4; k++) await after_step(page, () => page.click('#commande-suivante'));
+  for (let k = 0; k < 5; k++) await after_step(page, () => page.click('#suivant'));
+  assert.match(await page.$eval('#pas', (e) => e.textContent), /^ligne 8, pas 5 \//);
+  assert.equal(await page.$$eval('#dessin g.ici', (v) => v.length), 1);
   await new Promise((r) => setTimeout(r, 700)); // the nodes at rest
   await page.screenshot({ path: join(dirname(page_path), 'page.png') });
   await page.close();
