@@ -9,7 +9,6 @@
 // balanced_depth, the same figure for a perfectly balanced tree of n nodes.
 #include "arbreB.h"
 #include "figure.h"
-#include "script.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +23,7 @@
 #include <search.h>
 #include <set>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <vector>
 
@@ -318,28 +318,10 @@ void script_direct(benchmark::State &st)
     per_element(st, k.present.size());
 }
 
-void script_read(benchmark::State &st)
-{
-    const auto k = keys(st.range(0));
-    std::FILE *f = std::tmpfile();
-    for (std::size_t i = 0; i < k.present.size(); i++)
-        std::fprintf(
-            f, i % 1000 == 0 ? "%sinserer %d" : "%s %d", i % 1000 == 0 && i > 0 ? "\n" : "", k.present[i]);
-    std::fputs("\ncardinal\n", f);
-    for (auto _ : st) {
-        std::rewind(f);
-        fresh_heap();
-        if (executer_script(f, "bench") != 0)
-            st.SkipWithError("the script failed");
-    }
-    std::fclose(f);
-    per_element(st, k.present.size());
-}
-
 // A whole run of a program, its output to /dev/null.
-void program(benchmark::State &st, const char *path)
+void run(benchmark::State &st, char *const *argv)
 {
-    char *const argv[] = {const_cast<char *>(path), nullptr}; // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    const char *path = argv[0];
     for (auto _ : st) {
         pid_t pid = 0;
         int status = 0;
@@ -349,6 +331,39 @@ void program(benchmark::State &st, const char *path)
             break;
         }
     }
+}
+
+void program(benchmark::State &st, const char *path)
+{
+    char *const argv[] = {const_cast<char *>(path), nullptr}; // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    run(st, argv);
+}
+
+// The same script run by arbre-script, whose interpreter hears the module's
+// steps; with pas, those of its last insertion line are written as well.
+void script_read(benchmark::State &st, bool pas)
+{
+    const auto k = keys(st.range(0));
+    char name[] = "/tmp/arbre_bench_XXXXXX";
+    const int fd = mkstemp(name);
+    std::FILE *f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (f == nullptr) {
+        st.SkipWithError("no temporary file");
+        return;
+    }
+    for (std::size_t i = 0; i < k.present.size(); i++)
+        std::fprintf(
+            f, i % 1000 == 0 ? "%sinserer %d" : "%s %d", i % 1000 == 0 && i > 0 ? "\n" : "", k.present[i]);
+    std::fputs("\ncardinal\n", f);
+    std::fclose(f);
+    std::string line = std::to_string((k.present.size() + 999) / 1000);
+    std::string program = ARBREB_SCRIPT_PROGRAM;
+    std::string option = "--pas";
+    char *const plain[] = {program.data(), name, nullptr};
+    char *const traced[] = {program.data(), option.data(), line.data(), name, nullptr};
+    run(st, pas ? traced : plain);
+    std::remove(name);
+    per_element(st, k.present.size());
 }
 
 void sizes(benchmark::internal::Benchmark *b)
@@ -387,7 +402,8 @@ BENCHMARK_CAPTURE(walk, largeur_chain, parcours_largeur, true)->Arg(10000)->Unit
 BENCHMARK_CAPTURE(top_down, random, false)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(top_down, chain, true)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(script_direct)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(script_read)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(script_read, plain, false)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(script_read, pas, true)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(program, arbre, ARBREB_PROGRAM)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(program, floor, ARBREB_FLOOR)->Unit(benchmark::kMicrosecond);
 

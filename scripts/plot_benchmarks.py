@@ -69,10 +69,12 @@ for name, title in [("walk/prefixe", "parcours_prefixe"), ("walk/largeur", "parc
     for n in sizes:
         if ns(name, n):
             lines.append(f"| {title} | {n:,} | {cell(ns(name, n))} | – | – | – | – |")
-for n in sizes:
-    d, s = ns("script_direct", n), ns("script_read", n)
-    if d and s:
-        lines.append(f"| insertion through arbre-script | {n:,} | {cell(s)} | – | – | {s / d:.2f} of direct calls | – |")
+for name, title in [("script_read/plain", "insertion through arbre-script"),
+                    ("script_read/pas", "the same, with --pas on its last insertion line")]:
+    for n in sizes:
+        d, s = ns("script_direct", n), ns(name, n)
+        if d and s:
+            lines.append(f"| {title} | {n:,} | {cell(s)} | – | – | {s / d:.2f} of direct calls | – |")
 times = "\n".join(lines)
 
 lines = ["| n | arbreB mean depth | balanced tree mean depth | heap bytes per element: arbreB | std::set | tsearch |",

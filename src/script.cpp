@@ -56,17 +56,17 @@ struct Etat {
     bool montre_pas = false;
     bool chemin = false;
     std::FILE *pas_texte = nullptr;
-    long nb_pas = 0;           // on the line
-    long appels = 0;           // the module's calls in progress
-    Cadre *pile = nullptr;     // their functions, the outermost first
+    long nb_pas = 0;       // on the line
+    long appels = 0;       // the module's calls in progress
+    Cadre *pile = nullptr; // their functions, the outermost first
     std::size_t nb_cadres = 0;
     std::size_t capacite_cadres = 0;
-    element_t a = 0;           // the element that the command works on
+    element_t a = 0;             // the element that the command works on
     std::size_t nb_elements = 0; // that it takes
-    int cote = 0;              // the last comparison's result
-    bool change = false;       // the last step changed a link, an element or a node
-    std::size_t nb_crees = 0;  // nodes made on the line
-    std::size_t octets_svg = 0; // of the drawings of the line's steps
+    int cote = 0;                // the last comparison's result
+    bool change = false;         // the last step changed a link, an element or a node
+    std::size_t nb_crees = 0;    // nodes made on the line
+    std::size_t octets_svg = 0;  // of the drawings of the line's steps
 };
 
 // The run whose module steps are heard.
@@ -150,14 +150,17 @@ void nommer_cadre(std::FILE *f, const Etat &s, const Cadre &c)
     std::fputc(')', f);
 }
 
-// The callee of a line that holds APPEL: the name before its "(".
+// The callee of a line that holds APPEL: the name before the "(" that
+// opens the call APPEL is an argument of.
 void appele(const char *texte, std::size_t n, char *nom, std::size_t taille)
 {
     nom[0] = '\0';
     const char *fin = std::strstr(texte, "APPEL(");
     if (fin == nullptr || fin > texte + n)
         return;
-    while (fin > texte && (fin[-1] == '&' || fin[-1] == '('))
+    for (int ouvertes = 0; fin > texte && (fin[-1] != '(' || ouvertes > 0); fin--)
+        ouvertes += fin[-1] == ')' ? 1 : fin[-1] == '(' ? -1 : 0;
+    if (fin > texte)
         fin--;
     const char *debut = fin;
     while (debut > texte && (std::isalnum(static_cast<unsigned char>(debut[-1])) != 0 || debut[-1] == '_'))
@@ -165,9 +168,22 @@ void appele(const char *texte, std::size_t n, char *nom, std::size_t taille)
     std::snprintf(nom, taille, "%.*s", static_cast<int>(fin - debut), debut);
 }
 
+// Whether the source line texte, n bytes long, holds motif.
+bool dans_la_ligne(const char *texte, std::size_t n, const char *motif)
+{
+    const char *p = std::strstr(texte, motif);
+    return p != nullptr && p + std::strlen(motif) <= texte + n;
+}
+
 // The step told as a textbook tells it, in French.
-void dire_pas(char *d, std::size_t taille, const Etat &s, genre_pas g, const char *fonction, const noeud_s *n,
-              const char *texte, std::size_t longueur)
+void dire_pas(char *d,
+              std::size_t taille,
+              const Etat &s,
+              genre_pas g,
+              const char *fonction,
+              const noeud_s *n,
+              const char *texte,
+              std::size_t longueur)
 {
     const int e = n != nullptr ? n->e : 0;
     const bool insertion = est(fonction, "inserer");
@@ -175,10 +191,19 @@ void dire_pas(char *d, std::size_t taille, const Etat &s, genre_pas g, const cha
     case genre_pas::compare: {
         const int c = comparer(s.a, e);
         if (c != 0)
-            std::snprintf(d, taille, "%d %c %d : on descend à %s.", s.a, c == 1 ? '<' : '>', e,
+            std::snprintf(d,
+                          taille,
+                          "%d %c %d : on descend à %s.",
+                          s.a,
+                          c == 1 ? '<' : '>',
+                          e,
                           c == 1 ? "gauche" : "droite");
         else
-            std::snprintf(d, taille, "%d = %d : %s.", s.a, e,
+            std::snprintf(d,
+                          taille,
+                          "%d = %d : %s.",
+                          s.a,
+                          e,
                           insertion ? "déjà dans l'arbre, rien ne change" : "trouvé");
         return;
     }
@@ -191,13 +216,21 @@ void dire_pas(char *d, std::size_t taille, const Etat &s, genre_pas g, const cha
                 std::snprintf(d, taille, "%d a un seul enfant, %d, qui prend sa place.", e, z->e);
             else
                 std::snprintf(d, taille, "%d est une feuille : on la retire.", e);
+        } else if (est(fonction, "predecesseur") && n != nullptr &&
+                   dans_la_ligne(texte, longueur, "->parent")) {
+            std::snprintf(d, taille, "on remonte à %d.", e);
         } else if (est(fonction, "predecesseur") && n != nullptr && n->gauche != nullptr) {
             std::snprintf(d, taille, "%d a un sous-arbre gauche : son prédécesseur en est le maximum.", e);
         } else if (est(fonction, "predecesseur") && n != nullptr) {
-            std::snprintf(d, taille, "on remonte à %d.", e);
+            std::snprintf(
+                d, taille, "%d n'a pas de sous-arbre gauche : on remonte tant qu'on vient de la gauche.", e);
         } else if (std::strncmp(fonction, "rotation_", 9) == 0 && n != nullptr) {
             const bool droite = est(fonction, "rotation_droite");
-            std::snprintf(d, taille, "rotation %s en %d : %d monte.", droite ? "droite" : "gauche", e,
+            std::snprintf(d,
+                          taille,
+                          "rotation %s en %d : %d monte.",
+                          droite ? "droite" : "gauche",
+                          e,
                           (droite ? n->gauche : n->droite)->e);
         } else if (n != nullptr) {
             std::snprintf(d, taille, "on passe à %d.", e);
@@ -206,13 +239,13 @@ void dire_pas(char *d, std::size_t taille, const Etat &s, genre_pas g, const cha
         }
         return;
     case genre_pas::cree:
-        std::snprintf(d, taille, "on crée le nœud de %d%s.", e,
-                      s.x == nullptr ? ", qui devient la racine" : "");
+        std::snprintf(
+            d, taille, "on crée le nœud de %d%s.", e, s.x == nullptr ? ", qui devient la racine" : "");
         return;
     case genre_pas::lien:
         if (insertion && n != nullptr && n->parent != nullptr)
-            std::snprintf(d, taille, "%d est placé à %s de %d.", e, s.cote == 1 ? "gauche" : "droite",
-                          n->parent->e);
+            std::snprintf(
+                d, taille, "%d est placé à %s de %d.", e, s.cote == 1 ? "gauche" : "droite", n->parent->e);
         else if (n != nullptr)
             std::snprintf(d, taille, "le sous-arbre de %d est raccroché.", e);
         else
@@ -220,8 +253,12 @@ void dire_pas(char *d, std::size_t taille, const Etat &s, genre_pas g, const cha
         return;
     case genre_pas::copie:
         if (est(fonction, "supprimer") && s.nb_cadres > 0)
-            std::snprintf(d, taille, "%d a deux enfants : on copie son prédécesseur %d, puis on retire le nœud de %d.",
-                          s.pile[s.nb_cadres - 1].e, e, e);
+            std::snprintf(d,
+                          taille,
+                          "%d a deux enfants : on copie son prédécesseur %d, puis on retire le nœud de %d.",
+                          s.pile[s.nb_cadres - 1].e,
+                          e,
+                          e);
         else if (n != nullptr && n->parent != nullptr)
             std::snprintf(d, taille, "%d et %d échangent leurs éléments.", n->parent->e, e);
         return;
@@ -233,10 +270,18 @@ void dire_pas(char *d, std::size_t taille, const Etat &s, genre_pas g, const cha
         return;
     case genre_pas::rend:
         if (n == nullptr)
-            std::snprintf(d, taille, "%s", est(fonction, "predecesseur") ? "pas d'ancêtre plus petit : aucun prédécesseur." : "arbre vide : aucun nœud.");
+            std::snprintf(d,
+                          taille,
+                          "%s",
+                          est(fonction, "predecesseur") ? "pas d'ancêtre plus petit : aucun prédécesseur."
+                                                        : "arbre vide : aucun nœud.");
         else if (est(fonction, "minimum") || est(fonction, "maximum"))
-            std::snprintf(d, taille, "%d n'a pas de fils %s : c'est le %s.", e,
-                          est(fonction, "minimum") ? "gauche" : "droit", fonction);
+            std::snprintf(d,
+                          taille,
+                          "%d n'a pas de fils %s : c'est le %s.",
+                          e,
+                          est(fonction, "minimum") ? "gauche" : "droit",
+                          fonction);
         else if (est(fonction, "predecesseur"))
             std::snprintf(d, taille, "le prédécesseur est %d.", e);
         else
@@ -246,9 +291,9 @@ void dire_pas(char *d, std::size_t taille, const Etat &s, genre_pas g, const cha
         char nom[32];
         appele(texte, longueur, nom, sizeof nom);
         const char *cote = nullptr;
-        if (std::strstr(texte, "->gauche") != nullptr && std::strstr(texte, "->gauche") < texte + longueur)
+        if (dans_la_ligne(texte, longueur, "->gauche"))
             cote = "gauche";
-        else if (std::strstr(texte, "->droite") != nullptr && std::strstr(texte, "->droite") < texte + longueur)
+        else if (dans_la_ligne(texte, longueur, "->droite"))
             cote = "droit";
         if (cote != nullptr && n != nullptr)
             std::snprintf(d, taille, "on appelle %s sur le sous-arbre %s de %d.", nom, cote, e);
@@ -261,7 +306,8 @@ void dire_pas(char *d, std::size_t taille, const Etat &s, genre_pas g, const cha
     }
 }
 
-const char *const noms_genres[] = {"appel", "compare", "va", "cree", "lien", "copie", "libere", "ecrit", "rend"};
+const char *const noms_genres[] = {
+    "appel", "compare", "va", "cree", "lien", "copie", "libere", "ecrit", "rend"};
 
 // texte as a JSON string.
 void ecrire_json(std::FILE *f, const char *texte, std::size_t n)
@@ -282,10 +328,10 @@ void ecrire_json(std::FILE *f, const char *texte, std::size_t n)
 // Every child's parent is its node: not so in the middle of a rotation.
 bool bien_lie(const noeud_s *x)
 {
-    for (const noeud_s *c : {x->gauche, x->droite})
-        if (c != nullptr && (c->parent != x || !bien_lie(c)))
-            return false;
-    return true;
+    const noeud_s *g = x->gauche;
+    const noeud_s *d = x->droite;
+    return (g == nullptr || (g->parent == x && bien_lie(g))) &&
+           (d == nullptr || (d->parent == x && bien_lie(d)));
 }
 
 // The steps that the page shows in full, and the drawings they may carry.
@@ -294,12 +340,22 @@ constexpr std::size_t octets_svg_max = std::size_t{8} << 20;
 
 // The step as a JSON line: its line, its node, the calls in progress, the
 // step told, and the tree when it changed and holds together.
-void ecrire_pas_page(Etat &s, genre_pas g, const char *fichier, int ligne, const char *fonction,
-                     const noeud_s *n, const char *texte, std::size_t longueur)
+void ecrire_pas_page(Etat &s,
+                     genre_pas g,
+                     const char *fichier,
+                     int ligne,
+                     const char *fonction,
+                     const noeud_s *n,
+                     const char *texte,
+                     std::size_t longueur)
 {
     std::FILE *f = s.o.pas;
-    std::fprintf(f, "{\"fichier\":\"%s\",\"ligne\":%d,\"fonction\":\"%s\",\"genre\":\"%s\",\"element\":", fichier,
-                 ligne, fonction, noms_genres[static_cast<int>(g)]);
+    std::fprintf(f,
+                 R"({"fichier":"%s","ligne":%d,"fonction":"%s","genre":"%s","element":)",
+                 fichier,
+                 ligne,
+                 fonction,
+                 noms_genres[static_cast<int>(g)]);
     if (n != nullptr)
         std::fprintf(f, "%d", n->e);
     else
@@ -399,7 +455,11 @@ void entendre(Etat &s, genre_pas g, const char *fichier, int ligne, const char *
     }
     if (g == genre_pas::appel)
         s.appels++;
-    s.change = g == genre_pas::cree || g == genre_pas::lien || g == genre_pas::copie || g == genre_pas::libere;
+    // In the middle of a rotation the links do not make a tree: its drawing
+    // waits for the end.
+    const bool rotation = std::strncmp(fonction, "rotation_", 9) == 0;
+    s.change = g == genre_pas::cree || (g == genre_pas::lien && !rotation) || g == genre_pas::copie ||
+               g == genre_pas::libere;
 }
 
 // "nom:line: texte", then ": " and the quoted mot, then apres.
@@ -578,7 +638,8 @@ void tourner(Etat &s, const commande_s &c, element_t a)
         probleme(s, impossible, "profondeur maximale depassee", a);
         return;
     }
-    raconter(s, "%d monte, %d descend a %s", (droite ? y->gauche : y->droite)->e, a, droite ? "droite" : "gauche");
+    raconter(
+        s, "%d monte, %d descend a %s", (droite ? y->gauche : y->droite)->e, a, droite ? "droite" : "gauche");
     droite ? rotation_droite(y) : rotation_gauche(y);
     montrer(s, c.nom, &a);
 }

@@ -33,7 +33,8 @@ void aide()
                "                        creant s'il manque\n"
                "  -p, --pas LIGNE       ecrit aussi, apres la sortie de la ligne LIGNE du\n"
                "                        script, chaque pas du module qu'elle a fait: le\n"
-               "                        fichier et la ligne du code, le noeud, le code\n"
+               "                        fichier et le numero de la ligne du code, le\n"
+               "                        noeud ou [], et le texte de cette ligne\n"
                "  --exercices GRAINE    ecrit les dix exercices que fixe GRAINE, de 0 a\n"
                "                        4294967295: pour chacun, le script d'un arbre, une\n"
                "                        question et la commande qui y repond\n"
@@ -141,10 +142,11 @@ int main(int argc, char **argv)
         }
         if (est(argument, "-p", "--pas")) {
             std::int64_t ligne = 0;
-            if (++i == argc || argv[i][0] < '0' || argv[i][0] > '9' || !lire_entier(argv[i], 1, INT64_MAX, ligne)) {
+            if (++i == argc || argv[i][0] < '0' || argv[i][0] > '9' ||
+                !lire_entier(argv[i], 1, INT32_MAX, ligne)) {
                 std::fputs("arbre-script: --pas: ligne invalide: ", stderr);
                 citer(stderr, i < argc ? argv[i] : "");
-                std::fputs(" (un numero de ligne, de 1 au nombre de lignes)\n", stderr);
+                std::fputs(" (un numero de ligne, de 1 a 2147483647)\n", stderr);
                 return 2;
             }
             o.ligne_pas = static_cast<long>(ligne);

@@ -42,7 +42,7 @@ inline const noeud_s *noeud_du_pas(noeud_s *const *px)
 {
     return *px;
 }
-inline const noeud_s *noeud_du_pas(element_t)
+inline const noeud_s *noeud_du_pas(element_t /*a*/)
 {
     return nullptr;
 }

@@ -1,3 +1,6 @@
+// The tree's operations. A word in capitals marks the step that its line
+// takes, for the interpreter that traces them (trace.h); in the plain
+// library it is the expression it wraps, and nothing else.
 #include "arbreB.h"
 #include "trace.h"
 

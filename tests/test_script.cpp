@@ -893,6 +893,38 @@ TEST(Script, TracesTheLineThatIsAsked)
     EXPECT_EQ(traced(text, 2).story, expected[1].first + "\n");
 }
 
+// Each case of the story, told by what the line's steps did.
+TEST(Script, TellsEachCaseAsItsStepsGo)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"inserer 5 3\ninserer 5 7\n", "inserer: 1 elements inseres.\n"},
+        {"inserer 5 3 1\nsupprimer 3\n",
+         "supprimer 3: 3 < 5, a gauche; 3 trouve; un enfant: 1 prend sa place.\n"},
+        {"inserer 5 3 8 9\nsupprimer 8\n",
+         "supprimer 8: 8 > 5, a droite; 8 trouve; un enfant: 9 prend sa place.\n"},
+        {"inserer 5 3 8\nsupprimer 3\n",
+         "supprimer 3: 3 < 5, a gauche; 3 trouve; une feuille: elle s'en va.\n"},
+        {"inserer 8 3 10 1 6\npredecesseur 8\n",
+         "predecesseur 8: 8 trouve; le plus grand de son sous-arbre gauche: 6.\n"},
+        {"inserer 8 3 10 1 6\ninserer 6\n",
+         "inserer 6: 6 < 8, a gauche; 6 > 3, a droite; 6 trouve; deja dans l'arbre.\n"},
+        {"vider\ninserer 4\n", "inserer 4: 4 a la racine.\n"},
+        {"inserer 4\nminimum\n", "minimum: a gauche jusqu'au bout: 4.\n"},
+        {"vider\nmaximum\n", "maximum: arbre vide: aucun.\n"},
+    };
+    for (const auto &[text, story] : cases)
+        EXPECT_EQ(traced(text, 2).story, story) << text;
+    // The forest drawing carries the same marks as the SVG.
+    const Traced t = traced("inserer 8 3 10 1 6\nchemin 6\n", 2);
+    EXPECT_EQ(highlighted(t.svg), (std::vector<element_t>{3, 6, 8}));
+    for (const element_t a : {1, 3, 6, 8, 10}) {
+        const std::string node = "[$" + std::to_string(a) + "$";
+        const std::size_t at = t.tex.find(node);
+        ASSERT_NE(at, std::string::npos) << a;
+        EXPECT_EQ(t.tex[at + node.size()] == ',', a != 1 && a != 10) << a << ": " << t.tex;
+    }
+}
+
 TEST(Script, RandomScriptsAgreeWithDirectCalls)
 {
     for (const unsigned seed : {1U, 2U, 3U, 20261222U}) {

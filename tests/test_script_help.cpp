@@ -347,4 +347,21 @@ TEST(ScriptTerminal, IsQuietWhenTheScriptIsAFile)
     EXPECT_EQ(t.screen("(never)"), "");
 }
 
+// At a terminal, the steps of the line asked for come as soon as it has
+// run, before the next prompt.
+TEST(ScriptTerminal, WritesTheStepsOfTheLineAskedForOnceItIsEntered)
+{
+    TerminalSession t({"-p", "2"});
+    t.screen("> ");
+    t.type("inserer 7\n");
+    t.screen("7\n> ");
+    t.type("chemin 7\n");
+    const std::string steps = "chemin 7: 7\nPas de la ligne 2: chemin 7\n  tree.cpp:";
+    EXPECT_EQ(t.output(steps.size()).substr(0, steps.size()), steps);
+    t.screen("7\n> ");
+    t.type("\x04");
+    t.screen("> \n");
+    EXPECT_TRUE(exited_with(t.status(), 0));
+}
+
 } // namespace

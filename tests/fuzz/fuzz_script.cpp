@@ -30,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *d, std::size_t n)
     options_script o;
     o.etapes = n > 0 && d[0] % 2 == 1;
     o.problemes = null_device;
+    // One line's steps for --pas, another's for the page, chosen by the
+    // input.
+    o.ligne_pas = n > 1 ? d[1] % 8 : 0;
+    o.ligne_suivie = n > 2 ? d[2] % 8 : 0;
+    o.recit = o.dessin_svg = o.dessin_tex = o.pas = null_device;
     const int status = executer_script(f, "fuzz", o);
     std::fclose(f);
     if (status < 0 || status > 2)

@@ -1,0 +1,17 @@
+# The plain builds hold no trace code, and the interpreter's module does:
+#   cmake -DNM=nm -DPLAIN=a;b -DTRACED=c -P check_plain.cmake
+set(trace_symbols "pas_du_module|pas_suivis|retour_du_module|appel_s")
+foreach(file ${PLAIN})
+  execute_process(COMMAND ${NM} -C ${file} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${file}")
+  endif()
+  string(REGEX MATCH "[^\n]*(${trace_symbols})[^\n]*" found "${symbols}")
+  if(found)
+    message(FATAL_ERROR "${file} holds trace code: ${found}")
+  endif()
+endforeach()
+execute_process(COMMAND ${NM} -C ${TRACED} OUTPUT_VARIABLE symbols)
+if(NOT symbols MATCHES "pas_suivis")
+  message(FATAL_ERROR "${TRACED} tells no step")
+endif()
