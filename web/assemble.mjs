@@ -1,5 +1,6 @@
 // Assembles the page: the template with its style, the interpreter's module
-// and the page's script inline, the examples and the glossary as data, and a
+// and the page's script inline, the examples, the glossary and the module's
+// source (src/tree.cpp, as the steps name it) as data, and a
 // Content-Security-Policy that allows exactly those two inline blocks.
 //   node assemble.mjs <module.js> <page.html>
 import { createHash } from 'node:crypto';
@@ -29,6 +30,9 @@ const glossary = section
   .filter((line) => line.startsWith('| ') && !line.startsWith('| French') && !line.startsWith('|---'))
   .map((line) => line.split('|').slice(1, -1).map((cell) => cell.trim().replace(/[`"]/g, '')));
 
+// The files that the module's steps name, relative to src/.
+const sources = { 'tree.cpp': read(join(root, 'src', 'tree.cpp')) };
+
 const script = `${read(module_path)}\n${read(join(here, 'page.js'))}`;
 if (script.includes('</script')) throw new Error('the script would end its element early');
 const style = read(join(here, 'page.css'));
@@ -46,5 +50,6 @@ const page = read(join(here, 'page.html'))
   .replace('@STYLE@', () => style)
   .replace('@EXEMPLES@', () => data(examples))
   .replace('@GLOSSAIRE@', () => data(glossary))
+  .replace('@SOURCES@', () => data(sources))
   .replace('@SCRIPT@', () => script);
 writeFileSync(output_path, page);

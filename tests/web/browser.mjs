@@ -1,6 +1,6 @@
 // Debian's Chromium, headless, as the page's tests and measures drive it
 // through puppeteer-core.
-import { accessSync, constants } from 'node:fs';
+import { accessSync, constants, mkdtempSync } from 'node:fs';
 import { delimiter, join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -16,10 +16,13 @@ function chromium() {
   throw new Error('chromium not found on PATH (Debian: apt-get install chromium), or set CHROMIUM');
 }
 
-export function launch(extra = []) {
+// With folder, the profile and Chromium's own temporary files go in it, so
+// that removing it leaves nothing behind.
+export function launch(extra = [], folder = null) {
   return puppeteer.launch({
     executablePath: chromium(),
     headless: true,
+    ...(folder === null ? {} : { userDataDir: mkdtempSync(join(folder, 'profile-')), env: { ...process.env, TMPDIR: folder } }),
     args: [
       '--disable-gpu',
       '--disable-quic',

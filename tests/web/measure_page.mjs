@@ -1,13 +1,17 @@
 // The page's size and times as docs/benchmarks.md reports them: medians of
 // 11 loads in headless Chromium, each in a fresh context, of the time to
-// ready (the help and the demonstration run) and of the demonstration run.
+// ready (the help and the demonstration run) and of the demonstration run;
+// and the median time of a fine step in a tree of 100 nodes, over 60 steps.
 //   node measure_page.mjs <page URL>
-import { statSync } from 'node:fs';
+import { mkdtempSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launch } from './browser.mjs';
 
 const url = process.argv[2];
-const browser = await launch();
+const folder = mkdtempSync(join(tmpdir(), 'arbre-measure-'));
+const browser = await launch([], folder);
 const ready = [];
 const run = [];
 for (let i = 0; i < 11; i++) {
@@ -19,9 +23,26 @@ for (let i = 0; i < 11; i++) {
   run.push(await page.$eval('body', (b) => Number(b.dataset.dureeMs)));
   await context.close();
 }
+// A fine step: from the key to the stop shown, the command already run.
+const script = 'hasard 100 7\ninserer 1000 -5\nparcours_infixe\n';
+const context = await browser.createBrowserContext();
+const page = await context.newPage();
+await page.goto(`${url.split('#')[0]}#script=${Buffer.from(script).toString('base64url')}`);
+await page.waitForFunction(() => Number(document.body.dataset.execution) >= 1);
+const step = [];
+for (let i = 0; i < 61; i++) {
+  const n = await page.$eval('body', (b) => Number(b.dataset.pas ?? 0));
+  await page.keyboard.press('F8');
+  await page.waitForFunction((k) => Number(document.body.dataset.pas) > k, {}, n);
+  if (i > 0) step.push(await page.$eval('body', (b) => Number(b.dataset.pasMs)));
+}
 await browser.close();
+rmSync(folder, { recursive: true, force: true });
 const spread = (v) => {
   const s = [...v].sort((a, b) => a - b);
-  return `${s[5].toFixed(1)} ms (${s[0].toFixed(1)} to ${s[10].toFixed(1)})`;
+  const m = s[s.length >> 1];
+  return `${m.toFixed(1)} ms (${s[0].toFixed(1)} to ${s.at(-1).toFixed(1)})`;
 };
-console.log(`size ${statSync(fileURLToPath(url)).size} bytes; ready ${spread(ready)}; demonstration ${spread(run)}`);
+console.log(
+  `size ${statSync(fileURLToPath(url)).size} bytes; ready ${spread(ready)}; demonstration ${spread(run)}; a fine step in a tree of 100 nodes ${spread(step)}`,
+);

@@ -4,7 +4,7 @@
 //   ARBREB_PAGE=<page.html> ARBREB_SCRIPT_PROGRAM=<arbre-script> ARBREB_SOURCE_DIR=<dir> node --test test_page.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -18,13 +18,17 @@ const page_url = pathToFileURL(page_path).href;
 const transcript = readFileSync(join(source, 'tests/data/transcript.txt'), 'utf8');
 const demonstration = readFileSync(join(source, 'examples/demonstration.txt'), 'utf8');
 
+// Every temporary folder of the tests, Chromium's included, in one that
+// goes at the end.
+const scratch = mkdtempSync(join(tmpdir(), 'arbre-page-tests-'));
 let browser;
 const requests = []; // every request that any page of the tests made
 before(async () => {
-  browser = await launch();
+  browser = await launch([], scratch);
 });
 after(async () => {
   await browser.close();
+  rmSync(scratch, { recursive: true, force: true });
 });
 
 // Opens url in a new tab, once its first run has ended; each tab in a
@@ -57,6 +61,39 @@ async function after_run(page, action) {
 }
 
 // Puts text in the editor: typed when short, pasted when long.
+const stops = (page) => page.$eval('body', (b) => Number(b.dataset.pas ?? 0));
+
+// Waits for the stop that action moves to.
+async function after_step(page, action) {
+  const n = await stops(page);
+  await action();
+  await page.waitForFunction((k) => Number(document.body.dataset.pas) > k, {}, n);
+}
+
+// Presses key, with Shift when shift.
+async function press(page, key, shift = false) {
+  if (shift) await page.keyboard.down('Shift');
+  await page.keyboard.press(key);
+  if (shift) await page.keyboard.up('Shift');
+}
+
+// What the current stop shows: #pas, the marked line of #code, the nodes
+// marked ici, the story, the calls in progress.
+const stop = (page) =>
+  page.evaluate(() => {
+    const l = document.querySelector('#code [aria-current="step"]');
+    return {
+      pas: document.getElementById('pas').textContent,
+      fichier: l?.dataset.fichier ?? null,
+      ligne: l === null ? null : Number(l.dataset.ligne),
+      code: l?.querySelector('code').textContent ?? null,
+      marked: document.querySelectorAll('#code [aria-current]').length,
+      ici: [...document.querySelectorAll('#dessin g.noeud.ici')].map((g) => g.dataset.element),
+      story: document.getElementById('recit').textContent,
+      calls: [...document.querySelectorAll('#pile li')].map((li) => li.textContent),
+    };
+  });
+
 async function write(page, text) {
   await page.$eval('#editeur', (e) => {
     e.value = '';
@@ -152,6 +189,9 @@ test('Page.OpensOnTheDemonstrationByteForByte', async (t) => {
   assert.equal(await page.$eval('#editeur', (e) => e.value), demonstration);
   const times = await page.$eval('body', (b) => ({ ready: Number(b.dataset.pretMs), run: Number(b.dataset.dureeMs) }));
   t.diagnostic(`page ${statSync(page_path).size} bytes; ready in ${times.ready.toFixed(1)} ms; demonstration run in ${times.run.toFixed(1)} ms`);
+  assert.ok(times.run < 50, `the demonstration ran in ${times.run} ms`);
+  // The first view shows a tree, not the empty one that the script ends with.
+  assert.ok((await page.$$('#dessin g.noeud')).length > 0);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -196,30 +236,33 @@ test('Page.ShowsEachProblemInItsPlaceWithALinkToItsLine', async () => {
   await page.close();
 });
 
-test('Page.StepsThroughTheDemonstrationWithKeysAndButtons', async () => {
+test('Page.StepsThroughTheDemonstrationCommandByCommandWithKeysAndButtons', async () => {
   const page = await open();
   // Its first line is its title, a comment; each line after it a command.
   const lines = demonstration.split('\n');
   assert.match(lines[0], /^# /);
-  await page.focus('#editeur');
+  await page.click('#commande-suivante');
+  await page.waitForFunction(() => document.getElementById('pas').textContent !== '');
   for (let k = 0; k < 12; k++) {
-    await after_run(page, () => page.keyboard.press('F8'));
+    if (k > 0) await after_step(page, () => (k % 2 === 0 ? page.click('#commande-suivante') : press(page, 'ArrowRight', true)));
     const cut = lines.slice(0, k + 2).join('\n');
     assert.equal((await shown(page)).all, native(cut).out, `step ${k + 1}`);
     assert.equal(await page.$eval('#numeros .courante', (e) => e.textContent), `\u25B6 ${k + 2}\n`);
     assert.equal(await page.$eval('#marque', (e) => e.hidden), false);
+    assert.equal(await page.$eval('#pas', (e) => e.textContent), `ligne ${k + 2}, après la commande`);
+    // Not every line has run.
+    assert.equal(await page.$eval('#statut-mots', (e) => e.textContent), `exécuté jusqu'à la ligne ${k + 2}`);
   }
   // The last part of what was written is in view.
   const at_end = await page.$eval('#sortie', (e) => e.scrollTop + e.clientHeight >= e.scrollHeight - 2);
   assert.ok(at_end);
-  await after_run(page, () => page.click('#precedent'));
+  // At the last command, the next one is still the last.
+  await after_step(page, () => page.click('#commande-suivante'));
+  assert.equal(await page.$eval('#pas', (e) => e.textContent), 'ligne 13, après la commande');
+  await after_step(page, () => page.click('#commande-precedente'));
   assert.equal((await shown(page)).all, native(lines.slice(0, 12).join('\n')).out);
-  await after_run(page, async () => {
-    await page.keyboard.down('Shift');
-    await page.keyboard.press('F8');
-    await page.keyboard.up('Shift');
-  });
-  assert.equal(await page.$eval('#pas', (e) => e.textContent), 'pas 10 / 12, ligne 11');
+  await after_step(page, () => press(page, 'ArrowLeft', true));
+  assert.equal(await page.$eval('#pas', (e) => e.textContent), 'ligne 11, après la commande');
   // Ctrl+Enter runs the whole script again.
   await after_run(page, async () => {
     await page.keyboard.down('Control');
@@ -371,7 +414,7 @@ test('Page.ShowsAWholeFocusRingOnEveryControl', async () => {
     if (ring.id === 'editeur') await page.screenshot({ path: join(dirname(page_path), 'focus_editor.png') });
     if (ring.id === 'sortie') await page.screenshot({ path: join(dirname(page_path), 'focus_output.png') });
   }
-  for (const id of ['graine', 'commencer', 'exercice', 'reponse', 'verifier', 'exercice-suivant', 'exemples', 'editeur', 'executer', 'precedent', 'suivant', 'etapes', 'partager', 'lien', 'copier', 'sortie', 'probleme'])
+  for (const id of ['graine', 'commencer', 'exercice', 'reponse', 'verifier', 'exercice-suivant', 'exemples', 'editeur', 'executer', 'precedent', 'suivant', 'commande-suivante', 'curseur', 'zoom', 'code', 'etapes', 'partager', 'lien', 'copier', 'sortie', 'probleme'])
     assert.ok(seen.has(id), `${id} reached with Tab`);
   await page.close();
 });
@@ -390,9 +433,13 @@ test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
     'Vérifier',
     'Exercice suivant',
     'Exécuter',
+    'Copier le lien du script',
+    'Début',
+    'Commande précédente',
     'Pas précédent',
     'Pas suivant',
-    'Copier le lien du script',
+    'Commande suivante',
+    'Fin',
     'Lecture',
     'Télécharger .svg',
     'Télécharger .tex',
@@ -415,7 +462,7 @@ test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
 // The last drawing that build/arbre-script -d writes for text and a final
 // "afficher": the tree at the end of text, as the program lays it out.
 function native_drawing(text) {
-  const folder = mkdtempSync(join(tmpdir(), 'arbre-dessins-'));
+  const folder = mkdtempSync(join(scratch, 'arbre-dessins-'));
   spawnSync(program, ['-d', folder, '-'], { input: `${text}\nafficher\n`, encoding: 'utf8' });
   const last = readdirSync(folder).filter((n) => n.endsWith('.svg')).sort().pop();
   return readFileSync(join(folder, last), 'utf8');
@@ -444,15 +491,16 @@ test('Page.DrawsTheTreeAfterEachStepAsTheProgramLaysItOut', async () => {
     assert.deepEqual(geometry(await shown_drawing(page)), geometry(native_drawing(text)), lesson);
     const lines = text.split('\n');
     const commands = lines.flatMap((l, i) => (l !== '' && !l.startsWith('#') ? [i] : []));
-    await page.focus('#editeur');
     for (const line of commands) {
-      await after_run(page, () => page.keyboard.press('F8'));
+      await after_step(page, () => page.click('#commande-suivante'));
       const cut = lines.slice(0, line + 1).join('\n');
       assert.deepEqual(geometry(await shown_drawing(page)), geometry(native_drawing(cut)), `${lesson}: ${lines[line]}`);
-      // The story starts with the command and its element.
+      // The story starts with the command and its element; an ecrire line
+      // tells its text.
       const story = await page.$eval('#recit', (e) => e.textContent);
       const [name, element] = lines[line].split(' ');
-      assert.ok(story.startsWith(name === 'ecrire' || name === 'inserer' && lines[line].split(' ').length > 2 ? name : `${name}${element === undefined ? '' : ` ${element}`}`), `${lines[line]}: ${story}`);
+      if (name === 'ecrire') assert.equal(story, lines[line].slice(7));
+      else assert.ok(story.startsWith(name === 'inserer' && lines[line].split(' ').length > 2 ? name : `${name}${element === undefined ? '' : ` ${element}`}`), `${lines[line]}: ${story}`);
     }
     await page.close();
   }
@@ -462,9 +510,8 @@ test('Page.MarksAndTellsWhatAStepCompared', async () => {
   const text = 'inserer 50 20 80 10 30 25 35\nchemin 25\ninserer 27\nsupprimer 20\nchemin 99\n';
   const page = await open(address(text));
   const steps = [];
-  await page.focus('#editeur');
   for (let k = 0; k < 5; k++) {
-    await after_run(page, () => page.keyboard.press('F8'));
+    await after_step(page, () => page.click('#commande-suivante'));
     steps.push(
       await page.evaluate(() => ({
         story: document.getElementById('recit').textContent,
@@ -496,11 +543,10 @@ test('Page.MovesTheNodesUnlessTheReaderAsksForLessMotion', async () => {
   for (const reduce of [false, true]) {
     const page = await open(address(text));
     if (reduce) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
-    await page.focus('#editeur');
-    await after_run(page, () => page.keyboard.press('F8'));
+    await after_step(page, () => page.click('#commande-suivante'));
     const moving = [];
     for (let k = 0; k < 2; k++) {
-      await after_run(page, () => page.keyboard.press('F8'));
+      await after_step(page, () => page.click('#commande-suivante'));
       moving.push(await page.evaluate(() => document.getAnimations().length));
     }
     if (reduce) assert.deepEqual(moving, [0, 0]);
@@ -509,26 +555,388 @@ test('Page.MovesTheNodesUnlessTheReaderAsksForLessMotion', async () => {
   }
 });
 
-test('Page.PlaysTheStepsAndPauses', async () => {
-  const page = await open(address('inserer 2\ninserer 1\ninserer 3\ncardinal\n'));
+// The nodes of the drawing mid-way through their animations (paused at
+// 250 of 500 ms), then at rest: each one's centre and opacity, by element.
+const motion = (page) =>
+  page.evaluate(async () => {
+    const nodes = () =>
+      [...document.querySelectorAll('#dessin g.noeud')].map((g) => {
+        const b = g.getBoundingClientRect();
+        return { e: g.dataset.element, x: (b.left + b.right) / 2, y: (b.top + b.bottom) / 2, opacity: Number(getComputedStyle(g).opacity), gone: g.classList.contains('parti') };
+      });
+    const running = document.getAnimations();
+    for (const a of running) {
+      a.pause();
+      a.currentTime = 250;
+    }
+    const mid = nodes();
+    for (const a of running) a.finish();
+    // The finished animations' handlers run after this task.
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    return { count: running.length, mid, end: nodes() };
+  });
+
+// Between fine steps, moved nodes slide, new ones fade in, a removed one
+// fades out as the only ghost; under reduced motion nothing moves.
+test('Page.AnimatesTheFineStepsUnlessTheReaderAsksForLessMotion', async () => {
+  const text = 'inserer 4 2 6 1 3\nrotation_droite 4\nsupprimer 1\ninserer 5\n';
+  const total = command_lines(text).reduce((n, l) => n + Math.max(1, native_steps(text, l).length), 0);
+  for (const reduce of [false, true]) {
+    const page = await open(address(text));
+    if (reduce) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await after_step(page, () => page.click('#premier'));
+    let before = (await motion(page)).end;
+    const seen = { slid: 0, faded_in: 0, faded_out: 0, animations: 0 };
+    for (let k = 1; k < total; k++) {
+      await after_step(page, () => page.click('#suivant'));
+      const m = await motion(page);
+      seen.animations += m.count;
+      const unique = (v) => new Map(v.filter((n) => !n.gone).map((n) => [n.e, n]));
+      const old = unique(before);
+      const now = unique(m.end);
+      const mid = unique(m.mid);
+      const ghosts = m.mid.filter((n) => n.gone);
+      if (reduce) {
+        assert.equal(m.count, 0, `step ${k + 1}`);
+        assert.deepEqual(ghosts, [], `step ${k + 1}`);
+      }
+      for (const [e, n] of now) {
+        const o = old.get(e);
+        if (o === undefined) {
+          // A new node: half faded in.
+          if (!reduce) assert.ok(mid.get(e).opacity > 0.05 && mid.get(e).opacity < 0.95, `step ${k + 1}: ${e} appears at once`);
+          seen.faded_in++;
+        } else if (Math.hypot(o.x - n.x, o.y - n.y) > 2) {
+          // A moved node: mid-way, not at either end.
+          const h = mid.get(e);
+          const d = (a, b) => Math.hypot(a.x - b.x, a.y - b.y);
+          if (!reduce) assert.ok(d(h, o) > 1 && d(h, n) > 1, `step ${k + 1}: ${e} jumps`);
+          else assert.ok(d(h, n) < 0.5, `step ${k + 1}: ${e} moves`);
+          seen.slid++;
+        }
+      }
+      // Only removed nodes are cloned, and they fade.
+      for (const g of ghosts) {
+        assert.ok(!now.has(g.e) && old.has(g.e), `step ${k + 1}: ${g.e} kept and cloned`);
+        assert.ok(g.opacity > 0.05 && g.opacity < 0.95, `step ${k + 1}: ${g.e} stays opaque`);
+        seen.faded_out++;
+      }
+      assert.equal(m.end.filter((n) => n.gone).length, 0, `step ${k + 1}: a ghost stays`);
+      for (const e of old.keys()) if (!now.has(e) && !reduce) assert.ok(ghosts.some((g) => g.e === e), `step ${k + 1}: ${e} vanishes`);
+      before = m.end;
+    }
+    if (!reduce) {
+      assert.ok(seen.slid >= 3 && seen.faded_in >= 5 && seen.faded_out >= 1, JSON.stringify(seen));
+    } else assert.equal(seen.animations, 0);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+// A screen reader hears the step, and finds the line that runs.
+test('Page.NamesTheCurrentLineAndTellsTheStepToAScreenReader', async () => {
+  const text = 'inserer 8 3 10\nchemin 3\n';
+  const page = await open(address(text));
+  await after_step(page, () => page.click('#commande-suivante'));
+  await after_step(page, () => page.click('#suivant'));
+  const want = native_steps(text, 2)[0];
+  const tree = await page.accessibility.snapshot({ interestingOnly: true });
+  const names = [];
+  const walk = (n) => {
+    names.push(n.name ?? '');
+    for (const c of n.children ?? []) walk(c);
+  };
+  walk(tree);
+  const s = await stop(page);
+  assert.ok(names.includes(`En cours : tree.cpp, ligne ${want.ligne}, dans rechercher : ${want.code}`), names.join('\n'));
+  assert.ok(names.includes(s.story), s.story);
+  assert.match(s.story, /^3 < 8 : on descend à gauche\.$/);
+  // One polite live region tells the step; the step's place is not read out
+  // at each step as well.
+  const live = await page.$$eval('[aria-live]', (v) => v.map((e) => [e.id, e.getAttribute('aria-live')]).sort());
+  assert.deepEqual(live, [['etat', 'polite'], ['recit', 'polite'], ['verdict', 'polite']]);
+  assert.equal(await page.$eval('#pas', (e) => e.closest('[aria-live]')), null);
+  await page.close();
+});
+
+// On a phone, the step controls and the drawing are in view together.
+test('Page.KeepsTheStepControlsBesideTheDrawingOnAPhone', async () => {
+  const page = await open(page_url, { width: 390, height: 844, isMobile: true, hasTouch: true });
+  for (let k = 0; k < 12; k++) await after_step(page, () => page.tap('#suivant'));
+  await page.$eval('#panneau-pas', (e) => e.scrollIntoView({ block: 'start' }));
+  const boxes = await page.evaluate(() =>
+    ['premier', 'commande-precedente', 'precedent', 'suivant', 'commande-suivante', 'dernier', 'lecture', 'curseur', 'pas', 'dessin', 'recit'].map((id) => {
+      const b = (id === 'dessin' ? document.querySelector('#dessin svg') : document.getElementById(id)).getBoundingClientRect();
+      return { id, top: b.top, bottom: b.bottom, left: b.left, right: b.right };
+    }),
+  );
+  for (const b of boxes) assert.ok(b.top >= 0 && b.left >= 0 && b.bottom <= 844 && b.right <= 390, JSON.stringify(b));
+  // The drawing fits the pane's width.
+  const fits = await page.$eval('#dessin', (d) => d.scrollWidth <= d.clientWidth);
+  assert.ok(fits);
+  await new Promise((r) => setTimeout(r, 600));
+  await page.screenshot({ path: join(dirname(page_path), 'phone_steps.png') });
+  // Scrolled on through the drawing, the controls stay in view.
+  await page.evaluate(() => window.scrollBy(0, 200));
+  const still = await page.$eval('#suivant', (e) => e.getBoundingClientRect().top >= 0);
+  assert.ok(still);
+  await page.close();
+});
+
+// A command of more than 10,000 steps shows the first 10,000 and says so;
+// a step takes less than a frame in a tree of 100 nodes.
+// todo: the module's 16 MiB cannot hold the steps of this command (their
+// calls in progress make each step long), and the stream ends short
+// without its {"coupe": N}.
+test('Page.CutsAVeryLongCommand', { todo: 'the steps stream outgrows the module memory' }, async () => {
+  let chain = '';
+  for (let i = 1; i <= 150; i++) chain += `inserer ${i}\n`;
+  const long = native_steps(`${chain}parcours_largeur\n`, 151).length;
+  assert.ok(long > 10000);
+  const page = await open(address(`${chain}parcours_largeur\nafficher\n`));
+  await after_step(page, () => page.click('#dernier'));
+  await after_step(page, () => page.click('#commande-precedente'));
+  await after_step(page, () => page.click('#precedent'));
+  assert.equal((await stop(page)).pas, `ligne 151, pas 10000 / 10000 (les 10000 premiers de ${long})`);
+  await page.close();
+});
+
+test('Page.StepsInLessThanAFrameInATreeOf100Nodes', async (t) => {
+  const page = await open(address('hasard 100 7\ninserer 1000 -5\nparcours_infixe\n'));
+  await after_step(page, () => page.click('#commande-suivante'));
+  const times = [];
+  for (let k = 0; k < 60; k++) {
+    await after_step(page, () => page.keyboard.press('F8'));
+    if (k > 0) times.push(await page.$eval('body', (b) => Number(b.dataset.pasMs)));
+  }
+  assert.ok((await page.$$eval('#dessin g.noeud:not(.attente):not(.parti)', (v) => v.length)) >= 100);
+  times.sort((a, b) => a - b);
+  const median = times[times.length >> 1];
+  t.diagnostic(`a fine step in a tree of 100 nodes: median ${median.toFixed(1)} ms, longest ${times.at(-1).toFixed(1)} ms`);
+  assert.ok(median < 16, `${median} ms`);
+  await page.close();
+});
+
+// The steps that build/arbre-script --pas LINE tells for the command of
+// line (1-based) of text: its file and line, the element of its node
+// ('' for none), the source line's text without leading blanks.
+function native_steps(text, line) {
+  const out = spawnSync(program, ['--pas', String(line), '-'], { input: text, encoding: 'utf8', maxBuffer: 1 << 28 }).stdout.split('\n');
+  const i = out.findIndex((l) => l.startsWith(`Pas de la ligne ${line}: `));
+  assert.ok(i >= 0, `no steps told for line ${line}`);
+  const steps = [];
+  for (const l of out.slice(i + 1)) {
+    const m = /^ {2}([\w.]+):(\d+) \[(-?\d*)\] (.*)$/.exec(l);
+    if (m === null) break;
+    steps.push({ fichier: m[1], ligne: Number(m[2]), element: m[3], code: m[4] });
+  }
+  return steps;
+}
+
+const command_lines = (text) =>
+  text.split('\n').flatMap((l, i) => (l.trim() !== '' && !l.trim().startsWith('#') ? [i + 1] : []));
+
+// Every fine step of every line, with the buttons and the keys that a
+// learner uses, is the program's own step: the line of code marked, its
+// file and its text, and the node of the step.
+test('Page.StepsThroughEachLinesFineStepsAsTheProgramTellsThem', async () => {
+  const src = readFileSync(join(source, 'src/tree.cpp'), 'utf8').split('\n');
+  for (const lesson of ['demonstration.txt', 'removal_two_children.txt', 'four_walks.txt']) {
+    const text = readFileSync(join(source, 'examples', lesson), 'utf8');
+    const page = await open(address(text));
+    let k = 0;
+    for (const line of command_lines(text)) {
+      const want = native_steps(text, line);
+      const count = Math.max(1, want.length);
+      for (let f = 0; f < count; f++, k++) {
+        // F8 from the editor, the arrow key from the code, or the button.
+        const how = k % 3;
+        if (how < 2) await page.focus(how === 0 ? '#editeur' : '#code');
+        await after_step(page, () => (how === 0 ? page.keyboard.press('F8') : how === 1 ? page.keyboard.press('ArrowRight') : page.click('#suivant')));
+        const got = await stop(page);
+        const where = `${lesson}, line ${line}, step ${f + 1}`;
+        assert.equal(got.pas, `ligne ${line}, pas ${f + 1} / ${count}`, where);
+        if (want.length === 0) {
+          assert.deepEqual([got.marked, got.ici], [0, []], where);
+          continue;
+        }
+        const w = want[f];
+        assert.deepEqual([got.fichier, got.ligne, got.code.trimStart()], [w.fichier, w.ligne, w.code], where);
+        assert.equal(got.code, src[w.ligne - 1], where);
+        assert.equal(got.marked, 1, where);
+        if (w.element === '') assert.deepEqual(got.ici, [], where);
+        else {
+          assert.ok(got.ici.length >= 1, `${where}: no node marked ici`);
+          assert.deepEqual([...new Set(got.ici)], [w.element], where);
+        }
+        assert.ok(got.calls.length >= 1, where);
+        assert.notEqual(got.story, '', where);
+      }
+    }
+    // Past the last step, the last step stays.
+    const last = await stop(page);
+    await after_step(page, () => page.keyboard.press('F8'));
+    assert.deepEqual(await stop(page), last);
+    assert.doesNotMatch(last.pas, /NaN|undefined/);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+// #code holds the module's source as it was built: each line its file's
+// exact line under its number, only the functions of the current command.
+test('Page.ShowsTheModulesCodeLineForLine', async () => {
+  const src = readFileSync(join(source, 'src/tree.cpp'), 'utf8').split('\n');
+  const text = 'inserer 50 30 70 20 40\nsupprimer 30\nrotation_gauche 50\nparcours_postfixe\n';
+  const page = await open(address(text));
+  const seen = new Set();
+  for (const line of command_lines(text)) {
+    await after_step(page, () => page.click('#commande-suivante'));
+    const shown_lines = await page.$$eval('#code [data-ligne]', (v) =>
+      v.map((l) => ({ fichier: l.dataset.fichier, ligne: Number(l.dataset.ligne), code: l.querySelector('code').textContent, all: l.textContent })),
+    );
+    assert.ok(shown_lines.length > 0, `line ${line}`);
+    for (const l of shown_lines) {
+      assert.equal(l.fichier, 'tree.cpp');
+      assert.equal(l.code, src[l.ligne - 1], `tree.cpp:${l.ligne}`);
+      // The number is shown outside the code.
+      assert.ok(l.all.startsWith(String(l.ligne)) || l.all.includes(String(l.ligne)), `tree.cpp:${l.ligne}`);
+      seen.add(l.ligne);
+    }
+    // Each function whole: from its definition at column 0 to its "}".
+    const first = shown_lines[0].ligne;
+    assert.match(src[first - 1], /^\w/);
+    assert.equal(src[shown_lines.at(-1).ligne - 1], '}');
+    // The functions of this command, and no other: every line named by a
+    // step is shown, and a function that no step reaches is not.
+    const named = new Set(native_steps(text, line).map((s) => s.ligne));
+    for (const n of named) assert.ok(shown_lines.some((l) => l.ligne === n), `line ${line}: tree.cpp:${n}`);
+    const starts = shown_lines.filter((l) => /^\w/.test(l.code)).map((l) => l.ligne);
+    const start_of = (n) => {
+      let i = n;
+      while (!/^\w.*\(/.test(src[i - 1])) i--;
+      return i;
+    };
+    assert.deepEqual(starts, [...new Set([...named].map(start_of))].sort((a, b) => a - b), `line ${line}`);
+  }
+  assert.ok(seen.size > 30);
+  // The current line is in view inside #code, which scrolls alone.
+  await after_step(page, () => page.click('#premier'));
+  await after_step(page, () => page.click('#dernier'));
+  const view = await page.evaluate(() => {
+    const l = document.querySelector('#code [aria-current="step"]').getBoundingClientRect();
+    const c = document.getElementById('code').getBoundingClientRect();
+    return { inside: l.top >= c.top - 1 && l.bottom <= c.bottom + 1, page: window.scrollY };
+  });
+  assert.deepEqual(view, { inside: true, page: 0 });
+  await page.close();
+});
+
+test('Page.MovesByStepByCommandToTheEndsAndWithTheScrubber', async () => {
+  const text = 'inserer 5 3 8\necrire entre deux\nchemin 3\n';
+  const counts = command_lines(text).map((l) => Math.max(1, native_steps(text, l).length));
+  const total = counts.reduce((a, b) => a + b, 0);
+  const page = await open(address(text));
+  // The first view shows a tree and says how to step.
+  assert.ok((await page.$$('#dessin g.noeud')).length === 3);
+  assert.match(await page.$eval('#aide-pas', (e) => e.textContent), /Pas suivant/);
+  await after_step(page, () => page.click('#suivant'));
+  assert.equal((await stop(page)).pas, `ligne 1, pas 1 / ${counts[0]}`);
+  // Next command: the tree after the first; then the line with no step.
+  await after_step(page, () => page.click('#commande-suivante'));
+  assert.equal((await stop(page)).pas, 'ligne 1, après la commande');
+  await after_step(page, () => page.click('#suivant'));
+  let s = await stop(page);
+  assert.deepEqual([s.pas, s.marked, s.story], ['ligne 2, pas 1 / 1', 0, 'entre deux']);
+  assert.equal(await page.$eval('#sortie', (e) => e.textContent), 'entre deux\n');
+  await after_step(page, () => page.click('#suivant'));
+  assert.equal((await stop(page)).pas, `ligne 3, pas 1 / ${counts[2]}`);
+  await after_step(page, () => page.click('#precedent'));
+  assert.equal((await stop(page)).pas, 'ligne 2, pas 1 / 1');
+  await after_step(page, () => page.click('#precedent'));
+  assert.equal((await stop(page)).pas, `ligne 1, pas ${counts[0]} / ${counts[0]}`);
+  // The ends.
+  await after_step(page, () => page.click('#dernier'));
+  assert.equal((await stop(page)).pas, `ligne 3, pas ${counts[2]} / ${counts[2]}`);
+  await after_step(page, () => page.click('#premier'));
+  assert.equal((await stop(page)).pas, `ligne 1, pas 1 / ${counts[0]}`);
+  await after_step(page, () => page.click('#precedent'));
+  assert.equal((await stop(page)).pas, `ligne 1, pas 1 / ${counts[0]}`);
+  // The scrubber spans every stop of the run, once they are counted.
+  await page.waitForFunction((n) => Number(document.getElementById('curseur').max) === n - 1, {}, total);
+  await after_step(page, () =>
+    page.$eval(
+      '#curseur',
+      (e, v) => {
+        e.value = String(v);
+        e.dispatchEvent(new Event('input', { bubbles: true }));
+      },
+      counts[0] + 1,
+    ),
+  );
+  assert.equal((await stop(page)).pas, 'ligne 3, pas 1 / ' + counts[2]);
+  // Its own keys move it one stop, as a person drags it.
+  await page.focus('#curseur');
+  await after_step(page, () => page.keyboard.press('ArrowRight'));
+  assert.equal((await stop(page)).pas, 'ligne 3, pas 2 / ' + counts[2]);
+  assert.equal(await page.$eval('#curseur', (e) => [e.value, e.getAttribute('aria-valuetext')].join()), `${counts[0] + 2},ligne 3, pas 2 / ${counts[2]}`);
+  // Shift with an arrow moves by command, from the page.
+  await page.focus('#code');
+  await after_step(page, () => press(page, 'ArrowLeft', true));
+  assert.equal((await stop(page)).pas, 'ligne 2, après la commande');
+  await after_step(page, () => press(page, 'F8', true));
+  assert.equal((await stop(page)).pas, 'ligne 2, pas 1 / 1');
+  // In the editor, the arrows move the caret, not the step.
+  await page.focus('#editeur');
+  const before = await stops(page);
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Space');
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal(await stops(page), before);
+  assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'false');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('Page.PlaysTheFineStepsFromTheBeginningAgainAndPauses', async () => {
+  const text = 'inserer 2\ninserer 1\ncardinal\n';
+  const lines = command_lines(text);
+  const counts = lines.map((l) => Math.max(1, native_steps(text, l).length));
+  const page = await open(address(text));
   await page.select('#vitesse', '400');
   await page.click('#lecture');
   assert.equal(await page.$eval('#lecture', (e) => [e.textContent, e.getAttribute('aria-pressed')].join()), 'Pause,true');
-  await page.waitForFunction(() => document.getElementById('pas').textContent.startsWith('pas 4 / 4'), { timeout: 10000 });
-  await page.waitForFunction(() => document.getElementById('lecture').textContent === 'Lecture');
-  assert.equal((await shown(page)).all, 'cardinal: 3\n');
+  const last = `ligne 3, pas ${counts[2]} / ${counts[2]}`;
+  await page.waitForFunction((t) => document.getElementById('pas').textContent === t, { timeout: 15000 }, last);
+  // From the beginning again, still playing.
+  await page.waitForFunction((t) => document.getElementById('pas').textContent === t, { timeout: 5000 }, `ligne 1, pas 1 / ${counts[0]}`);
+  assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'true');
+  await page.waitForFunction((t) => document.getElementById('pas').textContent === t, { timeout: 5000 }, `ligne 1, pas 2 / ${counts[0]}`);
   // Pause stops it where it is.
-  await after_run(page, () => page.click('#precedent'));
-  await after_run(page, () => page.click('#precedent'));
   await page.click('#lecture');
-  await page.click('#lecture');
+  assert.equal(await page.$eval('#lecture', (e) => [e.textContent, e.getAttribute('aria-pressed')].join()), 'Lecture,false');
+  const at = await stop(page);
   await new Promise((r) => setTimeout(r, 1000));
-  assert.match(await page.$eval('#pas', (e) => e.textContent), /^pas [23] \/ 4/);
+  assert.deepEqual(await stop(page), at);
+  // Space plays and pauses, from anywhere but a field.
+  await page.focus('#code');
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'true');
+  await page.waitForFunction((t) => document.getElementById('pas').textContent !== t, {}, at.pas);
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'false');
+  // A step by hand, or an edit, stops it too.
+  await page.click('#lecture');
+  await after_step(page, () => page.click('#suivant'));
+  assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'false');
+  await page.click('#lecture');
+  await page.type('#editeur', ' ');
+  assert.equal(await page.$eval('#lecture', (e) => [e.textContent, e.getAttribute('aria-pressed')].join()), 'Lecture,false');
   await page.close();
 });
 
 test('Page.DownloadsTheDrawingAsSvgAndTexWithoutARequest', async () => {
-  const folder = mkdtempSync(join(tmpdir(), 'arbre-telechargements-'));
+  const folder = mkdtempSync(join(scratch, 'arbre-telechargements-'));
   const page = await open(address('inserer 8 3 10 -2147483648\nafficher\n'));
   const cdp = await browser.target().createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, browserContextId: page.browserContext().id });
@@ -761,7 +1169,7 @@ test('Page.SaysWhenARunExhaustsMemoryOrStackAndRecovers', async () => {
   await page.close();
 
   // A browser with a small stack cannot draw the 10,000-level chain.
-  const small = await launch(['--js-flags=--stack-size=100']);
+  const small = await launch(['--js-flags=--stack-size=100'], scratch);
   try {
     const tight = await open(page_url, undefined, small);
     let chain = '';
@@ -778,7 +1186,7 @@ test('Page.SaysWhenARunExhaustsMemoryOrStackAndRecovers', async () => {
 });
 
 test('Page.WorksAloneInAnEmptyFolder', async () => {
-  const alone = join(mkdtempSync(join(tmpdir(), 'arbre-page-')), 'arbre-script.html');
+  const alone = join(mkdtempSync(join(scratch, 'arbre-page-')), 'arbre-script.html');
   copyFileSync(page_path, alone);
   const page = await open(pathToFileURL(alone).href);
   assert.equal((await shown(page)).all, transcript);
@@ -796,11 +1204,14 @@ test('Page.StacksItsPanesOnANarrowScreenAndAtDoubleZoom', async () => {
     assert.ok(wide, 'no sideways scrolling of the page');
     await page.close();
   }
-  // The README's picture: a lesson stepped to a search, its path marked.
+  // The README's picture: a lesson stepped into a search, its line of code
+  // marked and its node ringed.
   const lesson = readFileSync(join(source, 'examples', 'search_path.txt'), 'utf8');
   const page = await open(address(lesson), { width: 1500, height: 950 });
-  for (let k = 0; k < 5; k++) await after_run(page, () => page.click('#suivant'));
-  assert.match(await page.$eval('#recit', (e) => e.textContent), /^chemin 7: /);
+  for (let k = 0; k < 4; k++) await after_step(page, () => page.click('#commande-suivante'));
+  for (let k = 0; k < 5; k++) await after_step(page, () => page.click('#suivant'));
+  assert.match(await page.$eval('#pas', (e) => e.textContent), /^ligne 8, pas 5 \//);
+  assert.equal(await page.$$eval('#dessin g.ici', (v) => v.length), 1);
   await new Promise((r) => setTimeout(r, 700)); // the nodes at rest
   await page.screenshot({ path: join(dirname(page_path), 'page.png') });
   await page.close();
