@@ -64,12 +64,15 @@ struct Etat {
     Cadre *pile = nullptr; // their functions, the outermost first
     std::size_t nb_cadres = 0;
     std::size_t capacite_cadres = 0;
-    element_t a = 0;             // the element that the command works on
-    std::size_t nb_elements = 0; // that it takes
-    int cote = 0;                // the last comparison's result
-    bool change = false;         // the last step changed a link, an element or a node
-    std::size_t nb_crees = 0;    // nodes made on the line
-    std::size_t octets_svg = 0;  // of the drawings of the line's steps
+    element_t a = 0;                     // the element that the command works on
+    std::size_t nb_elements = 0;         // that it takes
+    int cote = 0;                        // the last comparison's result
+    bool change = false;                 // the last step changed a link, an element or a node
+    std::size_t nb_crees = 0;            // nodes made on the line
+    std::size_t octets_svg = 0;          // of the drawings of the line's steps
+    char pile_ecrite[512] = "";          // the calls in progress as last written
+    const char *fichier_ecrit = nullptr; // and the file and function
+    const char *fonction_ecrite = nullptr;
 };
 
 // The run whose module steps are heard.
@@ -134,23 +137,20 @@ void empiler(Etat &s, const char *fonction, const noeud_s *n)
     s.pile[s.nb_cadres++] = {fonction, n != nullptr, n != nullptr ? n->e : 0};
 }
 
-// A frame as its call reads: "rechercher(x = 30, a = 35)".
-void nommer_cadre(std::FILE *f, const Etat &s, const Cadre &c)
+// A frame as its call reads, "rechercher(x = 30, a = 35)", in d.
+void nommer_cadre(char *d, std::size_t taille, const Etat &s, const Cadre &c)
 {
-    std::fprintf(f, "%s(", c.fonction);
-    if (est(c.fonction, "inserer") || est(c.fonction, "nouveau_noeud")) {
-        std::fprintf(f, "a = %d)", s.a);
-        return;
-    }
+    const bool a = est(c.fonction, "inserer") || est(c.fonction, "nouveau_noeud");
     const bool y = est(c.fonction, "supprimer") || std::strncmp(c.fonction, "rotation_", 9) == 0;
-    std::fprintf(f, "%s = ", y ? "y" : "x");
+    char noeud[16] = "nullptr";
     if (c.noeud)
-        std::fprintf(f, "%d", c.e);
+        std::snprintf(noeud, sizeof noeud, "%d", c.e);
+    if (a)
+        std::snprintf(d, taille, "%s(a = %d)", c.fonction, s.a);
+    else if (est(c.fonction, "rechercher"))
+        std::snprintf(d, taille, "%s(x = %s, a = %d)", c.fonction, noeud, s.a);
     else
-        std::fputs("nullptr", f);
-    if (est(c.fonction, "rechercher"))
-        std::fprintf(f, ", a = %d", s.a);
-    std::fputc(')', f);
+        std::snprintf(d, taille, "%s(%s = %s)", c.fonction, y ? "y" : "x", noeud);
 }
 
 // The callee of a line that holds APPEL: the name before the "(" that
@@ -339,7 +339,9 @@ bool bien_lie(const noeud_s *x)
 
 // The steps that the page shows in full, and the drawings they may carry.
 constexpr long pas_montres = 10000;
-constexpr std::size_t octets_svg_max = std::size_t{8} << 20;
+constexpr std::size_t octets_svg_max = std::size_t{1} << 20;
+constexpr long noeuds_dessines = 1000;
+constexpr std::size_t cadres_montres = 4;
 
 // The step as a JSON line: its line, its node, the calls in progress, the
 // step told, and the tree when it changed and holds together.
@@ -353,38 +355,50 @@ void ecrire_pas_page(Etat &s,
                      std::size_t longueur)
 {
     std::FILE *f = s.o.pas;
-    std::fprintf(f,
-                 R"({"fichier":"%s","ligne":%d,"fonction":"%s","genre":"%s","element":)",
-                 fichier,
-                 ligne,
-                 fonction,
-                 noms_genres[static_cast<int>(g)]);
+    // The file and the function, when they change.
+    const bool premier_pas = s.nb_pas == 1;
+    if (premier_pas || fichier != s.fichier_ecrit)
+        std::fprintf(f, R"({"fichier":"%s",)", fichier);
+    else
+        std::fputc('{', f);
+    if (premier_pas || fonction != s.fonction_ecrite)
+        std::fprintf(f, R"("fonction":"%s",)", fonction);
+    s.fichier_ecrit = fichier;
+    s.fonction_ecrite = fonction;
+    std::fprintf(f, R"("ligne":%d,"genre":"%s","element":)", ligne, noms_genres[static_cast<int>(g)]);
     if (n != nullptr)
         std::fprintf(f, "%d", n->e);
     else
         std::fputs("null", f);
-    std::fputs(",\"pile\":[", f);
-    constexpr std::size_t cadres_montres = 40;
+    // The calls in progress, when they changed: the innermost few, and how
+    // many stand above them.
+    char pile[sizeof s.pile_ecrite] = "";
+    std::size_t longueur_pile = 0;
     const std::size_t premier = s.nb_cadres > cadres_montres ? s.nb_cadres - cadres_montres : 0;
     if (premier > 0)
-        std::fprintf(f, "\"(%zu appels plus haut)\",", premier);
-    for (std::size_t i = premier; i < s.nb_cadres; i++) {
-        char *nom = nullptr;
-        std::size_t taille = 0;
-        std::FILE *m = open_memstream(&nom, &taille);
-        if (m == nullptr)
-            break;
-        nommer_cadre(m, s, s.pile[i]);
-        std::fclose(m);
-        std::fputs(i > premier ? "," : "", f);
-        ecrire_json(f, nom, taille);
-        std::free(nom);
+        longueur_pile +=
+            static_cast<std::size_t>(std::snprintf(pile, sizeof pile, "\"(%zu appels plus haut)\"", premier));
+    for (std::size_t i = premier; i < s.nb_cadres && longueur_pile < sizeof pile; i++) {
+        char nom[96];
+        nommer_cadre(nom, sizeof nom, s, s.pile[i]);
+        longueur_pile += static_cast<std::size_t>(std::snprintf(pile + longueur_pile,
+                                                                sizeof pile - longueur_pile,
+                                                                "%s\"%s\"",
+                                                                longueur_pile > 0 ? "," : "",
+                                                                nom));
+    }
+    if (premier_pas || std::strcmp(pile, s.pile_ecrite) != 0) {
+        std::fprintf(f, ",\"pile\":[%s]", pile);
+        std::memcpy(s.pile_ecrite, pile, sizeof pile);
     }
     char recit[200] = "";
     dire_pas(recit, sizeof recit, s, g, fonction, n, texte, longueur);
-    std::fputs("],\"recit\":", f);
+    std::fputs(",\"recit\":", f);
     ecrire_json(f, recit, std::strlen(recit));
-    if ((s.nb_pas == 1 || s.change) && s.octets_svg < octets_svg_max && (s.x == nullptr || bien_lie(s.x))) {
+    // The tree, when it changed and holds together, while it is small
+    // enough to follow step by step.
+    if ((premier_pas || s.change) && s.noeuds <= noeuds_dessines && s.octets_svg < octets_svg_max &&
+        (s.x == nullptr || bien_lie(s.x))) {
         char *svg = nullptr;
         std::size_t taille = 0;
         if (std::FILE *m = open_memstream(&svg, &taille)) {

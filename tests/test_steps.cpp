@@ -338,18 +338,22 @@ TEST(PageSteps, AreTheStepsOfPas)
             lines += static_cast<char>(c);
         std::fclose(json);
         const std::regex object(
-            R"re(\{"fichier":"tree\.cpp","ligne":(\d+),"fonction":"([a-z_]+)","genre":"([a-z]+)","element":(null|-?\d+),"pile":\[("[^"]*"(,"[^"]*")*)?\],"recit":"[^"]+"(,"svg":"(\\"|[^"])*")?\})re");
+            R"re(\{("fichier":"tree\.cpp",)?("fonction":"[a-z_]+",)?"ligne":(\d+),"genre":"([a-z]+)","element":(null|-?\d+)(,"pile":\[("[^"]*"(,"[^"]*")*)?\])?,"recit":"[^"]+"(,"svg":"(\\"|[^"])*")?\})re");
         std::istringstream in_lines(lines);
         std::vector<Step> heard;
         int drawings = 0;
         for (std::string l; std::getline(in_lines, l);) {
             std::smatch m;
             ASSERT_TRUE(std::regex_match(l, m, object)) << l;
+            // The file and the function come first, then when they change.
+            if (heard.empty()) {
+                EXPECT_TRUE(m[1].matched && m[2].matched) << l;
+            }
             heard.push_back({"tree.cpp",
-                             std::stoi(m[1]),
-                             m[4] == "null" ? std::nullopt : std::optional(std::stoi(m[4])),
+                             std::stoi(m[3]),
+                             m[5] == "null" ? std::nullopt : std::optional(std::stoi(m[5])),
                              ""});
-            drawings += m[7].matched ? 1 : 0;
+            drawings += m[9].matched ? 1 : 0;
         }
         const Traced t = with_steps(text, line);
         ASSERT_EQ(heard.size(), t.parsed.size()) << line;
@@ -530,8 +534,13 @@ TEST(PageSteps, TellTheCallsInProgressAndEachStep)
     const std::vector<std::string> v = page_steps("inserer 50 30 70 20 40\nsupprimer 30\n", 2);
     using Told = std::pair<std::vector<std::string>, std::string>;
     std::vector<Told> told;
-    for (const std::string &s : v)
-        told.emplace_back(strings(field(s, "pile")), strings(field(s, "recit")).at(0));
+    // The calls in progress are written when they change.
+    std::vector<std::string> pile;
+    for (const std::string &s : v) {
+        if (!field(s, "pile").empty())
+            pile = strings(field(s, "pile"));
+        told.emplace_back(pile, strings(field(s, "recit")).at(0));
+    }
     const std::vector<std::string> search = {"rechercher(x = 50, a = 30)"};
     const std::vector<std::string> found = {"rechercher(x = 50, a = 30)", "rechercher(x = 30, a = 30)"};
     const std::vector<std::string> removal = {"supprimer(y = 30)"};
@@ -598,6 +607,16 @@ TEST(PageSteps, StopAtTenThousandAndSaySo)
     ASSERT_EQ(v.size(), 10001U);
     EXPECT_EQ(v.back(), R"({"coupe":12003})");
     EXPECT_EQ(with_steps(text, 2).parsed.size(), 12003U);
+    // The page's memory is bounded: a long insertion, and a walk down a
+    // deep chain, each under 2.5 MB.
+    const auto bytes = [](const std::vector<std::string> &lines) {
+        std::size_t n = 0;
+        for (const std::string &l : lines)
+            n += l.size() + 1;
+        return n;
+    };
+    EXPECT_LT(bytes(v), 2500000U);
+    EXPECT_LT(bytes(page_steps(text + "parcours_infixe\n", 3)), 2500000U);
 }
 
 } // namespace

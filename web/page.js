@@ -69,7 +69,8 @@
 
   // The fine steps, one JSON object a line, and the total when they were
   // cut ({"coupe": N} last); for each step, the index of the step whose
-  // drawing it shows, the last one given up to it.
+  // drawing it shows, the last one given up to it, and the calls in
+  // progress, the last ones given up to it.
   function lire_pas(texte) {
     const pas = [];
     let coupe = null;
@@ -88,6 +89,10 @@
       }
       if (typeof o.svg === 'string') dessin = pas.length;
       o.dessin = dessin;
+      // The file, the function and the calls in progress come when they
+      // change.
+      for (const champ of ['fichier', 'fonction', 'pile'])
+        if (o[champ] === undefined) o[champ] = pas.length > 0 ? pas[pas.length - 1][champ] : undefined;
       pas.push(o);
     }
     return { pas, coupe };
