@@ -683,12 +683,8 @@ test('Page.KeepsTheStepControlsBesideTheDrawingOnAPhone', async () => {
   await page.close();
 });
 
-// A command of more than 10,000 steps shows the first 10,000 and says so;
-// a step takes less than a frame in a tree of 100 nodes.
-// todo: the module's 16 MiB cannot hold the steps of this command (their
-// calls in progress make each step long), and the stream ends short
-// without its {"coupe": N}.
-test('Page.CutsAVeryLongCommand', { todo: 'the steps stream outgrows the module memory' }, async () => {
+// A command of more than 10,000 steps shows the first 10,000 and says so.
+test('Page.CutsAVeryLongCommand', async () => {
   let chain = '';
   for (let i = 1; i <= 150; i++) chain += `inserer ${i}\n`;
   const long = native_steps(`${chain}parcours_largeur\n`, 151).length;
