@@ -595,6 +595,23 @@ TEST(PageSteps, TellAWalkAndAnInsertion)
               std::vector<std::string>{"on crée le nœud de 4, qui devient la racine."});
 }
 
+// The page draws the steps of a tree of up to 1,000 nodes, counted as
+// they are after removals and clearings.
+TEST(PageSteps, DrawTheStepsOfTreesOfUpToAThousandNodes)
+{
+    std::string thousand = "inserer";
+    for (int i = 0; i < 1000; i += 2)
+        thousand.append(" ").append(std::to_string(i)).append(" ").append(std::to_string(999 - i));
+    thousand += "\n";
+    const auto drawn = [](const std::string &text, long line) {
+        return !field(page_steps(text, line).front(), "svg").empty();
+    };
+    EXPECT_TRUE(drawn(thousand + "minimum\n", 2));
+    EXPECT_FALSE(drawn(thousand + "inserer 1000\nminimum\n", 3));
+    EXPECT_TRUE(drawn(thousand + "inserer 1000\nsupprimer 3\nminimum\n", 4));
+    EXPECT_TRUE(drawn(thousand + "vider\n" + thousand + "minimum\n", 4));
+}
+
 // A line of more steps than the page shows: the first ones, then their
 // count.
 TEST(PageSteps, StopAtTenThousandAndSaySo)
