@@ -78,10 +78,10 @@ struct Etat {
 // The run whose module steps are heard.
 Etat *ecoute = nullptr;
 
-// On the traced line, n's element among those that its command touched.
+// n's element among those that the traced line's command touched.
 void toucher(Etat &s, const noeud_s *n)
 {
-    if (!s.suivi || n == nullptr || (s.nb_touches > 0 && s.touches[s.nb_touches - 1] == n->e))
+    if (n == nullptr || (s.nb_touches > 0 && s.touches[s.nb_touches - 1] == n->e))
         return;
     if (s.nb_touches == s.capacite_touches) {
         s.capacite_touches = s.capacite_touches * 2 + 16;
