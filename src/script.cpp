@@ -577,10 +577,7 @@ void montrer(Etat &s, const char *nom, const element_t *a = nullptr)
     for (auto n = std::strlen(titre) + (nom == nullptr ? 1 : 0); n < 37; n++)
         std::putchar('*');
     std::putchar('\n');
-    const bool ecoute_pas = pas_suivis; // a picture is no step of the line
-    pas_suivis = false;
     afficher_arbre(s.x);
-    pas_suivis = ecoute_pas;
     dessiner(s, titre);
 }
 

@@ -575,6 +575,24 @@ TEST(PageSteps, TellTheCallsInProgressAndEachStep)
     EXPECT_EQ(field(v[13], "svg").find("data-element=\\\"30\\\""), std::string::npos);
 }
 
+// In the middle of a rotation the links make no tree: the drawings stop
+// after its exchange, until the command's own at the end.
+TEST(PageSteps, DrawNoTreeInTheMiddleOfARotation)
+{
+    // 2 has no left child: no parent link gives the middle away.
+    const std::vector<std::string> v = page_steps("inserer 4 2 6 3\nrotation_droite 4\n", 2);
+    std::vector<std::string> kinds;
+    std::vector<std::size_t> drawn;
+    for (std::size_t k = 0; k < v.size(); k++) {
+        kinds.push_back(strings(field(v[k], "genre")).at(0));
+        if (!field(v[k], "svg").empty())
+            drawn.push_back(k);
+    }
+    EXPECT_EQ(kinds,
+              (std::vector<std::string>{"compare", "rend", "va", "copie", "lien", "lien", "lien", "lien"}));
+    EXPECT_EQ(drawn, (std::vector<std::size_t>{0, 4}));
+}
+
 // A walk writes in its order; an insertion is placed on the side it
 // compared to.
 TEST(PageSteps, TellAWalkAndAnInsertion)
