@@ -32,7 +32,7 @@ std::string read_forest(const std::string &s, std::size_t &at)
         at += 10;
         return "";
     }
-    const std::regex node(R"(^\[\$(-?[0-9]+)\$(, line width=1.6pt, fill=black!15)?)");
+    const std::regex node(R"(^\[\$(-?[0-9]+)\$(, touche)?)");
     std::smatch m;
     const std::string rest = s.substr(at);
     if (!std::regex_search(rest, m, node))
@@ -53,9 +53,10 @@ std::string read_forest(const std::string &s, std::size_t &at)
     return e + "(" + g + "," + d + ")";
 }
 
-// The forest fragment's tree, its first line and its last.
+// The forest fragment's tree, its first line, what stands between that
+// and the tree, and what follows the tree.
 struct Forest {
-    std::string tree, comment, end;
+    std::string tree, comment, head, end;
 };
 
 Forest forest_of(ab_t x, const char *title, touches_s t = {})
@@ -63,9 +64,14 @@ Forest forest_of(ab_t x, const char *title, touches_s t = {})
     const std::string s = written([&](std::FILE *f) { ecrire_forest(f, x, title, t); });
     const std::size_t start = s.find("\n[");
     std::size_t at = start + 1;
-    Forest r{read_forest(s, at), s.substr(0, s.find('\n')), s.substr(at)};
+    const std::size_t first = s.find('\n');
+    Forest r{read_forest(s, at), s.substr(0, first), s.substr(first + 1, start - first), s.substr(at)};
     return r;
 }
+
+// The styles, then the environment that takes the one named arbre.
+const std::string forest_head =
+    written([](std::FILE *f) { ecrire_styles_forest(f); }) + "\\begin{forest}\narbre\n";
 
 TEST_F(TreeTest, ForestReadsBackAsTheTreeItDraws)
 {
@@ -77,13 +83,12 @@ TEST_F(TreeTest, ForestReadsBackAsTheTreeItDraws)
         const Forest f = forest_of(x, "Affichage (supprimer 6)");
         ASSERT_EQ(f.tree, shape(x));
         EXPECT_EQ(f.comment, "% Affichage (supprimer 6)");
-        EXPECT_EQ(f.end, "\n\\end{forest}\n");
+        EXPECT_EQ(f.head, forest_head);
+        EXPECT_EQ(f.end, "\n\\end{forest}%\n");
         vider(&x);
     }
     const std::string empty = written([](std::FILE *f) { ecrire_forest(f, nullptr, "Affichage"); });
-    EXPECT_EQ(empty,
-              "% Affichage\n\\begin{forest}\nfor tree={draw, rounded corners, inner sep=2pt, s sep=3mm, "
-              "l sep=5mm}\n[{(arbre vide)}, draw=none]\n\\end{forest}\n");
+    EXPECT_EQ(empty, "% Affichage\n" + forest_head + "[{(arbre vide)}, draw=none]\n\\end{forest}%\n");
 }
 
 TEST_F(TreeTest, ForestHighlightsTheTouchedNodes)
