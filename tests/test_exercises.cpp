@@ -343,3 +343,37 @@ TEST_F(ExerciseDrawings, EveryFailedAllocationEndsTheRunCleanly)
 }
 
 } // namespace
+
+// The streams of the key: the one that fmemopen makes of each exercise's
+// script, and the copy of standard output that dup makes. When one cannot
+// be had, the key stops before that exercise's answer, with one report and
+// a failure; no crash, and no answer of another exercise after it.
+TEST(Exercises, AStreamThatCannotBeMadeEndsTheKey)
+{
+    struct Case {
+        std::string program;
+        std::vector<std::string> arguments, environment;
+        int exercise; // whose answer is lost
+        int error;
+    };
+    const std::vector<std::string> key = {"--exercices", "1", "--corrige"};
+    std::vector<std::string> few_descriptors = {
+        "-c", "ulimit -n 4 && exec \"$0\" \"$@\"", ARBREB_SCRIPT_PROGRAM};
+    few_descriptors.insert(few_descriptors.end(), key.begin(), key.end());
+    const Case cases[] = {
+        {ARBREB_FAILING_SCRIPT_PROGRAM, key, {"ARBREB_FAIL_FMEMOPEN=1"}, 1, ENOMEM},
+        {ARBREB_FAILING_SCRIPT_PROGRAM, key, {"ARBREB_FAIL_FMEMOPEN=3"}, 3, ENOMEM},
+        // 0, 1, 2 and the caught output: no room for standard output's copy.
+        {"/bin/sh", few_descriptors, {}, 1, EMFILE},
+    };
+    const std::string full = program(key).out;
+    for (const Case &c : cases) {
+        const ProgramRun r = run_program(c.program, c.arguments, c.environment);
+        std::size_t answer = 0;
+        for (int k = 0; k < c.exercise; k++)
+            answer = full.find("Reponse: ", answer + 1);
+        EXPECT_EQ(r.out, full.substr(0, answer)) << c.exercise;
+        EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(c.error) + "\n") << c.exercise;
+        EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << c.exercise << ": " << r.status;
+    }
+}
