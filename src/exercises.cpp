@@ -1,6 +1,7 @@
 #include "exercises.h"
 
 #include "arbreB.h"
+#include "figure.h"
 #include "script.h"
 #include "script_random.h"
 #include "script_reader.h"
@@ -153,10 +154,18 @@ const char *derniere_ligne(char *texte, std::size_t n)
     return debut != nullptr ? debut + 1 : texte;
 }
 
+// What the interpreter gives for an exercise: the last line that it wrote,
+// in sortie_ecrite, and the tree, both for the caller to release.
+struct resultat_s {
+    char *sortie_ecrite = nullptr;
+    const char *ligne = nullptr;
+    ab_t x = nullptr;
+};
+
 // Runs exercise k's script and command through the interpreter, its
-// standard output caught, and writes "Reponse: " and the last line that it
-// wrote; then the tree, drawn into dessins unless that is null.
-int corriger(const exercice_s &e, int k, const char *dessins)
+// standard output caught, into r; gives its status, or 1 after "Echec
+// ecriture" with nothing in r if a stream cannot be made.
+int executer(const exercice_s &e, int k, resultat_s &r)
 {
     char texte[sizeof e.script + sizeof e.commande + 1];
     std::snprintf(texte, sizeof texte, "%s%s\n", e.script, e.commande);
@@ -175,32 +184,104 @@ int corriger(const exercice_s &e, int k, const char *dessins)
     }
     char nom[16];
     std::snprintf(nom, sizeof nom, "exercice %d", k);
-    ab_t x = nullptr;
     options_script o;
-    o.arbre = &x;
-    int statut = executer_script(f, nom, o); // which flushes each line
+    o.arbre = &r.x;
+    const int statut = executer_script(f, nom, o); // which flushes each line
     ::dup2(sortie, STDOUT_FILENO);
     ::close(sortie);
     std::fclose(f);
     std::fseek(prise, 0, SEEK_END);
     const auto n = static_cast<std::size_t>(std::ftell(prise));
     std::rewind(prise);
-    char *sortie_ecrite = static_cast<char *>(allouer(nullptr, n + 1));
-    const std::size_t lus = std::fread(sortie_ecrite, 1, n, prise);
+    r.sortie_ecrite = static_cast<char *>(allouer(nullptr, n + 1));
+    const std::size_t lus = std::fread(r.sortie_ecrite, 1, n, prise);
     std::fclose(prise);
-    std::printf("Reponse: %s\n", derniere_ligne(sortie_ecrite, lus));
-    std::free(sortie_ecrite);
-    char titre[16];
-    std::snprintf(titre, sizeof titre, "Exercice %d", k);
-    if (dessins != nullptr && !ecrire_dessins(dessins, k, x, titre, stderr))
-        statut = EXIT_FAILURE;
-    vider(&x);
+    r.ligne = derniere_ligne(r.sortie_ecrite, lus);
     return statut;
+}
+
+// The lines of texte, one command each, indented by four spaces: as they
+// stand, or for LaTeX, each in typewriter type on a line of its own.
+void ecrire_commandes(const char *texte, bool en_latex)
+{
+    if (en_latex)
+        std::fputs("\\begin{quote}\\ttfamily\n", stdout);
+    for (const char *ligne = texte; *ligne != '\0';) {
+        const char *fin = std::strchr(ligne, '\n');
+        char commande[sizeof exercice_s::script];
+        std::snprintf(commande, sizeof commande, "%.*s", static_cast<int>(fin - ligne), ligne);
+        if (en_latex) {
+            ecrire_latex(stdout, commande, true);
+            std::fputs("\\par\n", stdout);
+        } else {
+            std::printf("    %s\n", commande);
+        }
+        ligne = fin + 1;
+    }
+    if (en_latex)
+        std::fputs("\\end{quote}\n", stdout);
+}
+
+// A document's start: its packages, the drawings' styles, a command that
+// fits a tree to the line, and the heading.
+void commencer_latex(const char *titre, bool corrige)
+{
+    std::fputs("\\documentclass[a4paper]{article}\n"
+               "\\usepackage[T1]{fontenc}\n"
+               "\\IfFileExists{lmodern.sty}{\\usepackage{lmodern}}{}\n"
+               "\\usepackage[margin=2cm]{geometry}\n"
+               "\\usepackage{graphicx}\n"
+               "\\usepackage{forest}\n",
+               stdout);
+    ecrire_styles_forest(stdout);
+    std::fputs("\\newcommand\\dessin[1]{\\begin{center}\\sbox0{#1}\\ifdim\\wd0>\\linewidth"
+               "\\resizebox{\\linewidth}{!}{\\usebox0}\\else\\usebox0\\fi\\end{center}}\n"
+               "\\pagestyle{empty}\n"
+               "\\hyphenpenalty=10000\n"
+               "\\exhyphenpenalty=10000\n"
+               "\\begin{document}\n"
+               "\\raggedright\n"
+               "\\section*{",
+               stdout);
+    ecrire_latex(stdout, titre, false);
+    std::printf("}\n%s", corrige ? "Corrige.\n" : "Nom:\n");
 }
 
 } // namespace
 
-int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins)
+void ecrire_latex(std::FILE *f, const char *texte, bool fixe)
+{
+    for (; *texte != '\0'; texte++) {
+        switch (*texte) {
+        case ' ':
+            std::fputs(fixe ? "\\ " : " ", f);
+            break;
+        case '\\':
+            std::fputs("\\textbackslash{}", f);
+            break;
+        case '^':
+            std::fputs("\\textasciicircum{}", f);
+            break;
+        case '~':
+            std::fputs("\\textasciitilde{}", f);
+            break;
+        case '#':
+        case '$':
+        case '%':
+        case '&':
+        case '_':
+        case '{':
+        case '}':
+            std::fputc('\\', f);
+            std::fputc(*texte, f);
+            break;
+        default:
+            std::fputc(*texte, f);
+        }
+    }
+}
+
+int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bool en_latex)
 {
     std::mt19937 g(graine);
     int sortes[nb_questions];
@@ -211,24 +292,63 @@ int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins)
     for (std::size_t i = 0; i < nb_modifies; i++)
         modifie[modifies[i]] = true;
 
-    std::printf("Exercices sur les arbres binaires de recherche, graine %u\n", static_cast<unsigned>(graine));
+    char titre[80];
+    std::snprintf(titre,
+                  sizeof titre,
+                  "Exercices sur les arbres binaires de recherche, graine %u",
+                  static_cast<unsigned>(graine));
+    if (en_latex)
+        commencer_latex(titre, corrige);
+    else
+        std::printf("%s\n", titre);
     for (std::size_t i = 0; i < nb_exercices; i++) {
         exercice_s e;
         composer(g, questions[sortes[i]], modifie[i], e);
         const int k = static_cast<int>(i) + 1;
-        std::printf("\nExercice %d\n", k);
-        for (const char *ligne = e.script; *ligne != '\0';) {
-            const char *fin = std::strchr(ligne, '\n');
-            std::printf("    %.*s\n", static_cast<int>(fin - ligne), ligne);
-            ligne = fin + 1;
+        char question[256];
+        std::snprintf(question, sizeof question, e.q->texte, e.a);
+        if (en_latex) {
+            // Each exercise on one page.
+            std::printf("\n\\subsection*{Exercice %d}\n\\begin{minipage}{\\linewidth}\n", k);
+            ecrire_commandes(e.script, true);
+            ecrire_latex(stdout, question, false);
+            std::fputs("\n\\begin{quote}\\ttfamily\n", stdout);
+            ecrire_latex(stdout, e.commande, true);
+            std::fputs("\n\\end{quote}\n", stdout);
+        } else {
+            std::printf("\nExercice %d\n", k);
+            ecrire_commandes(e.script, false);
+            std::printf("%s\n    %s\n", question, e.commande);
         }
-        std::printf(e.q->texte, e.a);
-        std::printf("\n    %s\n", e.commande);
-        if (corrige) {
-            const int statut = corriger(e, k, dessins);
-            if (statut != 0)
-                return statut;
+        char legende[16];
+        std::snprintf(legende, sizeof legende, "Exercice %d", k);
+        resultat_s r;
+        int statut = 0;
+        if (corrige || dessins != nullptr)
+            statut = executer(e, k, r);
+        if (r.ligne != nullptr && corrige && en_latex) {
+            std::fputs("Reponse: \\texttt{", stdout);
+            ecrire_latex(stdout, r.ligne, true);
+            std::fputs("}\n\\dessin{%\n", stdout);
+            ecrire_forest(stdout, r.x, legende);
+            std::fputs("}\n", stdout);
+        } else if (r.ligne != nullptr && corrige) {
+            std::printf("Reponse: %s\n", r.ligne);
+        } else if (en_latex) {
+            // Room to answer, more for a drawing.
+            std::printf("Reponse:\\par\\vspace{%s}\n",
+                        std::strstr(question, "dessinez") != nullptr ? "9cm" : "3cm");
         }
+        if (en_latex)
+            std::fputs("\\end{minipage}\n", stdout);
+        std::free(r.sortie_ecrite);
+        if (r.ligne != nullptr && dessins != nullptr && !ecrire_dessins(dessins, k, r.x, legende, stderr))
+            statut = EXIT_FAILURE;
+        vider(&r.x);
+        if (statut != 0)
+            return statut;
     }
+    if (en_latex)
+        std::fputs("\n\\end{document}\n", stdout);
     return 0;
 }

@@ -1,6 +1,7 @@
 // arbre-script's exercise sheets: what every sheet promises, the key beside
 // the program's own runs of each exercise, the drawings of the key, and
 // the failures.
+#include "exercises.h"
 #include "support.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -262,17 +264,9 @@ std::vector<std::string> drawn_nodes(const std::string &svg)
     return v;
 }
 
-using ExerciseDrawings = FolderTest;
-
-// With -d, the key draws each question's tree, titled with its exercise,
-// and its standard output is unchanged.
-TEST_F(ExerciseDrawings, EachTreeOfTheKeyIsAPairOfFiles)
+// The drawings in folder of the exercises of s: two files each.
+void check_drawings(const std::filesystem::path &folder, const Sheet &s)
 {
-    const ProgramRun r = program({"--exercices", "42", "--corrige", "-d", folder.string()});
-    ASSERT_TRUE(exited_with(r.status, 0)) << r.err;
-    EXPECT_EQ(r.out, program({"--exercices", "42", "--corrige"}).out);
-    const Sheet s = read_sheet(r.out);
-    ASSERT_EQ(s.exercises.size(), 10U);
     for (const Exercise &e : s.exercises) {
         char name[16];
         std::snprintf(name, sizeof name, "%04d", e.number);
@@ -289,6 +283,85 @@ TEST_F(ExerciseDrawings, EachTreeOfTheKeyIsAPairOfFiles)
         EXPECT_EQ(drawn_nodes(svg), expected) << name;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 20);
+}
+
+// Every special character of LaTeX written as itself; with fixed spaces,
+// each space one that neither stretches nor breaks.
+TEST(Exercises, LatexTextIsWrittenAsItStands)
+{
+    const std::tuple<std::string, bool, std::string> cases[] = {
+        {"rotation_droite 5", false, R"(rotation\_droite 5)"},
+        {"43 32  6 fin du parcours ", true, R"(43\ 32\ \ 6\ fin\ du\ parcours\ )"},
+        {"# $ % & { }", false, R"(\# \$ \% \& \{ \})"},
+        {R"(a\b^c~d)", false, R"(a\textbackslash{}b\textasciicircum{}c\textasciitilde{}d)"},
+        {"l'arbre ? <5> -1", false, "l'arbre ? <5> -1"},
+    };
+    for (const auto &[text, fixed, expected] : cases) {
+        std::FILE *f = std::tmpfile();
+        ecrire_latex(f, text.c_str(), fixed);
+        std::rewind(f);
+        std::string written;
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            written += static_cast<char>(c);
+        std::fclose(f);
+        EXPECT_EQ(written, expected) << text;
+    }
+}
+
+// The LaTeX key's answers are the text key's, space for space; the sheet
+// has none. (pdflatex and pdftotext read the documents themselves:
+// Exercises.LatexSheetsCompileAndReadBack.)
+TEST(Exercises, TheLatexKeyHoldsTheKeysOwnLines)
+{
+    for (std::uint32_t seed : {0U, 42U, 4294967295U}) {
+        const std::string seed_text = std::to_string(seed);
+        std::vector<std::string> expected;
+        std::istringstream key(program({"--exercices", seed_text, "--corrige"}).out);
+        for (std::string line; std::getline(key, line);)
+            if (line.starts_with("Reponse: "))
+                expected.push_back(line.substr(9));
+        const ProgramRun r = program({"--exercices", seed_text, "--latex", "--corrige"});
+        ASSERT_TRUE(exited_with(r.status, 0)) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::vector<std::string> answers;
+        const std::string mark = "Reponse: \\texttt{";
+        for (std::size_t at = r.out.find(mark); at != std::string::npos; at = r.out.find(mark, at + 1)) {
+            const std::size_t from = at + mark.size();
+            std::string answer = r.out.substr(from, r.out.find('}', from) - from);
+            for (std::size_t space; (space = answer.find("\\ ")) != std::string::npos;)
+                answer.erase(space, 1);
+            answers.push_back(answer);
+        }
+        EXPECT_EQ(answers, expected) << seed;
+        EXPECT_TRUE(r.out.starts_with("\\documentclass")) << seed;
+        EXPECT_TRUE(r.out.ends_with("\\end{document}\n")) << seed;
+        const std::string sheet = program({"--exercices", seed_text, "--latex"}).out;
+        EXPECT_EQ(sheet.find(mark), std::string::npos) << seed;
+        EXPECT_TRUE(sheet.ends_with("\\end{document}\n")) << seed;
+    }
+}
+
+using ExerciseDrawings = FolderTest;
+
+// With -d, the sheet and the key, as text or LaTeX, draw each question's
+// tree, titled with its exercise, and their standard output is unchanged.
+TEST_F(ExerciseDrawings, EachTreeOfTheSheetIsAPairOfFiles)
+{
+    const Sheet s = read_sheet(program({"--exercices", "42"}).out);
+    ASSERT_EQ(s.exercises.size(), 10U);
+    for (const std::vector<std::string> &options :
+         {std::vector<std::string>{"--corrige"}, {}, {"--latex"}, {"--latex", "--corrige"}}) {
+        std::vector<std::string> arguments = {"--exercices", "42"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const std::string without = program(arguments).out;
+        arguments.insert(arguments.end(), {"-d", folder.string()});
+        const ProgramRun r = program(arguments);
+        ASSERT_TRUE(exited_with(r.status, 0)) << options.size() << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, without) << options.size();
+        check_drawings(folder, s);
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST_F(ExerciseDrawings, AFolderOrADrawingThatFailsIsAFailure)
@@ -358,7 +431,7 @@ TEST(Exercises, AStreamThatCannotBeMadeEndsTheKey)
     };
     const std::vector<std::string> key = {"--exercices", "1", "--corrige"};
     std::vector<std::string> few_descriptors = {
-        "-c", "ulimit -n 4 && exec \"$0\" \"$@\"", ARBREB_SCRIPT_PROGRAM};
+        "-c", R"(ulimit -n 4 && exec "$0" "$@")", ARBREB_SCRIPT_PROGRAM};
     few_descriptors.insert(few_descriptors.end(), key.begin(), key.end());
     const Case cases[] = {
         {ARBREB_FAILING_SCRIPT_PROGRAM, key, {"ARBREB_FAIL_FMEMOPEN=1"}, 1, ENOMEM},
