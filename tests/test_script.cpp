@@ -561,6 +561,37 @@ TEST_F(Drawings, AFolderThatCannotBeMadeOrWrittenIsAFailure)
     EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
 }
 
+// A folder that the user cannot write, and one to be made in it, stop the
+// program with the system's own reason. As root every folder is writable,
+// so the program runs as nobody, through setpriv.
+TEST_F(Drawings, AFolderThatTheUserCannotWriteIsAFailure)
+{
+    const char *const setpriv = "/usr/bin/setpriv";
+    if (::geteuid() != 0 || ::access(setpriv, X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder,
+                                 std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                     std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_read |
+                                     std::filesystem::perms::others_exec);
+    for (const std::string &dir : {folder.string(), (folder / "new").string()}) {
+        const ProgramRun r = run_program(
+            setpriv,
+            {"--reuid=nobody", "--regid=nogroup", "--clear-groups", ARBREB_SCRIPT_PROGRAM, "-d", dir},
+            {},
+            Stdout::captured,
+            "inserer 1\nafficher\n");
+        EXPECT_EQ(r.out, "") << dir;
+        // First: a coverage build's runtime, which cannot write its counts
+        // as nobody, may say so after it.
+        EXPECT_TRUE(r.err.starts_with("Echec dossier: " + dir + ": " + std::strerror(EACCES) + "\n"))
+            << r.err;
+        EXPECT_TRUE(exited_with(r.status, 2)) << dir << ": " << r.status;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0);
+}
+
 TEST(Script, ReportsLostOutputAsAFailure)
 {
     const std::pair<Stdout, int> cases[] = {
