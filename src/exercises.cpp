@@ -14,8 +14,9 @@
 
 namespace {
 
-// The element that a question names: none, one in the tree, one not in it.
-enum class argument_t { aucun, present, absent };
+// The element that a question names: none, one in the tree, one in it but
+// its root, one not in it.
+enum class argument_t { aucun, present, sous_la_racine, absent };
 
 struct question_s {
     const char *commande;
@@ -27,8 +28,7 @@ constexpr const char *question_chemin =
     "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? "
     "Finissez par aucun si elle echoue.";
 
-// The kinds of question, numbered as the draws take them; a sheet asks ten
-// of them, each once.
+// The kinds of question, numbered as the draws take them.
 constexpr question_s questions[] = {
     {"parcours_infixe", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours infixe."},
     {"parcours_prefixe",
@@ -40,7 +40,7 @@ constexpr question_s questions[] = {
     {"parcours_largeur",
      argument_t::aucun,
      "Question: ecrivez les elements dans l'ordre du parcours en largeur."},
-    {"chemin", argument_t::present, question_chemin},
+    {"chemin", argument_t::sous_la_racine, question_chemin},
     {"chemin", argument_t::absent, question_chemin},
     {"predecesseur",
      argument_t::present,
@@ -53,8 +53,17 @@ constexpr question_s questions[] = {
      argument_t::aucun,
      "Question: dessinez l'arbre, puis ecrivez ses elements niveau par niveau, de gauche a droite."},
 };
-constexpr std::size_t nb_questions = sizeof questions / sizeof questions[0];
 constexpr std::size_t nb_exercices = 10;
+
+// A sheet asks 7 kinds drawn from those about the tree's shape and 3 from
+// the others, each kind in a pool as often as a sheet may ask it: twice at
+// most for a command, once for minimum, maximum, cardinal and the in-order
+// walk.
+constexpr int sortes_forme[] = {1, 1, 2, 2, 3, 11, 4, 5, 9, 9};
+constexpr int autres_sortes[] = {0, 6, 6, 7, 8, 10};
+constexpr std::size_t nb_forme = 7;
+constexpr std::size_t nb_forme_tirees = sizeof sortes_forme / sizeof sortes_forme[0];
+constexpr std::size_t nb_autres_tirees = sizeof autres_sortes / sizeof autres_sortes[0];
 constexpr std::size_t nb_modifies = 5; // the exercises whose tree is edited
 constexpr std::size_t nb_valeurs = 100;
 
@@ -101,6 +110,7 @@ void composer(std::mt19937 &g, const question_s &q, bool modifie, exercice_s &e)
         if (m == 0) {
             const element_t a = t[tirage(g, static_cast<std::uint32_t>(n))];
             retire[a] = true;
+            supprimer(&x, rechercher(x, a));
             std::snprintf(e.script + p, sizeof e.script - static_cast<std::size_t>(p), "supprimer %d\n", a);
         } else {
             // A rotation needs a child on the side that goes up; a tree of
@@ -111,25 +121,33 @@ void composer(std::mt19937 &g, const question_s &q, bool modifie, exercice_s &e)
                 droite = !droite;
                 nb = avec_fils(x, t, n, droite, v);
             }
+            const element_t a = v[tirage(g, static_cast<std::uint32_t>(nb))];
+            if (droite)
+                rotation_droite(rechercher(x, a));
+            else
+                rotation_gauche(rechercher(x, a));
             std::snprintf(e.script + p,
                           sizeof e.script - static_cast<std::size_t>(p),
                           "%s %d\n",
                           droite ? "rotation_droite" : "rotation_gauche",
-                          v[tirage(g, static_cast<std::uint32_t>(nb))]);
+                          a);
         }
     }
+    // The root of the tree that the question is about.
+    const element_t racine = x->e;
     vider(&x);
     if (q.argument != argument_t::aucun) {
-        // The candidates: the tree's elements in their insertion order, or
-        // the values of 0 to 99 not in the tree in increasing order.
+        // The candidates: the tree's elements in their insertion order, its
+        // root left out for sous_la_racine, or the values of 0 to 99 not in
+        // the tree in increasing order.
         bool dans_l_arbre[nb_valeurs] = {};
         for (std::size_t i = 0; i < n; i++)
             dans_l_arbre[t[i]] = !retire[t[i]];
         element_t v[nb_valeurs];
         std::size_t nb = 0;
-        if (q.argument == argument_t::present) {
+        if (q.argument != argument_t::absent) {
             for (std::size_t i = 0; i < n; i++)
-                if (dans_l_arbre[t[i]])
+                if (dans_l_arbre[t[i]] && (q.argument == argument_t::present || t[i] != racine))
                     v[nb++] = t[i];
         } else {
             for (std::size_t a = 0; a < nb_valeurs; a++)
@@ -284,8 +302,15 @@ void ecrire_latex(std::FILE *f, const char *texte, bool fixe)
 int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bool en_latex)
 {
     std::mt19937 g(graine);
-    int sortes[nb_questions];
-    melanger(g, sortes, nb_questions, nb_exercices);
+    int forme[nb_forme_tirees];
+    melanger(g, forme, nb_forme_tirees, nb_forme);
+    int autres[nb_autres_tirees];
+    melanger(g, autres, nb_autres_tirees, nb_exercices - nb_forme);
+    int tirees[nb_exercices]; // the kinds drawn, shape first
+    for (std::size_t i = 0; i < nb_exercices; i++)
+        tirees[i] = i < nb_forme ? sortes_forme[forme[i]] : autres_sortes[autres[i - nb_forme]];
+    int ordre[nb_exercices];
+    melanger(g, ordre, nb_exercices, nb_exercices - 1);
     int modifies[nb_exercices];
     melanger(g, modifies, nb_exercices, nb_modifies);
     bool modifie[nb_exercices] = {};
@@ -303,7 +328,7 @@ int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bo
         std::printf("%s\n", titre);
     for (std::size_t i = 0; i < nb_exercices; i++) {
         exercice_s e;
-        composer(g, questions[sortes[i]], modifie[i], e);
+        composer(g, questions[tirees[ordre[i]]], modifie[i], e);
         const int k = static_cast<int>(i) + 1;
         char question[256];
         std::snprintf(question, sizeof question, e.q->texte, e.a);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -100,11 +101,18 @@ std::set<int> elements_of(const Exercise &e)
 
 // Every sheet keeps the promises that let a teacher hand it out unread: ten
 // exercises on trees of 3 to 20 distinct elements of 0..99, at least three
-// of them edited, at least five commands, no answer; the kinds of question
-// all appear over the seeds, chemin for present and absent elements alike.
+// of them edited, at least five commands, no answer; seven questions at
+// least on the tree's shape, no command more than twice, minimum, maximum,
+// cardinal and the in-order walk once at most, and chemin never for the
+// root. The kinds of question all appear over the seeds, chemin for present
+// and absent elements alike.
 TEST(Exercises, EverySheetKeepsItsPromises)
 {
-    std::vector<std::uint32_t> seeds = {4294967295U};
+    const std::set<std::string> shape_commands = {
+        "parcours_prefixe", "parcours_postfixe", "parcours_largeur", "chemin", "hauteur"};
+    const std::set<std::string> once_at_most = {"minimum", "maximum", "cardinal", "parcours_infixe"};
+    // 455 removes a root before a chemin question: the new root is not asked.
+    std::vector<std::uint32_t> seeds = {4294967295U, 455U};
     for (std::uint32_t seed = 0; seed < 300; seed++)
         seeds.push_back(seed);
     std::set<std::string> sheets;
@@ -121,6 +129,10 @@ TEST(Exercises, EverySheetKeepsItsPromises)
         EXPECT_EQ(r.out.find("Reponse"), std::string::npos) << seed;
         sheets.insert(r.out);
         const Sheet s = read_sheet(r.out);
+        const Sheet answered = read_sheet(key.out);
+        ASSERT_EQ(answered.exercises.size(), 10U) << seed;
+        std::map<std::string, int> asked; // by command
+        int on_shape = 0;
         EXPECT_EQ(s.heading,
                   "Exercices sur les arbres binaires de recherche, graine " + std::to_string(seed));
         ASSERT_EQ(s.exercises.size(), 10U) << seed;
@@ -178,9 +190,20 @@ TEST(Exercises, EverySheetKeepsItsPromises)
                 kind = "dessin";
             }
             kinds.insert(kind);
+            asked[command[0]]++;
+            on_shape += shape_commands.contains(command[0]) ? 1 : 0;
+            if (command[0] == "chemin") {
+                // The answer's first element is the root.
+                const std::vector<std::string> path = words(answered.exercises[k].answer.value_or(""));
+                ASSERT_GE(path.size(), 3U) << where;
+                EXPECT_NE(path[2], command[1]) << where << ": chemin of the root";
+            }
         }
         EXPECT_GE(edited, 3) << seed;
         EXPECT_GE(commands.size(), 5U) << seed;
+        EXPECT_GE(on_shape, 7) << seed;
+        for (const auto &[command, times] : asked)
+            EXPECT_LE(times, once_at_most.contains(command) ? 1 : 2) << seed << " " << command;
     }
     EXPECT_EQ(sheets.size(), seeds.size()) << "two seeds gave the same sheet";
     EXPECT_EQ(edits, (std::set<std::string>{"supprimer", "rotation_droite", "rotation_gauche"}));

@@ -218,7 +218,7 @@ private:
         static const std::pair<const char *, char> entities[] = {
             {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
         while (at_ < s_.size() && s_[at_] != stop) {
-            if (s_[at_] == '<' && stop != '<')
+            if (s_[at_] == '<')
                 return false;
             if (s_[at_] != '&') {
                 out += s_[at_++];
