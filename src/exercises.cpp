@@ -53,6 +53,7 @@ constexpr question_s questions[] = {
      argument_t::aucun,
      "Question: dessinez l'arbre, puis ecrivez ses elements niveau par niveau, de gauche a droite."},
 };
+constexpr int sorte_dessin = 11; // "dessinez l'arbre"
 constexpr std::size_t nb_exercices = 10;
 
 // A sheet asks 7 kinds drawn from those about the tree's shape and 3 from
@@ -255,10 +256,8 @@ void commencer_latex(const char *titre, bool corrige)
     std::fputs("\\newcommand\\dessin[1]{\\begin{center}\\sbox0{#1}\\ifdim\\wd0>\\linewidth"
                "\\resizebox{\\linewidth}{!}{\\usebox0}\\else\\usebox0\\fi\\end{center}}\n"
                "\\pagestyle{empty}\n"
-               "\\hyphenpenalty=10000\n"
-               "\\exhyphenpenalty=10000\n"
+               "\\setlength{\\parindent}{0pt}\n"
                "\\begin{document}\n"
-               "\\raggedright\n"
                "\\section*{",
                stdout);
     ecrire_latex(stdout, titre, false);
@@ -333,8 +332,9 @@ int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bo
         char question[256];
         std::snprintf(question, sizeof question, e.q->texte, e.a);
         if (en_latex) {
-            // Each exercise on one page.
-            std::printf("\n\\subsection*{Exercice %d}\n\\begin{minipage}{\\linewidth}\n", k);
+            // Each exercise on one page; lines not justified, so that no
+            // word is cut.
+            std::printf("\n\\subsection*{Exercice %d}\n\\begin{minipage}{\\linewidth}\\raggedright\n", k);
             ecrire_commandes(e.script, true);
             ecrire_latex(stdout, question, false);
             std::fputs("\n\\begin{quote}\\ttfamily\n", stdout);
@@ -361,8 +361,7 @@ int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bo
             std::printf("Reponse: %s\n", r.ligne);
         } else if (en_latex) {
             // Room to answer, more for a drawing.
-            std::printf("Reponse:\\par\\vspace{%s}\n",
-                        std::strstr(question, "dessinez") != nullptr ? "9cm" : "3cm");
+            std::printf("Reponse:\\par\\vspace{%s}\n", e.q == &questions[sorte_dessin] ? "9cm" : "3cm");
         }
         if (en_latex)
             std::fputs("\\end{minipage}\n", stdout);

@@ -1,8 +1,9 @@
 # Compiles the LaTeX sheet and key of arbre-script --exercices SEED --latex
 # with pdflatex, without an overfull box, and reads them back with
 # pdftotext: the sheet holds each exercise's script, question and command
-# and no answer; the key holds each answer of the text key (spaces aside,
-# which PDF text does not keep) and, after it, the tree of that exercise.
+# and no answer; the key holds each answer of the text key, each word in
+# the column where the text key puts it, and after it the tree of that
+# exercise.
 #   cmake -DPROGRAM=<arbre-script> -DPDFLATEX=<pdflatex> -DPDFTOTEXT=<pdftotext> -DWORK=<scratch dir>
 #         -DSEEDS=<seed,...> -P check_sheets.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -50,9 +51,69 @@ function(compile out name text)
 endfunction()
 
 string(REPLACE "," ";" SEEDS "${SEEDS}")
+# The columns where the words of line start.
+function(columns out line)
+  string(LENGTH "${line}" n)
+  set(starts "")
+  set(previous " ")
+  if(n GREATER 0)
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE ${last})
+      string(SUBSTRING "${line}" ${i} 1 c)
+      if(NOT c STREQUAL " " AND previous STREQUAL " ")
+        list(APPEND starts ${i})
+      endif()
+      set(previous "${c}")
+    endforeach()
+  endif()
+  set(${out} "${starts}" PARENT_SCOPE)
+endfunction()
+
+# The answers of name.pdf as the columns where their words start, counted
+# in characters of the typewriter type from the first word: one list of
+# columns a line, the lines joined by "|".
+function(answer_columns out name)
+  run(boxes ${PDFTOTEXT} -bbox -enc UTF-8 ${name}.pdf -)
+  string(REGEX MATCHALL "<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">[^<]*</word>"
+    words "${boxes}")
+  set(all "")
+  set(answer OFF)
+  foreach(word ${words} "<word xMin=\"0.0\" yMin=\"0.0\" xMax=\"0.0\" yMax=\"0.0\">end</word>")
+    string(REGEX MATCH "xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)<" _ "${word}")
+    # Millionths of a point, for integer arithmetic.
+    string(REPLACE "." "" left "${CMAKE_MATCH_1}")
+    string(REPLACE "." "" right "${CMAKE_MATCH_3}")
+    set(top "${CMAKE_MATCH_2}")
+    set(text "${CMAKE_MATCH_4}")
+    if(answer AND DEFINED line_top AND NOT top STREQUAL line_top)
+      list(JOIN line "," line)
+      list(APPEND all "${line}")
+      set(answer OFF)
+    endif()
+    if(answer)
+      if(NOT DEFINED line_top)
+        set(line_top "${top}")
+        string(LENGTH "${text}" length)
+        math(EXPR width "(${right} - ${left}) / ${length}")
+        set(origin ${left})
+      endif()
+      math(EXPR column "(${left} - ${origin} + ${width} / 2) / ${width}")
+      list(APPEND line ${column})
+    endif()
+    if(text STREQUAL "Reponse:")
+      set(answer ON)
+      set(line "")
+      unset(line_top)
+    endif()
+  endforeach()
+  list(JOIN all "|" all)
+  set(${out} "${all}" PARENT_SCOPE)
+endfunction()
+
 foreach(seed ${SEEDS})
   run(sheet ${PROGRAM} --exercices ${seed})
   run(key ${PROGRAM} --exercices ${seed} --corrige)
+  set(key_text "${key}")
   run(latex_sheet ${PROGRAM} --exercices ${seed} --latex)
   run(latex_key ${PROGRAM} --exercices ${seed} --latex --corrige)
   compile(sheet_pdf sheet_${seed} "${latex_sheet}")
@@ -88,6 +149,27 @@ foreach(seed ${SEEDS})
   if(NOT read STREQUAL answers)
     message(FATAL_ERROR "key_${seed}.pdf's answers are\n${read}\ninstead of\n${answers}")
   endif()
+  # Space for space: each word of an answer stands in its column.
+  string(REGEX MATCHALL "Reponse: [^\n]*" raw "${key_text}")
+  set(expected "")
+  foreach(line ${raw})
+    string(SUBSTRING "${line}" 9 -1 line)
+    columns(starts "${line}")
+    list(GET starts 0 first)
+    set(shifted "")
+    foreach(start ${starts})
+      math(EXPR start "${start} - ${first}")
+      list(APPEND shifted ${start})
+    endforeach()
+    list(JOIN shifted "," shifted)
+    list(APPEND expected "${shifted}")
+  endforeach()
+  list(JOIN expected "|" expected)
+  answer_columns(read key_${seed})
+  if(NOT read STREQUAL expected)
+    message(FATAL_ERROR "key_${seed}.pdf's answers stand in the columns\n${read}\ninstead of\n${expected}")
+  endif()
+
   set(k 0)
   set(script "")
   set(drawn "")
