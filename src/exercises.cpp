@@ -1,6 +1,7 @@
 #include "exercises.h"
 
 #include "arbreB.h"
+#include "figure.h"
 #include "script.h"
 #include "script_random.h"
 #include "script_reader.h"
@@ -13,8 +14,9 @@
 
 namespace {
 
-// The element that a question names: none, one in the tree, one not in it.
-enum class argument_t { aucun, present, absent };
+// The element that a question names: none, one in the tree, one in it but
+// its root, one not in it.
+enum class argument_t { aucun, present, sous_la_racine, absent };
 
 struct question_s {
     const char *commande;
@@ -26,8 +28,7 @@ constexpr const char *question_chemin =
     "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? "
     "Finissez par aucun si elle echoue.";
 
-// The kinds of question, numbered as the draws take them; a sheet asks ten
-// of them, each once.
+// The kinds of question, numbered as the draws take them.
 constexpr question_s questions[] = {
     {"parcours_infixe", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours infixe."},
     {"parcours_prefixe",
@@ -39,7 +40,7 @@ constexpr question_s questions[] = {
     {"parcours_largeur",
      argument_t::aucun,
      "Question: ecrivez les elements dans l'ordre du parcours en largeur."},
-    {"chemin", argument_t::present, question_chemin},
+    {"chemin", argument_t::sous_la_racine, question_chemin},
     {"chemin", argument_t::absent, question_chemin},
     {"predecesseur",
      argument_t::present,
@@ -52,8 +53,18 @@ constexpr question_s questions[] = {
      argument_t::aucun,
      "Question: dessinez l'arbre, puis ecrivez ses elements niveau par niveau, de gauche a droite."},
 };
-constexpr std::size_t nb_questions = sizeof questions / sizeof questions[0];
-constexpr std::size_t nb_exercices = 10;
+constexpr int sorte_dessin = 11; // "dessinez l'arbre"
+constexpr std::size_t nb_exercices = nombre_exercices;
+
+// A sheet asks 7 kinds drawn from those about the tree's shape and 3 from
+// the others, each kind in a pool as often as a sheet may ask it: twice at
+// most for a command, once for minimum, maximum, cardinal and the in-order
+// walk.
+constexpr int sortes_forme[] = {1, 1, 2, 2, 3, 11, 4, 5, 9, 9};
+constexpr int autres_sortes[] = {0, 6, 6, 7, 8, 10};
+constexpr std::size_t nb_forme = 7;
+constexpr std::size_t nb_forme_tirees = sizeof sortes_forme / sizeof sortes_forme[0];
+constexpr std::size_t nb_autres_tirees = sizeof autres_sortes / sizeof autres_sortes[0];
 constexpr std::size_t nb_modifies = 5; // the exercises whose tree is edited
 constexpr std::size_t nb_valeurs = 100;
 
@@ -100,6 +111,7 @@ void composer(std::mt19937 &g, const question_s &q, bool modifie, exercice_s &e)
         if (m == 0) {
             const element_t a = t[tirage(g, static_cast<std::uint32_t>(n))];
             retire[a] = true;
+            supprimer(&x, rechercher(x, a));
             std::snprintf(e.script + p, sizeof e.script - static_cast<std::size_t>(p), "supprimer %d\n", a);
         } else {
             // A rotation needs a child on the side that goes up; a tree of
@@ -110,25 +122,33 @@ void composer(std::mt19937 &g, const question_s &q, bool modifie, exercice_s &e)
                 droite = !droite;
                 nb = avec_fils(x, t, n, droite, v);
             }
+            const element_t a = v[tirage(g, static_cast<std::uint32_t>(nb))];
+            if (droite)
+                rotation_droite(rechercher(x, a));
+            else
+                rotation_gauche(rechercher(x, a));
             std::snprintf(e.script + p,
                           sizeof e.script - static_cast<std::size_t>(p),
                           "%s %d\n",
                           droite ? "rotation_droite" : "rotation_gauche",
-                          v[tirage(g, static_cast<std::uint32_t>(nb))]);
+                          a);
         }
     }
+    // The root of the tree that the question is about.
+    const element_t racine = x->e;
     vider(&x);
     if (q.argument != argument_t::aucun) {
-        // The candidates: the tree's elements in their insertion order, or
-        // the values of 0 to 99 not in the tree in increasing order.
+        // The candidates: the tree's elements in their insertion order, its
+        // root left out for sous_la_racine, or the values of 0 to 99 not in
+        // the tree in increasing order.
         bool dans_l_arbre[nb_valeurs] = {};
         for (std::size_t i = 0; i < n; i++)
             dans_l_arbre[t[i]] = !retire[t[i]];
         element_t v[nb_valeurs];
         std::size_t nb = 0;
-        if (q.argument == argument_t::present) {
+        if (q.argument != argument_t::absent) {
             for (std::size_t i = 0; i < n; i++)
-                if (dans_l_arbre[t[i]])
+                if (dans_l_arbre[t[i]] && (q.argument == argument_t::present || t[i] != racine))
                     v[nb++] = t[i];
         } else {
             for (std::size_t a = 0; a < nb_valeurs; a++)
@@ -153,10 +173,18 @@ const char *derniere_ligne(char *texte, std::size_t n)
     return debut != nullptr ? debut + 1 : texte;
 }
 
+// What the interpreter gives for an exercise: the last line that it wrote,
+// in sortie_ecrite, and the tree, both for the caller to release.
+struct resultat_s {
+    char *sortie_ecrite = nullptr;
+    const char *ligne = nullptr;
+    ab_t x = nullptr;
+};
+
 // Runs exercise k's script and command through the interpreter, its
-// standard output caught, and writes "Reponse: " and the last line that it
-// wrote; then the tree, drawn into dessins unless that is null.
-int corriger(const exercice_s &e, int k, const char *dessins)
+// standard output caught, into r; gives its status, or 1 after "Echec
+// ecriture" with nothing in r if a stream cannot be made.
+int executer(const exercice_s &e, int k, resultat_s &r)
 {
     char texte[sizeof e.script + sizeof e.commande + 1];
     std::snprintf(texte, sizeof texte, "%s%s\n", e.script, e.commande);
@@ -175,60 +203,176 @@ int corriger(const exercice_s &e, int k, const char *dessins)
     }
     char nom[16];
     std::snprintf(nom, sizeof nom, "exercice %d", k);
-    ab_t x = nullptr;
     options_script o;
-    o.arbre = &x;
-    int statut = executer_script(f, nom, o); // which flushes each line
+    o.arbre = &r.x;
+    const int statut = executer_script(f, nom, o); // which flushes each line
     ::dup2(sortie, STDOUT_FILENO);
     ::close(sortie);
     std::fclose(f);
     std::fseek(prise, 0, SEEK_END);
     const auto n = static_cast<std::size_t>(std::ftell(prise));
     std::rewind(prise);
-    char *sortie_ecrite = static_cast<char *>(allouer(nullptr, n + 1));
-    const std::size_t lus = std::fread(sortie_ecrite, 1, n, prise);
+    r.sortie_ecrite = static_cast<char *>(allouer(nullptr, n + 1));
+    const std::size_t lus = std::fread(r.sortie_ecrite, 1, n, prise);
     std::fclose(prise);
-    std::printf("Reponse: %s\n", derniere_ligne(sortie_ecrite, lus));
-    std::free(sortie_ecrite);
-    char titre[16];
-    std::snprintf(titre, sizeof titre, "Exercice %d", k);
-    if (dessins != nullptr && !ecrire_dessins(dessins, k, x, titre, stderr))
-        statut = EXIT_FAILURE;
-    vider(&x);
+    r.ligne = derniere_ligne(r.sortie_ecrite, lus);
     return statut;
+}
+
+// The lines of texte, one command each, indented by four spaces: as they
+// stand, or for LaTeX, each in typewriter type on a line of its own.
+void ecrire_commandes(const char *texte, bool en_latex)
+{
+    if (en_latex)
+        std::fputs("\\begin{quote}\\ttfamily\n", stdout);
+    for (const char *ligne = texte; *ligne != '\0';) {
+        const char *fin = std::strchr(ligne, '\n');
+        char commande[sizeof exercice_s::script];
+        std::snprintf(commande, sizeof commande, "%.*s", static_cast<int>(fin - ligne), ligne);
+        if (en_latex) {
+            ecrire_latex(stdout, commande, true);
+            std::fputs("\\par\n", stdout);
+        } else {
+            std::printf("    %s\n", commande);
+        }
+        ligne = fin + 1;
+    }
+    if (en_latex)
+        std::fputs("\\end{quote}\n", stdout);
+}
+
+// A document's start: its packages, the drawings' styles, a command that
+// fits a tree to the line, and the heading.
+void commencer_latex(const char *titre, bool corrige)
+{
+    std::fputs("\\documentclass[a4paper]{article}\n"
+               "\\usepackage[T1]{fontenc}\n"
+               "\\IfFileExists{lmodern.sty}{\\usepackage{lmodern}}{}\n"
+               "\\usepackage[margin=2cm]{geometry}\n"
+               "\\usepackage{graphicx}\n"
+               "\\usepackage{forest}\n",
+               stdout);
+    ecrire_styles_forest(stdout);
+    std::fputs("\\newcommand\\dessin[1]{\\begin{center}\\sbox0{#1}\\ifdim\\wd0>\\linewidth"
+               "\\resizebox{\\linewidth}{!}{\\usebox0}\\else\\usebox0\\fi\\end{center}}\n"
+               "\\pagestyle{empty}\n"
+               "\\setlength{\\parindent}{0pt}\n"
+               "\\begin{document}\n"
+               "\\section*{",
+               stdout);
+    ecrire_latex(stdout, titre, false);
+    std::printf("}\n%s", corrige ? "Corrige.\n" : "Nom:\n");
 }
 
 } // namespace
 
-int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins)
+void ecrire_latex(std::FILE *f, const char *texte, bool fixe)
+{
+    for (; *texte != '\0'; texte++) {
+        switch (*texte) {
+        case ' ':
+            std::fputs(fixe ? "\\ " : " ", f);
+            break;
+        case '\\':
+            std::fputs("\\textbackslash{}", f);
+            break;
+        case '^':
+            std::fputs("\\textasciicircum{}", f);
+            break;
+        case '~':
+            std::fputs("\\textasciitilde{}", f);
+            break;
+        case '#':
+        case '$':
+        case '%':
+        case '&':
+        case '_':
+        case '{':
+        case '}':
+            std::fputc('\\', f);
+            std::fputc(*texte, f);
+            break;
+        default:
+            std::fputc(*texte, f);
+        }
+    }
+}
+
+int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bool en_latex)
 {
     std::mt19937 g(graine);
-    int sortes[nb_questions];
-    melanger(g, sortes, nb_questions, nb_exercices);
+    int forme[nb_forme_tirees];
+    melanger(g, forme, nb_forme_tirees, nb_forme);
+    int autres[nb_autres_tirees];
+    melanger(g, autres, nb_autres_tirees, nb_exercices - nb_forme);
+    int tirees[nb_exercices]; // the kinds drawn, shape first
+    for (std::size_t i = 0; i < nb_exercices; i++)
+        tirees[i] = i < nb_forme ? sortes_forme[forme[i]] : autres_sortes[autres[i - nb_forme]];
+    int ordre[nb_exercices];
+    melanger(g, ordre, nb_exercices, nb_exercices - 1);
     int modifies[nb_exercices];
     melanger(g, modifies, nb_exercices, nb_modifies);
     bool modifie[nb_exercices] = {};
     for (std::size_t i = 0; i < nb_modifies; i++)
         modifie[modifies[i]] = true;
 
-    std::printf("Exercices sur les arbres binaires de recherche, graine %u\n", static_cast<unsigned>(graine));
+    char titre[80];
+    std::snprintf(titre,
+                  sizeof titre,
+                  "Exercices sur les arbres binaires de recherche, graine %u",
+                  static_cast<unsigned>(graine));
+    if (en_latex)
+        commencer_latex(titre, corrige);
+    else
+        std::printf("%s\n", titre);
     for (std::size_t i = 0; i < nb_exercices; i++) {
         exercice_s e;
-        composer(g, questions[sortes[i]], modifie[i], e);
+        composer(g, questions[tirees[ordre[i]]], modifie[i], e);
         const int k = static_cast<int>(i) + 1;
-        std::printf("\nExercice %d\n", k);
-        for (const char *ligne = e.script; *ligne != '\0';) {
-            const char *fin = std::strchr(ligne, '\n');
-            std::printf("    %.*s\n", static_cast<int>(fin - ligne), ligne);
-            ligne = fin + 1;
+        char question[256];
+        std::snprintf(question, sizeof question, e.q->texte, e.a);
+        if (en_latex) {
+            // Each exercise on one page; lines not justified, so that no
+            // word is cut.
+            std::printf("\n\\subsection*{Exercice %d}\n\\begin{minipage}{\\linewidth}\\raggedright\n", k);
+            ecrire_commandes(e.script, true);
+            ecrire_latex(stdout, question, false);
+            std::fputs("\n\\begin{quote}\\ttfamily\n", stdout);
+            ecrire_latex(stdout, e.commande, true);
+            std::fputs("\n\\end{quote}\n", stdout);
+        } else {
+            std::printf("\nExercice %d\n", k);
+            ecrire_commandes(e.script, false);
+            std::printf("%s\n    %s\n", question, e.commande);
         }
-        std::printf(e.q->texte, e.a);
-        std::printf("\n    %s\n", e.commande);
-        if (corrige) {
-            const int statut = corriger(e, k, dessins);
-            if (statut != 0)
-                return statut;
+        char legende[16];
+        std::snprintf(legende, sizeof legende, "Exercice %d", k);
+        resultat_s r;
+        int statut = 0;
+        if (corrige || dessins != nullptr)
+            statut = executer(e, k, r);
+        if (r.ligne != nullptr && corrige && en_latex) {
+            std::fputs("Reponse: \\texttt{", stdout);
+            ecrire_latex(stdout, r.ligne, true);
+            std::fputs("}\n\\dessin{%\n", stdout);
+            ecrire_forest(stdout, r.x, legende);
+            std::fputs("}\n", stdout);
+        } else if (r.ligne != nullptr && corrige) {
+            std::printf("Reponse: %s\n", r.ligne);
+        } else if (en_latex) {
+            // Room to answer, more for a drawing.
+            std::printf("Reponse:\\par\\vspace{%s}\n", e.q == &questions[sorte_dessin] ? "9cm" : "3cm");
         }
+        if (en_latex)
+            std::fputs("\\end{minipage}\n", stdout);
+        std::free(r.sortie_ecrite);
+        if (r.ligne != nullptr && dessins != nullptr && !ecrire_dessins(dessins, k, r.x, legende, stderr))
+            statut = EXIT_FAILURE;
+        vider(&r.x);
+        if (statut != 0)
+            return statut;
     }
+    if (en_latex)
+        std::fputs("\n\\end{document}\n", stdout);
     return 0;
 }

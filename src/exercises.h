@@ -3,18 +3,34 @@
 #ifndef ARBREB_EXERCISES_H
 #define ARBREB_EXERCISES_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+
+// The exercises of a sheet.
+inline constexpr std::size_t nombre_exercices = 10;
 
 // Writes on standard output the sheet that graine fixes: a heading, then
 // ten blocks, each after a blank line: "Exercice K", the lines of its
 // script, a line "Question: ..." and the command asked, script and command
 // indented by four spaces. With corrige, each command is followed by
 // "Reponse: " and the line that the interpreter writes for it after the
-// script; with dessins as well, the tree that question K is about goes to
-// dessins/NNNN.svg and NNNN.tex, K in four digits. Gives 0, or 1 after
-// "Echec ecriture" when the interpreter's output cannot be caught or a
-// drawing cannot be written; a failure of standard output is the caller's
-// to report, as after executer_script. Memory exhausted: as nouveau_noeud.
-int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins = nullptr);
+// script. With dessins, the tree of exercise K after its script goes to
+// dessins/NNNN.svg and NNNN.tex, K in four digits. With en_latex, the same
+// sheet is one LaTeX document instead, with room to answer each question,
+// or in the key each answer and its tree drawn by forest. Gives 0, or 1
+// after "Echec ecriture" when the interpreter's output cannot be caught or
+// a drawing cannot be written; a failure of standard output is the
+// caller's to report, as after executer_script. Memory exhausted: as
+// nouveau_noeud.
+int ecrire_exercices(std::uint32_t graine,
+                     bool corrige,
+                     const char *dessins = nullptr,
+                     bool en_latex = false);
+
+// Writes texte to f for LaTeX, its special characters as characters; with
+// fixe, each space a space wide that neither stretches nor breaks, so that
+// the interpreter's columns stay.
+void ecrire_latex(std::FILE *f, const char *texte, bool fixe);
 
 #endif

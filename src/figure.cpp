@@ -129,7 +129,7 @@ namespace {
 // x and its subtrees in forest's brackets.
 void forest(std::FILE *f, ab_t x, touches_s t)
 {
-    std::fprintf(f, "[$%d$%s", x->e, touche(x->e, t) ? ", line width=1.6pt, fill=black!15" : "");
+    std::fprintf(f, "[$%d$%s", x->e, touche(x->e, t) ? ", touche" : "");
     if (x->gauche != nullptr || x->droite != nullptr) {
         for (ab_t y : {x->gauche, x->droite}) {
             std::fputc(' ', f);
@@ -144,15 +144,28 @@ void forest(std::FILE *f, ab_t x, touches_s t)
 
 } // namespace
 
+void ecrire_styles_forest(std::FILE *f)
+{
+    // Each style only if the document has not defined it; "%" ends the
+    // lines so that they add no space where the fragment stands.
+    std::fputs("\\pgfkeysifdefined{/forest/arbre/.@cmd}{}{\\forestset{arbre/.style={for tree={draw, "
+               "rounded corners, font=\\large, minimum width=2.2em, minimum height=1.9em, inner sep=3pt, "
+               "s sep=5mm, l sep=8mm, line width=0.8pt, edge={line width=0.8pt}}}}}%\n"
+               "\\pgfkeysifdefined{/forest/touche/.@cmd}{}{\\forestset{touche/.style={line width=2pt, "
+               "fill=black!15}}}%\n",
+               f);
+}
+
 void ecrire_forest(std::FILE *f, ab_t x, const char *titre, touches_s t)
 {
     std::fputs("% ", f);
     std::fputs(titre, f);
-    std::fputs("\n\\begin{forest}\nfor tree={draw, rounded corners, inner sep=2pt, s sep=3mm, l sep=5mm}\n",
-               f);
+    std::fputc('\n', f);
+    ecrire_styles_forest(f);
+    std::fputs("\\begin{forest}\narbre\n", f);
     if (x == nullptr)
         std::fputs("[{(arbre vide)}, draw=none]", f);
     else
         forest(f, x, t);
-    std::fputs("\n\\end{forest}\n", f);
+    std::fputs("\n\\end{forest}%\n", f);
 }

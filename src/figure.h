@@ -22,10 +22,15 @@ struct touches_s {
 // exhausted: as nouveau_noeud. O(n h).
 void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t = {});
 
-// Writes x to f as \begin{forest} ... \end{forest}, after a comment line
-// with titre: a fragment that compiles in a document that loads forest; a
-// lone child keeps its side through a phantom sibling. O(n * nb touched),
-// recursion depth h.
+// Writes the forest styles of the drawings, each unless the document has
+// defined it already: arbre, which the tree takes, and touche, which the
+// touched nodes take.
+void ecrire_styles_forest(std::FILE *f);
+
+// Writes x to f as \begin{forest} arbre ... \end{forest}, after a comment
+// line with titre and the styles: a fragment that compiles in a document
+// that loads forest; a lone child keeps its side through a phantom
+// sibling. O(n * nb touched), recursion depth h.
 void ecrire_forest(std::FILE *f, ab_t x, const char *titre, touches_s t = {});
 
 #endif

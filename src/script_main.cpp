@@ -17,7 +17,7 @@
 namespace {
 
 const char *const usage = "usage: arbre-script [-e] [-d DOSSIER [-m]] [-p LIGNE] [--] [script]\n"
-                          "       arbre-script --exercices GRAINE [--corrige [-d DOSSIER]]\n";
+                          "       arbre-script --exercices GRAINE [--corrige] [--latex] [-d DOSSIER]\n";
 
 void aide()
 {
@@ -45,7 +45,13 @@ void aide()
                "                        4294967295: pour chacun, le script d'un arbre, une\n"
                "                        question et la commande qui y repond\n"
                "  --corrige             avec --exercices, ecrit aussi la reponse de chaque\n"
-               "                        commande; -d y ajoute le dessin de chaque arbre\n"
+               "                        commande\n"
+               "  --latex               avec --exercices, ecrit la feuille en un document\n"
+               "                        LaTeX, avec la place de repondre, ou avec\n"
+               "                        --corrige chaque reponse et son arbre dessine\n"
+               "                        (forest); avec -d, aussi les dessins\n"
+               "  -d DOSSIER            avec --exercices, dessine l'arbre de l'exercice K\n"
+               "                        apres son script dans DOSSIER/NNNN.svg et .tex\n"
                "  -h, --help            ecrit cette aide\n"
                "  --version             ecrit la version\n"
                "  --                    termine les options: -x est alors un nom de fichier\n"
@@ -123,6 +129,7 @@ int main(int argc, char **argv)
     options_script o;
     const char *graine = nullptr; // of the exercises
     bool corrige = false;
+    bool latex = false;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
         const char *argument = argv[i];
@@ -171,6 +178,10 @@ int main(int argc, char **argv)
             corrige = true;
             continue;
         }
+        if (std::strcmp(argument, "--latex") == 0) {
+            latex = true;
+            continue;
+        }
         if (!est(argument, "-e", "--etapes")) {
             std::fputs("arbre-script: option inconnue: ", stderr);
             citer(stderr, argument);
@@ -180,11 +191,10 @@ int main(int argc, char **argv)
         }
         o.etapes = true;
     }
-    // One script at most; a sheet takes none, nor -e, and -d only for its
-    // key.
-    if (argc - i > (graine != nullptr ? 0 : 1) || (corrige && graine == nullptr) ||
+    // One script at most; a sheet takes none, nor -e, -m or -p.
+    if (argc - i > (graine != nullptr ? 0 : 1) || ((corrige || latex) && graine == nullptr) ||
         (o.marques && (o.dessins == nullptr || graine != nullptr)) ||
-        (graine != nullptr && (o.etapes || o.ligne_pas != 0 || (o.dessins != nullptr && !corrige)))) {
+        (graine != nullptr && (o.etapes || o.ligne_pas != 0))) {
         std::fputs(usage, stderr);
         return 2;
     }
@@ -193,8 +203,14 @@ int main(int argc, char **argv)
         return 2;
     if (o.dessins != nullptr && !preparer_dessins(o.dessins))
         return 2;
-    if (graine != nullptr)
-        return fin(ecrire_exercices(static_cast<std::uint32_t>(g), corrige, o.dessins));
+    if (graine != nullptr) {
+        int statut = ecrire_exercices(static_cast<std::uint32_t>(g), corrige, o.dessins, latex);
+        // The drawings of an earlier run beyond the ten.
+        if (o.dessins != nullptr &&
+            !effacer_dessins_apres(o.dessins, static_cast<int>(nombre_exercices), stderr))
+            statut = EXIT_FAILURE;
+        return fin(statut);
+    }
     const bool entree = i == argc || std::strcmp(argv[i], "-") == 0;
     const char *nom = entree ? "-" : argv[i];
     std::FILE *f = entree ? stdin : std::fopen(nom, "r");

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): names fixed by ld --wrap
 extern "C" void *__real_malloc(std::size_t n);
 extern "C" void *__real_realloc(void *p, std::size_t n);
 extern "C" void __real_free(void *p);
+extern "C" std::FILE *__real_fmemopen(void *buffer, std::size_t n, const char *mode);
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
@@ -60,6 +62,21 @@ extern "C" void __wrap_free(void *p)
     if (p != nullptr)
         ++release_count;
     __real_free(p);
+}
+
+// ARBREB_FAIL_FMEMOPEN=k fails the k-th call, as a lack of memory would.
+extern "C" std::FILE *__wrap_fmemopen(void *buffer, std::size_t n, const char *mode)
+{
+    static long calls = 0;
+    static const long failing_call = [] {
+        const char *v = std::getenv("ARBREB_FAIL_FMEMOPEN");
+        return v == nullptr ? 0 : std::strtol(v, nullptr, 10);
+    }();
+    if (++calls == failing_call) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __real_fmemopen(buffer, n, mode);
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 

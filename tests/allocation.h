@@ -4,7 +4,8 @@
 // make one of them fail, in the real code.
 //
 // In a whole program, ARBREB_FAIL_MALLOC=k makes the k-th allocation of the
-// run fail, if it comes before the program starts to exit.
+// run fail, if it comes before the program starts to exit. fmemopen is
+// wrapped too (--wrap=fmemopen): ARBREB_FAIL_FMEMOPEN=k fails its k-th call.
 #ifndef ARBREB_TESTS_ALLOCATION_H
 #define ARBREB_TESTS_ALLOCATION_H
 

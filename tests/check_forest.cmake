@@ -1,21 +1,81 @@
-# Compiles forest fragments that arbre-script -d writes, each in a document
-# that loads forest alone: a lone child on each side, negative elements and
-# INT_MIN, a tree of 30 nodes, and the empty tree.
+# Compiles forest fragments that arbre-script -d writes: each in a document
+# that loads forest alone (a lone child on each side, negative elements and
+# INT_MIN, a tree of 30 nodes, the empty tree, a tree of 100 nodes); a
+# marked node as the page writes it; the tree of 100 nodes scaled to the
+# line width, in an article and in a beamer frame, without an overfull box;
+# a document's own styles arbre and touche, which the fragments keep; and
+# the default's size on a slide.
 #   cmake -DPROGRAM=<arbre-script> -DPDFLATEX=<pdflatex> -DWORK=<scratch dir> -P check_forest.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(WRITE ${WORK}/lesson.txt "inserer 5 -3 8 -2147483648 -1 9\nafficher\nhasard 30 2027\nafficher\nvider\n")
+file(WRITE ${WORK}/lesson.txt
+  "inserer 5 -3 8 -2147483648 -1 9\nafficher\nhasard 30 2027\nafficher\nvider\nhasard 100 7\nafficher\n")
 execute_process(COMMAND ${PROGRAM} -d ${WORK}/drawings ${WORK}/lesson.txt OUTPUT_QUIET RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "arbre-script ended with ${rc}")
 endif()
-foreach(k 0001 0002 0003)
-  file(WRITE ${WORK}/${k}.tex
-    "\\documentclass{article}\n\\usepackage{forest}\n\\begin{document}\n\\input{drawings/${k}.tex}\n\\end{document}\n")
-  execute_process(COMMAND ${PDFLATEX} -interaction=nonstopmode -halt-on-error ${k}.tex
-    WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE log RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/${k}.pdf)
-    message(FATAL_ERROR "pdflatex failed on drawings/${k}.tex:\n${log}")
+# The first drawing with its root marked, as the page marks a step's nodes.
+file(READ ${WORK}/drawings/0001.tex fragment)
+string(REPLACE "[$5$" "[$5$, touche" marked "${fragment}")
+if(marked STREQUAL fragment)
+  message(FATAL_ERROR "no root 5 in drawings/0001.tex:\n${fragment}")
+endif()
+file(WRITE ${WORK}/drawings/marked.tex "${marked}")
+
+# Compiles name.tex, made of the class, the preamble and the body; fails
+# unless the log holds each of the wanted texts and none of the unwanted.
+function(compile name class preamble body)
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "" "WANTED;UNWANTED")
+  file(WRITE ${WORK}/${name}.tex
+    "\\documentclass{${class}}\n\\usepackage{forest}\n${preamble}\\begin{document}\n${body}\\end{document}\n")
+  execute_process(COMMAND ${PDFLATEX} -interaction=nonstopmode -halt-on-error ${name}.tex
+    WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/${name}.pdf)
+    message(FATAL_ERROR "pdflatex failed on ${name}.tex:\n${out}")
   endif()
-  message(STATUS "drawings/${k}.tex compiled")
+  file(READ ${WORK}/${name}.log log)
+  foreach(text ${arg_WANTED})
+    string(FIND "${log}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${name}.log lacks \"${text}\":\n${log}")
+    endif()
+  endforeach()
+  foreach(text ${arg_UNWANTED})
+    string(FIND "${log}" "${text}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${name}.log holds \"${text}\":\n${log}")
+    endif()
+  endforeach()
+  message(STATUS "${name}.tex compiled")
+endfunction()
+
+foreach(k 0001 0002 0003 0004 marked)
+  compile(${k} article "" "\\input{drawings/${k}.tex}\n")
 endforeach()
+
+set(scaled "\\noindent\\resizebox{\\linewidth}{!}{\\input{drawings/0004.tex}}\n")
+compile(scaled_article article "\\usepackage{graphicx}\n" "Un arbre de 100 noeuds:\n\n${scaled}"
+  UNWANTED "Overfull")
+compile(scaled_beamer beamer "" "\\begin{frame}{Un arbre de 100 noeuds}\n${scaled}\\end{frame}\n"
+  UNWANTED "Overfull")
+
+# A document's styles, defined before the first fragment, are the ones used.
+set(own "\\forestset{arbre/.style={TeX={\\typeout{arbre du document}}, for tree={draw=none}},\n  touche/.style={TeX={\\typeout{touche du document}}}}\n")
+compile(own_styles article "${own}" "\\input{drawings/marked.tex}\n\\input{drawings/0002.tex}\n"
+  WANTED "arbre du document" "touche du document")
+
+# The default on a slide: the six nodes on three levels take half its width
+# and two fifths of its height at least (an older default took 42 % and 27 %);
+# and the fragment is the picture alone, with no space before or after it.
+compile(slide beamer ""
+  "\\begin{frame}\n\\setbox0\\hbox{\\input{drawings/0001.tex}}\\usebox0\n\\ifdim5\\ht0<2\\textheight\\typeout{trop petit}\\fi\\ifdim2\\wd0<\\textwidth\\typeout{trop petit}\\fi\n\\setbox2\\hbox{\\unhcopy0\\unskip\\global\\setbox4\\lastbox}\\ifdim\\wd4=\\wd0\\else\\typeout{espace autour}\\fi\n\\end{frame}\n"
+  UNWANTED "trop petit" "espace autour" "Overfull")
+
+# The README's example of a document's styles compiles with the fragments.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../README.md readme)
+string(REGEX MATCH "```latex\n([^`]*)```" example "${readme}")
+if(NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "no LaTeX example in the README")
+endif()
+string(REGEX REPLACE "\n *" "\n" example "${CMAKE_MATCH_1}")
+compile(readme_styles article "${example}" "\\input{drawings/marked.tex}\n\\input{drawings/0001.tex}\n")

@@ -111,6 +111,7 @@ ProgramRun run_program(const std::string &program,
             ::close(STDOUT_FILENO);
         for (auto &v : env)
             ::putenv(v.data());
+        ::close_range(3, ~0U, 0); // the program gets 0, 1 and 2 alone
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

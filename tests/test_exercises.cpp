@@ -1,6 +1,7 @@
 // arbre-script's exercise sheets: what every sheet promises, the key beside
 // the program's own runs of each exercise, the drawings of the key, and
 // the failures.
+#include "exercises.h"
 #include "support.h"
 
 #include <algorithm>
@@ -8,9 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -98,11 +101,18 @@ std::set<int> elements_of(const Exercise &e)
 
 // Every sheet keeps the promises that let a teacher hand it out unread: ten
 // exercises on trees of 3 to 20 distinct elements of 0..99, at least three
-// of them edited, at least five commands, no answer; the kinds of question
-// all appear over the seeds, chemin for present and absent elements alike.
+// of them edited, at least five commands, no answer; seven questions at
+// least on the tree's shape, no command more than twice, minimum, maximum,
+// cardinal and the in-order walk once at most, and chemin never for the
+// root. The kinds of question all appear over the seeds, chemin for present
+// and absent elements alike.
 TEST(Exercises, EverySheetKeepsItsPromises)
 {
-    std::vector<std::uint32_t> seeds = {4294967295U};
+    const std::set<std::string> shape_commands = {
+        "parcours_prefixe", "parcours_postfixe", "parcours_largeur", "chemin", "hauteur"};
+    const std::set<std::string> once_at_most = {"minimum", "maximum", "cardinal", "parcours_infixe"};
+    // 455 removes a root before a chemin question: the new root is not asked.
+    std::vector<std::uint32_t> seeds = {4294967295U, 455U};
     for (std::uint32_t seed = 0; seed < 300; seed++)
         seeds.push_back(seed);
     std::set<std::string> sheets;
@@ -119,6 +129,10 @@ TEST(Exercises, EverySheetKeepsItsPromises)
         EXPECT_EQ(r.out.find("Reponse"), std::string::npos) << seed;
         sheets.insert(r.out);
         const Sheet s = read_sheet(r.out);
+        const Sheet answered = read_sheet(key.out);
+        ASSERT_EQ(answered.exercises.size(), 10U) << seed;
+        std::map<std::string, int> asked; // by command
+        int on_shape = 0;
         EXPECT_EQ(s.heading,
                   "Exercices sur les arbres binaires de recherche, graine " + std::to_string(seed));
         ASSERT_EQ(s.exercises.size(), 10U) << seed;
@@ -176,9 +190,20 @@ TEST(Exercises, EverySheetKeepsItsPromises)
                 kind = "dessin";
             }
             kinds.insert(kind);
+            asked[command[0]]++;
+            on_shape += shape_commands.contains(command[0]) ? 1 : 0;
+            if (command[0] == "chemin") {
+                // The answer's first element is the root.
+                const std::vector<std::string> path = words(answered.exercises[k].answer.value_or(""));
+                ASSERT_GE(path.size(), 3U) << where;
+                EXPECT_NE(path[2], command[1]) << where << ": chemin of the root";
+            }
         }
         EXPECT_GE(edited, 3) << seed;
         EXPECT_GE(commands.size(), 5U) << seed;
+        EXPECT_GE(on_shape, 7) << seed;
+        for (const auto &[command, times] : asked)
+            EXPECT_LE(times, once_at_most.contains(command) ? 1 : 2) << seed << " " << command;
     }
     EXPECT_EQ(sheets.size(), seeds.size()) << "two seeds gave the same sheet";
     EXPECT_EQ(edits, (std::set<std::string>{"supprimer", "rotation_droite", "rotation_gauche"}));
@@ -262,17 +287,9 @@ std::vector<std::string> drawn_nodes(const std::string &svg)
     return v;
 }
 
-using ExerciseDrawings = FolderTest;
-
-// With -d, the key draws each question's tree, titled with its exercise,
-// and its standard output is unchanged.
-TEST_F(ExerciseDrawings, EachTreeOfTheKeyIsAPairOfFiles)
+// The drawings in folder of the exercises of s: two files each.
+void check_drawings(const std::filesystem::path &folder, const Sheet &s)
 {
-    const ProgramRun r = program({"--exercices", "42", "--corrige", "-d", folder.string()});
-    ASSERT_TRUE(exited_with(r.status, 0)) << r.err;
-    EXPECT_EQ(r.out, program({"--exercices", "42", "--corrige"}).out);
-    const Sheet s = read_sheet(r.out);
-    ASSERT_EQ(s.exercises.size(), 10U);
     for (const Exercise &e : s.exercises) {
         char name[16];
         std::snprintf(name, sizeof name, "%04d", e.number);
@@ -289,6 +306,85 @@ TEST_F(ExerciseDrawings, EachTreeOfTheKeyIsAPairOfFiles)
         EXPECT_EQ(drawn_nodes(svg), expected) << name;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 20);
+}
+
+// Every special character of LaTeX written as itself; with fixed spaces,
+// each space one that neither stretches nor breaks.
+TEST(Exercises, LatexTextIsWrittenAsItStands)
+{
+    const std::tuple<std::string, bool, std::string> cases[] = {
+        {"rotation_droite 5", false, R"(rotation\_droite 5)"},
+        {"43 32  6 fin du parcours ", true, R"(43\ 32\ \ 6\ fin\ du\ parcours\ )"},
+        {"# $ % & { }", false, R"(\# \$ \% \& \{ \})"},
+        {R"(a\b^c~d)", false, R"(a\textbackslash{}b\textasciicircum{}c\textasciitilde{}d)"},
+        {"l'arbre ? <5> -1", false, "l'arbre ? <5> -1"},
+    };
+    for (const auto &[text, fixed, expected] : cases) {
+        std::FILE *f = std::tmpfile();
+        ecrire_latex(f, text.c_str(), fixed);
+        std::rewind(f);
+        std::string written;
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            written += static_cast<char>(c);
+        std::fclose(f);
+        EXPECT_EQ(written, expected) << text;
+    }
+}
+
+// The LaTeX key's answers are the text key's, space for space; the sheet
+// has none. (pdflatex and pdftotext read the documents themselves:
+// Exercises.LatexSheetsCompileAndReadBack.)
+TEST(Exercises, TheLatexKeyHoldsTheKeysOwnLines)
+{
+    for (std::uint32_t seed : {0U, 42U, 4294967295U}) {
+        const std::string seed_text = std::to_string(seed);
+        std::vector<std::string> expected;
+        std::istringstream key(program({"--exercices", seed_text, "--corrige"}).out);
+        for (std::string line; std::getline(key, line);)
+            if (line.starts_with("Reponse: "))
+                expected.push_back(line.substr(9));
+        const ProgramRun r = program({"--exercices", seed_text, "--latex", "--corrige"});
+        ASSERT_TRUE(exited_with(r.status, 0)) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::vector<std::string> answers;
+        const std::string mark = "Reponse: \\texttt{";
+        for (std::size_t at = r.out.find(mark); at != std::string::npos; at = r.out.find(mark, at + 1)) {
+            const std::size_t from = at + mark.size();
+            std::string answer = r.out.substr(from, r.out.find('}', from) - from);
+            for (std::size_t space; (space = answer.find("\\ ")) != std::string::npos;)
+                answer.erase(space, 1);
+            answers.push_back(answer);
+        }
+        EXPECT_EQ(answers, expected) << seed;
+        EXPECT_TRUE(r.out.starts_with("\\documentclass")) << seed;
+        EXPECT_TRUE(r.out.ends_with("\\end{document}\n")) << seed;
+        const std::string sheet = program({"--exercices", seed_text, "--latex"}).out;
+        EXPECT_EQ(sheet.find(mark), std::string::npos) << seed;
+        EXPECT_TRUE(sheet.ends_with("\\end{document}\n")) << seed;
+    }
+}
+
+using ExerciseDrawings = FolderTest;
+
+// With -d, the sheet and the key, as text or LaTeX, draw each question's
+// tree, titled with its exercise, and their standard output is unchanged.
+TEST_F(ExerciseDrawings, EachTreeOfTheSheetIsAPairOfFiles)
+{
+    const Sheet s = read_sheet(program({"--exercices", "42"}).out);
+    ASSERT_EQ(s.exercises.size(), 10U);
+    for (const std::vector<std::string> &options :
+         {std::vector<std::string>{"--corrige"}, {}, {"--latex"}, {"--latex", "--corrige"}}) {
+        std::vector<std::string> arguments = {"--exercices", "42"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const std::string without = program(arguments).out;
+        arguments.insert(arguments.end(), {"-d", folder.string()});
+        const ProgramRun r = program(arguments);
+        ASSERT_TRUE(exited_with(r.status, 0)) << options.size() << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, without) << options.size();
+        check_drawings(folder, s);
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST_F(ExerciseDrawings, AFolderOrADrawingThatFailsIsAFailure)
@@ -343,3 +439,37 @@ TEST_F(ExerciseDrawings, EveryFailedAllocationEndsTheRunCleanly)
 }
 
 } // namespace
+
+// The streams of the key: the one that fmemopen makes of each exercise's
+// script, and the copy of standard output that dup makes. When one cannot
+// be had, the key stops before that exercise's answer, with one report and
+// a failure; no crash, and no answer of another exercise after it.
+TEST(Exercises, AStreamThatCannotBeMadeEndsTheKey)
+{
+    struct Case {
+        std::string program;
+        std::vector<std::string> arguments, environment;
+        int exercise; // whose answer is lost
+        int error;
+    };
+    const std::vector<std::string> key = {"--exercices", "1", "--corrige"};
+    std::vector<std::string> few_descriptors = {
+        "-c", R"(ulimit -n 4 && exec "$0" "$@")", ARBREB_SCRIPT_PROGRAM};
+    few_descriptors.insert(few_descriptors.end(), key.begin(), key.end());
+    const Case cases[] = {
+        {ARBREB_FAILING_SCRIPT_PROGRAM, key, {"ARBREB_FAIL_FMEMOPEN=1"}, 1, ENOMEM},
+        {ARBREB_FAILING_SCRIPT_PROGRAM, key, {"ARBREB_FAIL_FMEMOPEN=3"}, 3, ENOMEM},
+        // 0, 1, 2 and the caught output: no room for standard output's copy.
+        {"/bin/sh", few_descriptors, {}, 1, EMFILE},
+    };
+    const std::string full = program(key).out;
+    for (const Case &c : cases) {
+        const ProgramRun r = run_program(c.program, c.arguments, c.environment);
+        std::size_t answer = 0;
+        for (int k = 0; k < c.exercise; k++)
+            answer = full.find("Reponse: ", answer + 1);
+        EXPECT_EQ(r.out, full.substr(0, answer)) << c.exercise;
+        EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(c.error) + "\n") << c.exercise;
+        EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << c.exercise << ": " << r.status;
+    }
+}

@@ -509,6 +509,12 @@ TEST_F(Drawings, OverwriteWhatIsThereAndRemoveAnEarlierRunsRest)
         EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     // A folder is no drawing, whatever its name.
     EXPECT_TRUE(std::filesystem::is_directory(folder / "0005.svg"));
+    // A sheet's drawings are ten.
+    std::filesystem::copy_file(ARBREB_EXAMPLE, folder / "0011.tex");
+    EXPECT_TRUE(exited_with(script("", {"--exercices", "3", "-d", folder.string()}).status, 0));
+    EXPECT_TRUE(std::filesystem::exists(folder / "0010.tex"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "0011.tex"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
 }
 
 // The title and the marked elements of a drawing.
@@ -658,6 +664,37 @@ TEST_F(Drawings, AFolderThatCannotBeMadeOrWrittenIsAFailure)
     EXPECT_EQ(r.out, picture + picture);
     EXPECT_EQ(r.err, "Echec ecriture: " + in + "/0002.svg: " + std::strerror(EISDIR) + "\n");
     EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
+}
+
+// A folder that the user cannot write, and one to be made in it, stop the
+// program with the system's own reason. As root every folder is writable,
+// so the program runs as nobody, through setpriv.
+TEST_F(Drawings, AFolderThatTheUserCannotWriteIsAFailure)
+{
+    const char *const setpriv = "/usr/bin/setpriv";
+    if (::geteuid() != 0 || ::access(setpriv, X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder,
+                                 std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                     std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_read |
+                                     std::filesystem::perms::others_exec);
+    for (const std::string &dir : {folder.string(), (folder / "new").string()}) {
+        const ProgramRun r = run_program(
+            setpriv,
+            {"--reuid=nobody", "--regid=nogroup", "--clear-groups", ARBREB_SCRIPT_PROGRAM, "-d", dir},
+            {},
+            Stdout::captured,
+            "inserer 1\nafficher\n");
+        EXPECT_EQ(r.out, "") << dir;
+        // First: a coverage build's runtime, which cannot write its counts
+        // as nobody, may say so after it.
+        EXPECT_TRUE(r.err.starts_with("Echec dossier: " + dir + ": " + std::strerror(EACCES) + "\n"))
+            << r.err;
+        EXPECT_TRUE(exited_with(r.status, 2)) << dir << ": " << r.status;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0);
 }
 
 TEST(Script, ReportsLostOutputAsAFailure)

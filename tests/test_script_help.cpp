@@ -13,7 +13,7 @@
 namespace {
 
 const std::string usage = "usage: arbre-script [-e] [-d DOSSIER [-m]] [-p LIGNE] [--] [script]\n"
-                          "       arbre-script --exercices GRAINE [--corrige [-d DOSSIER]]\n";
+                          "       arbre-script --exercices GRAINE [--corrige] [--latex] [-d DOSSIER]\n";
 
 ProgramRun script(const std::vector<std::string> &arguments, const std::string &input = {})
 {
@@ -30,6 +30,7 @@ TEST(ScriptHelp, HelpGivesUsageOptionsCommandsAndStatuses)
                              "-d, --dessins DOSSIER",
                              "--exercices GRAINE",
                              "--corrige",
+                             "--latex",
                              "-h, --help",
                              "--version",
                              commands.c_str(),
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Arguments{{"--", "-"}, "cardinal\n", "cardinal: 0\n", "", 0},
                     Arguments{{"-"}, "cardinal\n", "cardinal: 0\n", "", 0},
                     Arguments{{"-e"}, "inserer 1 1\n", drawn_one, "", 0},
-                    // The exercises take a seed, and -d only for the key.
+                    // The exercises take a seed; --corrige and --latex only them.
                     Arguments{{"--exercices"}, "", "", missing_seed, 2},
                     Arguments{{"--exercices", ""}, "", "", missing_seed, 2},
                     Arguments{{"--exercices", "-1"}, "", "", bad_seed("-1"), 2},
@@ -103,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Arguments{{"--corrige"}, "cardinal\n", "", usage, 2},
                     Arguments{{"--exercices", "1", "lecon.txt"}, "", "", usage, 2},
                     Arguments{{"--exercices", "1", "-e"}, "", "", usage, 2},
-                    Arguments{{"--exercices", "1", "-d", "dessins"}, "", "", usage, 2},
+                    Arguments{{"--latex"}, "cardinal\n", "", usage, 2},
+                    Arguments{{"--latex", "--corrige", "-"}, "cardinal\n", "", usage, 2},
+                    Arguments{{"--exercices", "1", "--latex", "-e"}, "", "", usage, 2},
+                    Arguments{{"--exercices", "1", "--latex", "lecon.txt"}, "", "", usage, 2},
                     Arguments{{"--etapes", "--", "-"}, "inserer 1\n", drawn_one, "", 0}));
 
 // The text between the line start and the line end in s, which must hold
