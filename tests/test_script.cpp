@@ -510,6 +510,7 @@ TEST_F(Drawings, OverwriteWhatIsThereAndRemoveAnEarlierRunsRest)
     // A folder is no drawing, whatever its name.
     EXPECT_TRUE(std::filesystem::is_directory(folder / "0005.svg"));
     // A sheet's drawings are ten.
+    std::filesystem::remove(folder / "0005.svg");
     std::filesystem::copy_file(ARBREB_EXAMPLE, folder / "0011.tex");
     EXPECT_TRUE(exited_with(script("", {"--exercices", "3", "-d", folder.string()}).status, 0));
     EXPECT_TRUE(std::filesystem::exists(folder / "0010.tex"));
