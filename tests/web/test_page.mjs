@@ -381,6 +381,8 @@ test('Page.ShowsAWholeFocusRingOnEveryControl', async () => {
   await page.type('#reponse', '1');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => Number(document.body.dataset.verifications) >= 1);
+  // The drawings at rest: a node that still slides is not where its ring is.
+  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
   await page.evaluate(() => document.activeElement.blur());
   const seen = new Set();
   for (let i = 0; i < 50; i++) {
@@ -414,7 +416,7 @@ test('Page.ShowsAWholeFocusRingOnEveryControl', async () => {
     if (ring.id === 'editeur') await page.screenshot({ path: join(dirname(page_path), 'focus_editor.png') });
     if (ring.id === 'sortie') await page.screenshot({ path: join(dirname(page_path), 'focus_output.png') });
   }
-  for (const id of ['graine', 'commencer', 'exercice', 'reponse', 'verifier', 'exercice-suivant', 'exemples', 'editeur', 'executer', 'precedent', 'suivant', 'commande-suivante', 'curseur', 'zoom', 'code', 'etapes', 'partager', 'lien', 'copier', 'sortie', 'probleme'])
+  for (const id of ['graine', 'commencer', 'exercice', 'reponse', 'verifier', 'solution', 'exercice-suivant', 'terminer', 'construire', 'exercice-n-75', 'dessin-n-1', 'exemples', 'editeur', 'executer', 'precedent', 'suivant', 'commande-suivante', 'curseur', 'zoom', 'code', 'etapes', 'partager', 'lien', 'copier', 'sortie', 'probleme'])
     assert.ok(seen.has(id), `${id} reached with Tab`);
   await page.close();
 });
@@ -431,7 +433,17 @@ test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
   assert.deepEqual(words.buttons, [
     'Commencer les exercices',
     'Vérifier',
+    'Montrer la solution',
+    'Exercice précédent',
     'Exercice suivant',
+    'Terminer la feuille',
+    'Passer la construction',
+    'aucun',
+    'Pas précédent',
+    'Pas suivant',
+    'Lecture',
+    'Passer les pas',
+    'Nouvelle graine',
     'Exécuter',
     'Copier le lien du script',
     'Début',
@@ -654,7 +666,7 @@ test('Page.NamesTheCurrentLineAndTellsTheStepToAScreenReader', async () => {
   // One polite live region tells the step; the step's place is not read out
   // at each step as well.
   const live = await page.$$eval('[aria-live]', (v) => v.map((e) => [e.id, e.getAttribute('aria-live')]).sort());
-  assert.deepEqual(live, [['etat', 'polite'], ['recit', 'polite'], ['verdict', 'polite']]);
+  assert.deepEqual(live, [['a-placer', 'polite'], ['etat', 'polite'], ['exercice-recit', 'polite'], ['recit', 'polite'], ['verdict', 'polite']]);
   assert.equal(await page.$eval('#pas', (e) => e.closest('[aria-live]')), null);
   await page.close();
 });
@@ -950,12 +962,12 @@ test('Page.DownloadsTheDrawingAsSvgAndTexWithoutARequest', async () => {
   await page.close();
 });
 
-test('Page.ExposesTheDrawingAsAnImageWithItsDescription', async () => {
+test('Page.ExposesTheDrawingAsATreeWithItsDescription', async () => {
   const page = await open(address('inserer 5 2 7\nsupprimer 7\n'));
   const tree = await page.accessibility.snapshot({ interestingOnly: true });
   const images = [];
   const walk = (n) => {
-    if (n.role === 'image' || n.role === 'img') images.push(n);
+    if (n.role === 'tree') images.push(n);
     for (const c of n.children ?? []) walk(c);
   };
   walk(tree);
@@ -1041,7 +1053,8 @@ async function answer(page, text, by_enter) {
 test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async () => {
   const key = native_key(2027);
   assert.equal(key.length, 10);
-  const page = await open(`${page_url}#exercices=2027`);
+  // Without the build: each tree drawn at once, after its script.
+  const page = await open(`${page_url}#exercices=2027&construire=non`);
   await page.waitForFunction(() => Number(document.body.dataset.exercices) >= 1);
   assert.equal(await page.$eval('#titre-exercices', (e) => e.textContent), 'Exercices, graine 2027');
   let right = 0;
@@ -1054,7 +1067,9 @@ test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async () => {
       drawn: document.querySelector('#dessin-exercice svg') !== null,
     }));
     assert.ok(!before.text.includes(e.answer.trimEnd()), `exercise ${k + 1} shows its answer`);
-    assert.deepEqual([before.verdict, before.drawn], ['', false]);
+    assert.deepEqual([before.verdict, before.drawn], ['', true]);
+    const first = await page.$eval('#dessin-exercice', (d) => new XMLSerializer().serializeToString(d.querySelector('svg')));
+    assert.deepEqual(geometry(first), geometry(native_drawing(e.script)), `exercise ${k + 1} before its answer`);
     // The numbers of the answer, as a learner types them: with commas, with
     // leading zeros, or the program's whole line, label and all, in
     // capitals; every other answer wrong, with as many words as the right
@@ -1067,7 +1082,7 @@ test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async () => {
     const verdict = await page.$eval('#verdict', (x) => x.textContent);
     if (k % 2 === 0) assert.equal(verdict, 'juste', `exercise ${k + 1}`);
     else assert.equal(verdict, `faux ; la réponse : ${e.answer.trimEnd()}`, `exercise ${k + 1}`);
-    assert.equal(await page.$eval('#score', (x) => x.textContent), `${right} / ${k + 1}`);
+    assert.equal(await page.$eval('#score', (x) => x.textContent), `score : ${right} / 10`);
     // The tree that the question is about, as the program lays it out.
     const drawn = await page.$eval('#dessin-exercice', (d) => new XMLSerializer().serializeToString(d.querySelector('svg')));
     assert.deepEqual(geometry(drawn), geometry(native_drawing(e.script)), `exercise ${k + 1}`);
@@ -1075,7 +1090,7 @@ test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async () => {
       // Only the first answer counts.
       await answer(page, good, true);
       assert.equal(await page.$eval('#verdict', (x) => x.textContent), 'juste');
-      assert.equal(await page.$eval('#score', (x) => x.textContent), '1 / 2');
+      assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 1 / 10');
     }
     if (k === 0) await page.screenshot({ path: join(dirname(page_path), 'exercises.png') });
     if (k < 9) {
@@ -1102,13 +1117,13 @@ test('Page.StartsTheExercisesOfATypedSeed', async () => {
   assert.equal(await page.$eval('#exercice', (e) => e.textContent), native_key(42)[0].block);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'reponse');
   await answer(page, '25', true);
-  assert.equal(await page.$eval('#score', (x) => x.textContent), '1 / 1');
+  assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 1 / 10');
   // Another seed starts again; a seed out of range opens none.
   await page.$eval('#graine', (e) => (e.value = ''));
   await page.type('#graine', '4294967295');
   await opened(() => page.click('#commencer'));
   assert.equal(await page.$eval('#exercice', (e) => e.textContent), native_key(4294967295)[0].block);
-  assert.equal(await page.$eval('#score', (x) => x.textContent), '0 / 0');
+  assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 0 / 10');
   for (const bad of ['4294967296', '-1', 'x']) {
     await page.$eval('#graine', (e) => (e.value = ''));
     await page.type('#graine', bad);
