@@ -135,6 +135,8 @@ function panneau_exercices(page) {
       return n.id;
     };
     const haut = svg.querySelector(':scope > g') ?? svg.appendChild(document.createElementNS(SVG, 'g'));
+    // The wrapper stands for nothing: the items are the tree's own.
+    haut.setAttribute('role', 'none');
     const items = [];
     const item = (g, id, niveau, parent) => {
       g.setAttribute('role', 'treeitem');
@@ -402,7 +404,7 @@ function panneau_exercices(page) {
     const e = e_courant();
     $('a-placer').textContent = `L'arbre de l'insertion est construit : ${e.etat.justes} ${e.etat.justes === 1 ? 'place juste' : 'places justes'}, ${e.etat.corriges} ${e.etat.corriges === 1 ? 'corrigée' : 'corrigées'}.`;
     $('passer-construction').hidden = true;
-    if (e.script.length > 1) return jouer(e.script.length - 1, 'modifications');
+    if (e.script.length > 1) return jouer(e.script.length, 'modifications');
     e.etat.fini = true;
     garder();
     return montrer_reponse();
@@ -673,7 +675,10 @@ function panneau_exercices(page) {
 
   // ---- Moving, the end of the sheet ----
 
-  async function aller_a(k) {
+  // One move at a time: a second click waits for the first to be shown.
+  let file = Promise.resolve();
+  const aller_a = (k) => (file = file.then(() => aller_a_maintenant(k)));
+  async function aller_a_maintenant(k) {
     const e = e_courant();
     if (e !== undefined && e.etat.verdict === null && k !== feuille.courant) e.etat.passe = true;
     feuille.courant = Math.min(Math.max(k, 0), feuille.exercices.length - 1);
