@@ -1437,6 +1437,27 @@ test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', async () 
   await page.close();
 });
 
+test('Page.PlaysTheSolutionWithTheModulesStepsAndCountsItAsMissed', async () => {
+  const key = native_key(2027);
+  const page = await open_sheet(`${page_url}#exercices=2027&construire=non&exercice=2`);
+  await page.click('#solution');
+  await page.waitForFunction(() => document.getElementById('dessin-exercice').dataset.etape === 'pas');
+  assert.match(await text_of(page, 'exercice-pas-numero'), /^la solution, parcours_prefixe : pas 1 \/ \d+$/);
+  assert.match(await text_of(page, 'exercice-code'), /^tree\.cpp:\d+ {2}\S/);
+  assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
+  // The first step writes the root, and numbers it.
+  const walk = key_words(key[1].answer);
+  assert.deepEqual(await page.$$eval('#dessin-exercice g.ordre', (v) => v.map((o) => [o.parentNode.dataset.element, o.textContent])), [[walk[0], '1']]);
+  await page.click('#exercice-pas-fin');
+  await page.waitForFunction(() => document.getElementById('dessin-exercice').dataset.etape === 'reponse');
+  assert.equal(await text_of(page, 'verdict'), `la réponse : ${key[1].answer.trimEnd()}`);
+  // Answered right after it: the exercise stays missed.
+  await answer(page, walk.join(' '), true);
+  assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // The node or place that has the focus, as the accessibility tree gives it.
 async function focused(page) {
   const tree = await page.accessibility.snapshot({ interestingOnly: false });
