@@ -33,7 +33,7 @@ const glossary = section
 // The files that the module's steps name, relative to src/.
 const sources = { 'tree.cpp': read(join(root, 'src', 'tree.cpp')) };
 
-const script = `${read(module_path)}\n${read(join(here, 'page.js'))}`;
+const script = [module_path, join(here, 'exercises.js'), join(here, 'page.js')].map(read).join('\n');
 if (script.includes('</script')) throw new Error('the script would end its element early');
 const style = read(join(here, 'page.css'));
 const policy = [

@@ -196,6 +196,7 @@
     const b_ancien = bouge ? ancien.getBoundingClientRect() : null;
     const k_ancien = bouge ? echelle(ancien, b_ancien) : 1;
     cadre.replaceChildren(svg);
+    exercices.navigable(svg);
     vus_avant = new Map();
     if (!bouge) return;
     const b_nouveau = svg.getBoundingClientRect();
@@ -366,6 +367,9 @@
     dessin_courant = r.svg ? { svg: r.svg, tex: r.tex } : { svg: '', tex: '' };
     poser_dessin(r.svg);
   }
+
+  // The exercise panel (exercises.js), with the runs and the module's source.
+  const exercices = panneau_exercices({ $, executer, image, ligne_source: (f, n) => sources[f]?.lignes[n - 1] ?? '' });
 
   function telecharger(texte, nom, type) {
     if (!texte) return;
@@ -803,7 +807,7 @@
   // why it cannot be read, in place of the output.
   async function ouvrir_adresse() {
     if (location.hash.startsWith('#exercices=')) {
-      await ouvrir_exercices(location.hash.slice(11));
+      await exercices.ouvrir(location.hash.slice(11));
       return false; // the editor keeps its own text
     }
     const a = script_de_l_adresse();
@@ -833,126 +837,6 @@
     });
     document.body.dataset.execution = String(++execution);
     return true;
-  }
-
-  // The exercises of a seed: the sheet that arbre-script --exercices writes,
-  // from the interpreter; an answer, and the tree, from a run of the
-  // exercise's script and command, made only once the learner has answered.
-  const feuille = { exercices: [], courant: 0, repondus: 0, justes: 0 };
-  let ouvertures = 0; // of a sheet, for tools that wait for one
-  let verifications = 0;
-
-  async function lire_feuille(graine) {
-    const lignes = [];
-    const m = await creer_arbre_script({ print: (l) => lignes.push(l), printErr: (l) => lignes.push(l) });
-    if (m._exercices(graine) !== 0) throw new Error(lignes.join('\n'));
-    const exercices = [];
-    for (const ligne of lignes) {
-      const e = exercices.at(-1);
-      if (ligne.startsWith('Exercice ')) exercices.push({ lignes: [ligne], script: [], question: null, commande: null });
-      else if (e === undefined || ligne === '') continue;
-      else {
-        e.lignes.push(ligne);
-        if (ligne.startsWith('Question')) e.question = ligne;
-        else if (e.question === null) e.script.push(ligne.slice(4));
-        else e.commande = ligne.slice(4);
-      }
-    }
-    return exercices;
-  }
-
-  // What an answer says, as words to compare: the numbers and "aucun", in
-  // order, without the command's label nor "fin du parcours".
-  function mots_reponse(texte) {
-    return texte
-      .trim()
-      .toLowerCase()
-      .replace(/^[a-z_]+(\s+[+-]?\d+)?\s*:/, '')
-      .replace(/fin du parcours\s*$/, '')
-      .split(/[\s,;]+/)
-      .filter((mot) => mot !== '')
-      .map((mot) => (/^[+-]?\d+$/.test(mot) ? String(Number(mot)) : mot));
-  }
-
-  function montrer_exercice() {
-    const e = feuille.exercices[feuille.courant];
-    $('exercice').textContent = e.lignes.join('\n');
-    $('reponse').value = '';
-    $('verdict').textContent = '';
-    $('verdict').className = '';
-    $('dessin-exercice').replaceChildren();
-    $('exercice-suivant').disabled = feuille.courant === feuille.exercices.length - 1;
-    $('score').textContent = `${feuille.justes} / ${feuille.repondus}`;
-  }
-
-  async function verifier() {
-    const e = feuille.exercices[feuille.courant];
-    if (e === undefined) return;
-    const donnee = mots_reponse($('reponse').value);
-    if (donnee.length === 0) {
-      $('verdict').textContent = "Tapez d'abord votre réponse.";
-      $('verdict').className = '';
-      return;
-    }
-    if (e.corrige === undefined) {
-      const r = await executer(`${e.script.concat(e.commande).join('\n')}\n`, false);
-      const sortie = r.lignes.filter((l) => !l.probleme);
-      e.corrige = { ligne: sortie.length > 0 ? sortie.at(-1).texte.replace(/\n$/, '') : '', svg: r.svg };
-    }
-    const juste = donnee.join(' ') === mots_reponse(e.corrige.ligne).join(' ');
-    // Only the first answer to an exercise counts.
-    if (e.verdict === undefined) {
-      e.verdict = juste;
-      feuille.repondus++;
-      if (juste) feuille.justes++;
-    }
-    $('verdict').textContent = juste ? 'juste' : `faux ; la réponse : ${e.corrige.ligne.trimEnd()}`;
-    $('verdict').className = juste ? 'juste' : 'faux';
-    $('score').textContent = `${feuille.justes} / ${feuille.repondus}`;
-    $('dessin-exercice').replaceChildren(e.corrige.svg ? image(e.corrige.svg, 'exercice') : '');
-    document.body.dataset.verifications = String(++verifications);
-  }
-
-  function exercice_suivant() {
-    if (feuille.courant >= feuille.exercices.length - 1) return;
-    feuille.courant++;
-    montrer_exercice();
-    $('reponse').focus();
-  }
-
-  // The seed that the address carries after "#exercices=", or the reason
-  // why it is none.
-  function graine_lue(texte) {
-    if (/^\d{1,10}$/.test(texte) && Number(texte) <= 4294967295) return { graine: Number(texte) };
-    return { erreur: `la graine est un entier de 0 à 4294967295, pas « ${texte.length > 40 ? `${texte.slice(0, 40)}...` : texte} »` };
-  }
-
-  async function ouvrir_exercices(texte) {
-    const panneau = $('panneau-exercices');
-    panneau.hidden = false;
-    const g = graine_lue(texte);
-    if (g.erreur !== undefined) {
-      feuille.exercices = [];
-      $('titre-exercices').textContent = 'Exercices';
-      $('exercice').textContent = `Pas d'exercices : ${g.erreur}.`;
-      $('verdict').textContent = '';
-      $('dessin-exercice').replaceChildren();
-      document.body.dataset.exercices = String(++ouvertures);
-      return;
-    }
-    Object.assign(feuille, { exercices: await lire_feuille(g.graine), courant: 0, repondus: 0, justes: 0 });
-    $('graine').value = String(g.graine);
-    $('titre-exercices').textContent = `Exercices, graine ${g.graine}`;
-    montrer_exercice();
-    panneau.scrollIntoView({ block: 'start' });
-    $('reponse').focus();
-    document.body.dataset.exercices = String(++ouvertures);
-  }
-
-  function commencer() {
-    const cible = `#exercices=${$('graine').value.trim()}`;
-    if (location.hash === cible) ouvrir_exercices(cible.slice(11));
-    else location.hash = cible;
   }
 
   // The editor's text, kept in the page's local storage across reloads.
@@ -1069,16 +953,7 @@
     $('lecture').addEventListener('click', lire);
     $('telecharger-svg').addEventListener('click', () => telecharger(dessin_courant.svg, 'arbre.svg', 'image/svg+xml'));
     $('telecharger-tex').addEventListener('click', () => telecharger(dessin_courant.tex, 'arbre.tex', 'text/x-tex'));
-    $('commencer').addEventListener('click', commencer);
-    $('verifier').addEventListener('click', verifier);
-    $('exercice-suivant').addEventListener('click', exercice_suivant);
-    for (const [champ, action] of [['graine', commencer], ['reponse', verifier]])
-      $(champ).addEventListener('keydown', (e) => {
-        if (e.key === 'Enter' && !e.ctrlKey && !e.metaKey) {
-          e.preventDefault();
-          action();
-        }
-      });
+    exercices.demarrer();
     $('etapes').addEventListener('change', () => {
       if (suivi.c < 0) return tout_executer();
       const { c, f } = suivi;
