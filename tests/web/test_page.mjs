@@ -416,7 +416,10 @@ test('Page.ShowsAWholeFocusRingOnEveryControl', async () => {
     if (ring.id === 'editeur') await page.screenshot({ path: join(dirname(page_path), 'focus_editor.png') });
     if (ring.id === 'sortie') await page.screenshot({ path: join(dirname(page_path), 'focus_output.png') });
   }
-  for (const id of ['graine', 'commencer', 'exercice', 'reponse', 'verifier', 'solution', 'exercice-suivant', 'terminer', 'construire', 'exercice-n-75', 'dessin-n-1', 'exemples', 'editeur', 'executer', 'precedent', 'suivant', 'commande-suivante', 'curseur', 'zoom', 'code', 'etapes', 'partager', 'lien', 'copier', 'sortie', 'probleme'])
+  // One node of each drawing, whatever the sheet's trees.
+  for (const drawing of ['exercice-n-', 'dessin-n-'])
+    assert.ok([...seen].some((id) => id.startsWith(drawing)), `a node of ${drawing} reached with Tab`);
+  for (const id of ['graine', 'commencer', 'exercice', 'reponse', 'verifier', 'solution', 'exercice-suivant', 'terminer', 'construire', 'exemples', 'editeur', 'executer', 'precedent', 'suivant', 'commande-suivante', 'curseur', 'zoom', 'code', 'etapes', 'partager', 'lien', 'copier', 'sortie', 'probleme'])
     assert.ok(seen.has(id), `${id} reached with Tab`);
   await page.close();
 });
@@ -473,10 +476,10 @@ test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
 
 // The last drawing that build/arbre-script -d writes for text and a final
 // "afficher": the tree at the end of text, as the program lays it out.
-function native_drawing(text) {
+function native_drawing(text, extension = '.svg') {
   const folder = mkdtempSync(join(scratch, 'arbre-dessins-'));
   spawnSync(program, ['-d', folder, '-'], { input: `${text}\nafficher\n`, encoding: 'utf8' });
-  const last = readdirSync(folder).filter((n) => n.endsWith('.svg')).sort().pop();
+  const last = readdirSync(folder).filter((n) => n.endsWith(extension)).sort().pop();
   return readFileSync(join(folder, last), 'utf8');
 }
 
@@ -957,7 +960,7 @@ test('Page.DownloadsTheDrawingAsSvgAndTexWithoutARequest', async () => {
   assert.deepEqual(geometry(svg), geometry(await shown_drawing(page)));
   assert.deepEqual(geometry(svg), geometry(native_drawing('inserer 8 3 10 -2147483648\n')));
   const tex = readFileSync(join(folder, 'arbre.tex'), 'utf8');
-  assert.equal(tex, '% Affichage\n\\begin{forest}\nfor tree={draw, rounded corners, inner sep=2pt, s sep=3mm, l sep=5mm}\n[$8$ [$3$ [$-2147483648$] [,phantom]] [$10$]]\n\\end{forest}\n');
+  assert.equal(tex, native_drawing('inserer 8 3 10 -2147483648\n', '.tex'));
   assert.deepEqual(requests.slice(before).filter((url) => !url.startsWith('blob:')), []);
   await page.close();
 });
@@ -1116,7 +1119,7 @@ test('Page.StartsTheExercisesOfATypedSeed', async () => {
   assert.equal(await page.evaluate(() => location.hash), '#exercices=42');
   assert.equal(await page.$eval('#exercice', (e) => e.textContent), native_key(42)[0].block);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'reponse');
-  await answer(page, '25', true);
+  await answer(page, native_key(42)[0].answer, true);
   assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 1 / 10');
   // Another seed starts again; a seed out of range opens none.
   await page.$eval('#graine', (e) => (e.value = ''));
@@ -1272,11 +1275,11 @@ const key_words = (answer) => answer.replace(/^[^:]*: /, '').replace(/fin du par
 
 test('Page.GradesAWalkAndASearchPathClickedOnTheDrawing', async () => {
   const key = native_key(2027);
-  const page = await open_sheet(`${page_url}#exercices=2027&construire=non&exercice=2`);
-  // Exercise 2, pre-order: the second node clicked first is wrong, and the
+  const page = await open_sheet(`${page_url}#exercices=2027&construire=non&exercice=5`);
+  // Exercise 5, pre-order: the second node clicked first is wrong, and the
   // right one is numbered in its place.
-  assert.match(key[1].block, /parcours_prefixe$/);
-  const walk = key_words(key[1].answer);
+  assert.match(key[4].block, /parcours_prefixe$/);
+  const walk = key_words(key[4].answer);
   await click_drawing(page, `g.noeud[data-element="${walk[1]}"]`);
   assert.equal(await text_of(page, 'verdict'), `en ordre préfixe, ${walk[0]} s'écrit avant ses sous-arbres : il fallait ${walk[0]}`);
   assert.deepEqual(
@@ -1290,10 +1293,10 @@ test('Page.GradesAWalkAndASearchPathClickedOnTheDrawing', async () => {
   assert.equal(await page.$eval('#reponse', (e) => e.value), walk.join(' '));
   assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
 
-  // Exercise 3, level order, every click right.
+  // Exercise 6, level order, every click right.
   await page.click('#exercice-suivant');
-  await page.waitForFunction(() => document.body.dataset.exercice === '3');
-  const level = key_words(key[2].answer);
+  await page.waitForFunction(() => document.body.dataset.exercice === '6');
+  const level = key_words(key[5].answer);
   for (const [k, v] of level.entries()) {
     await click_drawing(page, `g.noeud[data-element="${v}"]`);
     if (k < level.length - 1) assert.equal(await text_of(page, 'verdict'), `juste : ${v}`);
@@ -1301,11 +1304,11 @@ test('Page.GradesAWalkAndASearchPathClickedOnTheDrawing', async () => {
   assert.equal(await text_of(page, 'verdict'), 'juste : la réponse est complète');
   assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
 
-  // Exercise 4, a search path: the root, then a node off the path.
+  // Exercise 7, a search path: the root, then a node off the path.
   await page.click('#exercice-suivant');
-  await page.waitForFunction(() => document.body.dataset.exercice === '4');
-  const a = Number(/chemin (\d+)$/.exec(key[3].block)[1]);
-  const path = key_words(key[3].answer);
+  await page.waitForFunction(() => document.body.dataset.exercice === '7');
+  const a = Number(/chemin (\d+)$/.exec(key[6].block)[1]);
+  const path = key_words(key[6].answer);
   await click_drawing(page, `g.noeud[data-element="${path[0]}"]`);
   assert.equal(await text_of(page, 'verdict'), `juste : ${path[0]}`);
   const off = await page.$$eval('#dessin-exercice g.noeud', (v, p) => v.map((g) => g.dataset.element).find((e) => !p.includes(e)), path);
@@ -1319,10 +1322,10 @@ test('Page.GradesAWalkAndASearchPathClickedOnTheDrawing', async () => {
 
 test('Page.ReadsTypedAnswersLenientlyAndSpendsNothingOnAnUnreadableOne', async () => {
   const key = native_key(2027);
-  const page = await open_sheet(`${page_url}#exercices=2027&construire=non&exercice=7`);
-  assert.match(key[6].block, /predecesseur (\d+)$/);
-  const a = /predecesseur (\d+)$/.exec(key[6].block)[1];
-  const [p] = key_words(key[6].answer);
+  const page = await open_sheet(`${page_url}#exercices=2027&construire=non&exercice=1`);
+  assert.match(key[0].block, /predecesseur (\d+)$/);
+  const a = /predecesseur (\d+)$/.exec(key[0].block)[1];
+  const [p] = key_words(key[0].answer);
   // Nothing, then words alone: neither is an answer, and neither counts.
   await answer(page, '   ', true);
   assert.equal(await text_of(page, 'verdict'), "Tapez d'abord votre réponse.");
@@ -1439,18 +1442,18 @@ test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', async () 
 
 test('Page.PlaysTheSolutionWithTheModulesStepsAndCountsItAsMissed', async () => {
   const key = native_key(2027);
-  const page = await open_sheet(`${page_url}#exercices=2027&construire=non&exercice=2`);
+  const page = await open_sheet(`${page_url}#exercices=2027&construire=non&exercice=5`);
   await page.click('#solution');
   await page.waitForFunction(() => document.getElementById('dessin-exercice').dataset.etape === 'pas');
   assert.match(await text_of(page, 'exercice-pas-numero'), /^la solution, parcours_prefixe : pas 1 \/ \d+$/);
   assert.match(await text_of(page, 'exercice-code'), /^tree\.cpp:\d+ {2}\S/);
   assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
   // The first step writes the root, and numbers it.
-  const walk = key_words(key[1].answer);
+  const walk = key_words(key[4].answer);
   assert.deepEqual(await page.$$eval('#dessin-exercice g.ordre', (v) => v.map((o) => [o.parentNode.dataset.element, o.textContent])), [[walk[0], '1']]);
   await page.click('#exercice-pas-fin');
   await page.waitForFunction(() => document.getElementById('dessin-exercice').dataset.etape === 'reponse');
-  assert.equal(await text_of(page, 'verdict'), `la réponse : ${key[1].answer.trimEnd()}`);
+  assert.equal(await text_of(page, 'verdict'), `la réponse : ${key[4].answer.trimEnd()}`);
   // Answered right after it: the exercise stays missed.
   await answer(page, walk.join(' '), true);
   assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
@@ -1479,10 +1482,10 @@ async function tab_to_drawing(page, frame) {
 }
 
 test('Page.DoesAWholeExerciseByKeyboardAlone', async () => {
-  // Seed 1, exercise 1: inserer 2 88 20, rotation_droite 88, parcours_prefixe.
-  const key = native_key(1);
-  assert.equal(key[0].script, 'inserer 2 88 20\nrotation_droite 88\nparcours_prefixe\n');
-  const page = await open_sheet(`${page_url}#exercices=1`);
+  // Seed 176, exercise 3: inserer 21 39 24, rotation_droite 39, parcours_prefixe.
+  const key = native_key(176);
+  assert.equal(key[2].script, 'inserer 21 39 24\nrotation_droite 39\nparcours_prefixe\n');
+  const page = await open_sheet(`${page_url}#exercices=176&exercice=3`);
   const key_then = async (k, want) => {
     await page.keyboard.press(k);
     assert.deepEqual(await focused(page), { role: 'treeitem', name: want }, k);
@@ -1495,15 +1498,15 @@ test('Page.DoesAWholeExerciseByKeyboardAlone', async () => {
   await tab_to_drawing(page, 'dessin-exercice');
   assert.deepEqual(await focused(page), { role: 'treeitem', name: "place vide : la racine de l'arbre vide" });
   await act('Enter');
-  assert.deepEqual(await focused(page), { role: 'treeitem', name: '2, racine, aucun enfant' });
-  await key_then('ArrowRight', 'place vide à droite de 2');
+  assert.deepEqual(await focused(page), { role: 'treeitem', name: '21, racine, aucun enfant' });
+  await key_then('ArrowRight', 'place vide à droite de 21');
   await act(' ');
-  assert.deepEqual(await focused(page), { role: 'treeitem', name: '88, fils droit de 2, aucun enfant' });
-  await key_then('ArrowUp', '2, racine, un enfant, à droite');
-  await key_then('ArrowLeft', 'place vide à gauche de 2');
-  await key_then('Home', '2, racine, un enfant, à droite');
-  await key_then('ArrowRight', '88, fils droit de 2, aucun enfant');
-  await key_then('ArrowLeft', 'place vide à gauche de 88');
+  assert.deepEqual(await focused(page), { role: 'treeitem', name: '39, fils droit de 21, aucun enfant' });
+  await key_then('ArrowUp', '21, racine, un enfant, à droite');
+  await key_then('ArrowLeft', 'place vide à gauche de 21');
+  await key_then('Home', '21, racine, un enfant, à droite');
+  await key_then('ArrowRight', '39, fils droit de 21, aucun enfant');
+  await key_then('ArrowLeft', 'place vide à gauche de 39');
   const attributes = await page.evaluate(() => {
     const g = document.activeElement;
     return [g.getAttribute('aria-level'), g.getAttribute('aria-setsize'), g.getAttribute('aria-posinset'), document.querySelectorAll('#dessin-exercice [role="treeitem"][tabindex="0"]').length];
@@ -1514,20 +1517,20 @@ test('Page.DoesAWholeExerciseByKeyboardAlone', async () => {
   // The rotation's steps, by keys on their controls, then skipped.
   assert.equal(await page.evaluate(() => document.activeElement.id), 'exercice-pas-suivant');
   await page.keyboard.press('Enter');
-  assert.match(await text_of(page, 'exercice-pas-numero'), /^la modification, rotation_droite 88 : pas 2 \//);
+  assert.match(await text_of(page, 'exercice-pas-numero'), /^la modification, rotation_droite 39 : pas 2 \//);
   await page.keyboard.press('Tab');
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'exercice-pas-fin');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.activeElement.closest('#dessin-exercice [role="treeitem"]') !== null);
-  // The answer, 2 20 88, node by node.
-  assert.deepEqual(await focused(page), { role: 'treeitem', name: '2, racine, un enfant, à droite' });
+  // The answer, 21 24 39, node by node.
+  assert.deepEqual(await focused(page), { role: 'treeitem', name: '21, racine, un enfant, à droite' });
   await act('Enter');
-  await key_then('ArrowRight', '20, fils droit de 2, un enfant, à droite');
+  await key_then('ArrowRight', '24, fils droit de 21, un enfant, à droite');
   await act('Enter');
-  await key_then('ArrowRight', '88, fils droit de 20, aucun enfant');
+  await key_then('ArrowRight', '39, fils droit de 24, aucun enfant');
   await act(' ');
-  assert.deepEqual(await focused(page), { role: 'treeitem', name: '88, fils droit de 20, aucun enfant, numéro 3 de votre réponse' });
+  assert.deepEqual(await focused(page), { role: 'treeitem', name: '39, fils droit de 24, aucun enfant, numéro 3 de votre réponse' });
   assert.equal(await text_of(page, 'verdict'), 'juste : la réponse est complète');
   assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
   // The arrows moved in the tree, never the page's steps.
