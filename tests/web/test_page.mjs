@@ -1335,26 +1335,28 @@ test('Page.ReadsTypedAnswersLenientlyAndSpendsNothingOnAnUnreadableOne', async (
   await answer(page, `Prédécesseur ${a} : ${p}.`, true);
   assert.equal(await text_of(page, 'verdict'), 'juste');
   assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
-  // A minimum with a dot after a space; a walk with semicolons.
-  await page.click('#exercice-precedent');
-  await page.waitForFunction(() => document.body.dataset.exercice === '6');
-  await answer(page, `${key_words(key[5].answer)[0]} .`, false);
+  // A walk with semicolons, its label in capitals.
+  const next = async (k) => {
+    await page.click('#exercice-suivant');
+    await page.waitForFunction((x) => document.body.dataset.exercice === x, {}, String(k));
+  };
+  await next(2);
+  assert.match(key[1].block, /parcours_postfixe$/);
+  await answer(page, `PARCOURS_POSTFIXE : ${key_words(key[1].answer).join(' ; ')} ; Fin du parcours`, true);
   assert.equal(await text_of(page, 'verdict'), 'juste');
-  await page.click('#exercice-suivant');
-  await page.waitForFunction(() => document.body.dataset.exercice === '7');
-  await page.click('#exercice-suivant');
-  await page.waitForFunction(() => document.body.dataset.exercice === '8');
-  await answer(page, `PARCOURS_POSTFIXE : ${key_words(key[7].answer).join(' ; ')} ; Fin du parcours`, true);
+  // A number with a dot after a space.
+  for (let k = 3; k <= 9; k++) await next(k);
+  assert.match(key[8].block, /hauteur$/);
+  await answer(page, `${key_words(key[8].answer)[0]} .`, false);
   assert.equal(await text_of(page, 'verdict'), 'juste');
-  assert.equal(await text_of(page, 'score'), 'score : 3 / 10');
+  assert.equal(await text_of(page, 'score'), 'score : 3 / 10, 6 passés');
   // Wrong, then right: the first answer counts.
-  await page.click('#exercice-suivant');
-  await page.waitForFunction(() => document.body.dataset.exercice === '9');
-  const n = Number(key_words(key[8].answer)[0]);
+  await next(10);
+  const n = Number(key_words(key[9].answer)[0]);
   await answer(page, `${n + 1}`, true);
-  assert.equal(await text_of(page, 'verdict'), `faux ; la réponse : ${key[8].answer.trimEnd()}`);
+  assert.equal(await text_of(page, 'verdict'), `faux ; la réponse : ${key[9].answer.trimEnd()}`);
   await answer(page, `${n}`, true);
-  assert.equal(await text_of(page, 'score'), 'score : 3 / 10');
+  assert.equal(await text_of(page, 'score'), 'score : 3 / 10, 6 passés');
   await page.close();
 });
 
