@@ -73,6 +73,10 @@ struct Etat {
     char pile_ecrite[512] = "";          // the calls in progress as last written
     const char *fichier_ecrit = nullptr; // and the file and function
     const char *fonction_ecrite = nullptr;
+    // Where each line of the source file fichier_lu starts, the first at 1.
+    const char *fichier_lu = nullptr;
+    const char **debuts = nullptr;
+    int nb_lignes = 0;
 };
 
 // The run whose module steps are heard.
@@ -440,6 +444,36 @@ void raconter_pas(Etat &s, genre_pas g, const char *fonction, const noeud_s *n)
     }
 }
 
+// The text of line ligne of the module's file fichier, without its leading
+// blanks nor its line feed, its length in *n; nullptr if there is none. The
+// lines' starts are found once a run.
+const char *ligne_source(Etat &s, const char *fichier, int ligne, std::size_t *n)
+{
+    if (s.fichier_lu == nullptr || std::strcmp(s.fichier_lu, fichier) != 0) {
+        const source_s *f = sources_du_module;
+        while (f->fichier != nullptr && std::strcmp(f->fichier, fichier) != 0)
+            f++;
+        if (f->fichier == nullptr)
+            return nullptr;
+        std::size_t nb = 1;
+        for (const char *p = f->texte; (p = std::strchr(p, '\n')) != nullptr; p++)
+            nb++;
+        s.debuts = static_cast<const char **>(allouer(s.debuts, nb * sizeof(const char *)));
+        s.nb_lignes = 0;
+        for (const char *p = f->texte; p != nullptr && *p != '\0';
+             p = std::strchr(p, '\n'), p = p ? p + 1 : p)
+            s.debuts[s.nb_lignes++] = p;
+        s.fichier_lu = f->fichier;
+    }
+    if (ligne < 1 || ligne > s.nb_lignes)
+        return nullptr;
+    const char *p = s.debuts[ligne - 1];
+    while (*p == ' ' || *p == '\t')
+        p++;
+    *n = std::strcspn(p, "\n");
+    return p;
+}
+
 // A step of the module, heard: chemin's output, the touched nodes and the
 // story of the traced line, the steps of --pas, and the page's.
 void entendre(Etat &s, genre_pas g, const char *fichier, int ligne, const char *fonction, const noeud_s *n)
@@ -455,7 +489,7 @@ void entendre(Etat &s, genre_pas g, const char *fichier, int ligne, const char *
     if (g == genre_pas::cree)
         s.nb_crees++;
     std::size_t longueur = 0;
-    const char *texte = ligne_source(fichier, ligne, &longueur);
+    const char *texte = ligne_source(s, fichier, ligne, &longueur);
     if (texte == nullptr)
         texte = "";
     if (s.suivi) {
@@ -465,10 +499,10 @@ void entendre(Etat &s, genre_pas g, const char *fichier, int ligne, const char *
             ecrire_pas_page(s, g, fichier, ligne, fonction, n, texte, longueur);
     }
     if (s.montre_pas) {
-        std::fprintf(s.pas_texte, "  %s:%d [", fichier, ligne);
+        char e[16] = "";
         if (n != nullptr)
-            std::fprintf(s.pas_texte, "%d", n->e);
-        std::fprintf(s.pas_texte, "] %.*s\n", static_cast<int>(longueur), texte);
+            std::snprintf(e, sizeof e, "%d", n->e);
+        std::fprintf(s.pas_texte, "  %s:%d [%s] %.*s\n", fichier, ligne, e, static_cast<int>(longueur), texte);
     }
     if (g == genre_pas::appel)
         s.appels++;
@@ -1102,6 +1136,7 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
     std::free(s.elements);
     std::free(s.touches);
     std::free(s.pile);
+    std::free(static_cast<void *>(s.debuts));
     ecoute = avant;
     return s.statut;
 }

@@ -3,8 +3,6 @@
 #ifndef ARBREB_SOURCES_H
 #define ARBREB_SOURCES_H
 
-#include <cstddef>
-
 struct source_s {
     const char *fichier; // relative to src/
     const char *texte;
@@ -12,9 +10,5 @@ struct source_s {
 
 // Ends with {nullptr, nullptr}.
 extern const source_s sources_du_module[];
-
-// The text of line ligne (the first at 1) of fichier, without its leading
-// blanks and its line feed: its length in *n; nullptr if there is none.
-const char *ligne_source(const char *fichier, int ligne, std::size_t *n);
 
 #endif
