@@ -22,8 +22,9 @@ runs = {}
 for b in suite["benchmarks"]:
     if b.get("aggregate_name", "median") != "median":
         continue
-    name, _, n = b["run_name"].rpartition("/")
-    runs[(name, int(n)) if n.isdigit() else (b["run_name"], 0)] = b
+    run_name = b["run_name"].removesuffix("/real_time")  # those timed by the wall clock
+    name, _, n = run_name.rpartition("/")
+    runs[(name, int(n)) if n.isdigit() else (run_name, 0)] = b
 
 
 def ns(name, n):
