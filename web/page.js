@@ -10,6 +10,30 @@
   const exemples = JSON.parse($('donnees-exemples').textContent);
   const glossaire = JSON.parse($('donnees-glossaire').textContent);
 
+  // The interpreter's WebAssembly, decoded and compiled once, off the main
+  // thread; each run makes a fresh instance of it, with its own memory.
+  // creer_arbre_script here stands for emscripten's own, fed that module.
+  performance.mark('arbre:script');
+  const compile = (() => {
+    const b64 = $('donnees-module').textContent;
+    const octets = typeof Uint8Array.fromBase64 === 'function' ? Uint8Array.fromBase64(b64) : Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const m = new WebAssembly.Module(octets);
+    performance.measure('arbre:module', 'arbre:script');
+    return m;
+  })();
+  const fabrique = globalThis.creer_arbre_script;
+  async function creer_arbre_script(options) {
+    const module = compile;
+    return fabrique({
+      ...options,
+      instantiateWasm(imports, recevoir) {
+        const instance = new WebAssembly.Instance(module, imports);
+        recevoir(instance, module);
+        return instance.exports;
+      },
+    });
+  }
+
   const mots_statut = {
     0: "chaque ligne s'est exécutée",
     1: "une opération n'a pas pu s'appliquer",
@@ -720,11 +744,13 @@
       marquer_code(null);
       montrer_pile([]);
       const r = await lancer(editeur.value);
+      // Untraced: the tree alone, without the command's marks.
       if (r.cardinal === 0 && !r.echec)
         for (let c = 0; c < Math.min(suivi.commandes.length, 20); c++) {
-          const rc = await run_de(c);
+          const rc = await executer(suivi.lignes.slice(0, suivi.commandes[c] + 1).join('\n'), suivi.etapes, 0);
           if (rc.cardinal > 0 && rc.svg) {
             const ligne = suivi.commandes[c] + 1;
+            poser_dessin(null); // no motion from the empty tree
             dessiner({ ...rc, recit: `L'arbre après la ligne ${ligne} : ${suivi.lignes[ligne - 1].trim()}` });
             break;
           }
@@ -752,11 +778,13 @@
   }
   function placer_marque() {
     const marque = $('marque');
-    numeros_suivent();
     if (ligne_marquee < 0) {
+      // Read the layout only once it is there anyway.
       marque.hidden = true;
+      requestAnimationFrame(numeros_suivent);
       return;
     }
+    numeros_suivent();
     const style = getComputedStyle(editeur);
     const hauteur_ligne = parseFloat(style.lineHeight);
     const haut = parseFloat(style.paddingTop) + ligne_marquee * hauteur_ligne - editeur.scrollTop;
@@ -1029,7 +1057,7 @@
 
   function menu() {
     const choix = $('exemples');
-    const noms = Object.keys(exemples).sort((a, b) => (a === 'demonstration.txt' ? -1 : b === 'demonstration.txt' ? 1 : a.localeCompare(b)));
+    const noms = Object.keys(exemples).sort((a, b) => (a === 'demonstration.txt' ? -1 : b === 'demonstration.txt' ? 1 : a < b ? -1 : 1));
     for (const nom of noms) choix.add(new Option(titre(nom), nom));
     choix.addEventListener('change', () => {
       if (choix.value === '') return;
@@ -1116,13 +1144,19 @@
       }
     });
     marquer(-1);
-    await aide();
     // A script in the address wins over the text kept from the last visit.
     editeur.value = texte_garde() ?? exemples['demonstration.txt'];
     accorder_menu('(votre script)');
     window.addEventListener('hashchange', ouvrir_adresse);
+    performance.mark('arbre:premier-run');
     if (!(await ouvrir_adresse())) await tout_executer();
+    performance.measure('arbre:premier-run', 'arbre:premier-run');
     document.body.dataset.pretMs = String(performance.now());
+    // The help, once the first view is ready.
+    performance.mark('arbre:aide');
+    await aide();
+    performance.measure('arbre:aide', 'arbre:aide');
+    document.body.dataset.aide = 'prete';
   }
 
   demarrer();

@@ -421,6 +421,9 @@ test('Page.ShowsAWholeFocusRingOnEveryControl', async () => {
 
 test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
   const page = await open();
+  // The help comes once the first view is ready.
+  await page.waitForFunction(() => document.body.dataset.aide === 'prete');
+  assert.ok((await page.$$('#commandes tbody tr')).length >= 20);
   const words = await page.evaluate(() => ({
     buttons: [...document.querySelectorAll('button')].map((b) => b.textContent),
     atomic: document.getElementById('etat').getAttribute('aria-atomic'),
