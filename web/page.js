@@ -145,11 +145,18 @@
   // step's (en_pas).
   function montrer(r, en_pas = false) {
     sortie.replaceChildren();
+    let image_texte = null; // the sideways picture being written
     for (const { texte, probleme } of r.lignes) {
       if (!probleme) {
-        sortie.append(texte);
+        if (texte.startsWith('Affichage')) {
+          image_texte = document.createElement('span');
+          image_texte.className = 'image-texte';
+          sortie.append(image_texte);
+        } else if (image_texte !== null && !/^[ \d|+-]*\n$/.test(texte) && texte.trim() !== '(arbre vide)') image_texte = null;
+        (image_texte ?? sortie).append(texte);
         continue;
       }
+      image_texte = null;
       const m = /^script:(\d+): /.exec(texte);
       const lien = document.createElement(m ? 'a' : 'span');
       lien.className = m ? 'probleme' : 'echec';
@@ -174,9 +181,20 @@
     ecrire_si_change($('statut'), String(r.statut ?? '-'));
     ecrire_si_change($('cardinal'), String(r.cardinal ?? '-'));
     ecrire_si_change($('hauteur'), String(r.hauteur ?? '-'));
+    accorder_sortie();
     if (en_pas) return;
     ecrire_si_change($('statut-mots'), r.echec ? 'échec' : mots_statut[r.statut] || 'échec');
-    dessiner(r);
+    dessiner(r, (lignes_commandes(suivi.texte ?? '').pop() ?? -1) + 1);
+  }
+
+  // The sideways pictures are hidden from screen readers while the drawing,
+  // with its description, is shown, unless the reader asks for them.
+  function accorder_sortie() {
+    const lire = $('lire-sortie').getAttribute('aria-pressed') === 'true';
+    const cachees = dessin_courant.svg !== '' && !lire;
+    for (const s of sortie.querySelectorAll('.image-texte'))
+      if (cachees) s.setAttribute('aria-hidden', 'true');
+      else s.removeAttribute('aria-hidden');
   }
 
   // An SVG drawing as an image for readers, named by its title and described
@@ -196,7 +214,7 @@
   // to their new ones, a value copied into a node slides from the node it
   // came from, new nodes fade in and removed ones fade out, unless the
   // reader asks for less motion.
-  let dessin_courant = { svg: '', tex: '' };
+  let dessin_courant = { svg: '', tex: '', nom: 'arbre' };
   let svg_pose = null; // the text of the drawing shown
   const duree = { duration: 500, easing: 'ease-in-out' };
   const place = (g) => /translate\((\S+) (\S+)\)/.exec(g.getAttribute('transform')).slice(1).map(Number);
@@ -384,11 +402,34 @@
   }
 
   // The drawing of a run, or of a command, with its own marks, and its story.
-  function dessiner(r) {
+  // The drawing of a run, or of a command, with its own marks, and its story;
+  // ligne is the line of the command that it follows (1-based).
+  function dessiner(r, ligne) {
     $('recit').textContent = r.recit ?? '';
     $('ecrit').textContent = '';
-    dessin_courant = r.svg ? { svg: r.svg, tex: r.tex } : { svg: '', tex: '' };
     poser_dessin(r.svg);
+    tenir_dessin(r, ligne);
+  }
+
+  // What the download buttons save: the tree after the command of line
+  // ligne, in files named after that line: ligne-07-chemin-35.svg.
+  function tenir_dessin(r, ligne) {
+    const mots = (suivi.lignes[ligne - 1] ?? '')
+      .normalize('NFD')
+      .replace(/[\u0300-\u036f]/g, '')
+      .replace(/^[ \t]*(?!ecrire\b)([^#]*)#.*$/, '$1')
+      .trim()
+      .split(/[ \t]+/)
+      .map((m) => m.replace(/[^A-Za-z0-9_-]/g, ''))
+      .filter((m) => m !== '')
+      .join('-')
+      .slice(0, 40)
+      .replace(/-+$/, '');
+    const nom = ligne > 0 ? `ligne-${String(ligne).padStart(2, '0')}${mots === '' ? '' : `-${mots}`}` : 'arbre';
+    dessin_courant = r.svg ? { svg: r.svg, tex: r.tex, nom } : { svg: '', tex: '', nom };
+    for (const id of ['telecharger-svg', 'telecharger-tex']) $(id).disabled = dessin_courant.svg === '';
+    $('rien-a-telecharger').hidden = dessin_courant.svg !== '';
+    accorder_sortie();
   }
 
   function telecharger(texte, nom, type) {
@@ -643,7 +684,7 @@
     }
     const mots = r.echec ? 'échec' : mots_statut[r.statut] || 'échec';
     ecrire_si_change($('statut-mots'), r.statut === 0 ? `exécuté jusqu'à la ligne ${ligne}` : `${mots}, à la ligne ${ligne} au plus tard`);
-    dessin_courant = r.svg ? { svg: r.svg, tex: r.tex } : { svg: '', tex: '' };
+    tenir_dessin(r, ligne);
     const p = f === 'fin' ? null : r.pas[f] ?? null;
     if (p === null) {
       // The tree after the command, or a line that calls no module function.
@@ -685,8 +726,17 @@
     const curseur = $('curseur');
     accorder_curseur();
     curseur.setAttribute('aria-valuetext', $('pas').textContent);
+    texte_montre = suivi.texte;
+    accorder_perime();
     document.body.dataset.pasMs = String(performance.now() - debut);
     document.body.dataset.pas = String(++arrets);
+  }
+
+  // The text whose run the output and the drawing show; null for none.
+  let texte_montre = null;
+  function accorder_perime() {
+    const perime = texte_montre !== null && editeur.value !== texte_montre;
+    for (const p of document.querySelectorAll('.perime')) p.hidden = !perime;
   }
 
   function ecrire_si_change(e, texte) {
@@ -717,7 +767,9 @@
         else if (suivi.c >= 0 && au_bout()) await aller(0, 0);
         else await deplacer('suivant');
       });
-      if (lecture !== null) lecture = setTimeout(tic, Number($('vitesse').value));
+      // Each step stays until its story can have been read out: about 25
+      // characters a second, a brisk screen reader's pace.
+      if (lecture !== null) lecture = setTimeout(tic, Math.max(Number($('vitesse').value), 40 * $('recit').textContent.length));
     };
     lecture = setTimeout(tic, 0);
   }
@@ -744,6 +796,8 @@
       marquer_code(null);
       montrer_pile([]);
       const r = await lancer(editeur.value);
+      texte_montre = suivi.texte;
+      accorder_perime();
       // Untraced: the tree alone, without the command's marks.
       if (r.cardinal === 0 && !r.echec)
         for (let c = 0; c < Math.min(suivi.commandes.length, 20); c++) {
@@ -751,7 +805,7 @@
           if (rc.cardinal > 0 && rc.svg) {
             const ligne = suivi.commandes[c] + 1;
             poser_dessin(null); // no motion from the empty tree
-            dessiner({ ...rc, recit: `L'arbre après la ligne ${ligne} : ${suivi.lignes[ligne - 1].trim()}` });
+            dessiner({ ...rc, recit: `L'arbre après la ligne ${ligne} : ${suivi.lignes[ligne - 1].trim()}` }, ligne);
             break;
           }
         }
@@ -778,13 +832,11 @@
   }
   function placer_marque() {
     const marque = $('marque');
+    numeros_suivent();
     if (ligne_marquee < 0) {
-      // Read the layout only once it is there anyway.
       marque.hidden = true;
-      requestAnimationFrame(numeros_suivent);
       return;
     }
-    numeros_suivent();
     const style = getComputedStyle(editeur);
     const hauteur_ligne = parseFloat(style.lineHeight);
     const haut = parseFloat(style.paddingTop) + ligne_marquee * hauteur_ligne - editeur.scrollTop;
@@ -854,6 +906,8 @@
       montrer_pile([]);
     });
     marquer(-1);
+    texte_montre = null;
+    accorder_perime();
     montrer({
       lignes: [],
       statut: null,
@@ -998,17 +1052,20 @@
     } catch {}
   }
 
+  // Whether texte reached the clipboard.
   async function copier(texte) {
     try {
       await navigator.clipboard.writeText(texte);
+      return true;
     } catch {
       // A page opened from disk may not have the clipboard API.
       const zone = document.createElement('textarea');
       zone.value = texte;
       document.body.append(zone);
       zone.select();
-      document.execCommand('copy');
+      const fait = document.execCommand('copy');
       zone.remove();
+      return fait;
     }
   }
 
@@ -1016,7 +1073,9 @@
     const lien = $('lien');
     lien.value = adresse(editeur.value);
     lien.select();
-    await copier(lien.value);
+    const fait = await copier(lien.value);
+    const disque = location.protocol === 'file:' ? " C'est une adresse file: : elle ne marche que sur cet ordinateur, où est ce fichier." : '';
+    $('lien-copie').textContent = `${fait ? 'Lien copié.' : 'Le lien est dans le champ : copiez-le.'}${disque}`;
   }
 
   async function copier_sortie() {
@@ -1060,23 +1119,43 @@
     const noms = Object.keys(exemples).sort((a, b) => (a === 'demonstration.txt' ? -1 : b === 'demonstration.txt' ? 1 : a < b ? -1 : 1));
     for (const nom of noms) choix.add(new Option(titre(nom), nom));
     choix.addEventListener('change', () => {
-      if (choix.value === '') return;
-      editeur.value = exemples[choix.value];
-      editeur.scrollTop = 0;
+      const texte = choix.value === '' ? texte_apprenant : exemples[choix.value];
+      if (texte === null) return;
+      // The learner's own text stays in the menu, and in the editor's undo.
+      if (choix.value !== '' && nom_exemple(editeur.value) === undefined) texte_apprenant = editeur.value;
+      remplacer(texte);
+      choix.focus();
       garder();
       accorder_menu();
       tout_executer();
     });
   }
 
-  // The menu shows the example that the editor holds, or etiquette for a
-  // text that is none of them.
+  // Replaces the editor's text as an edit, which Ctrl+Z undoes.
+  function remplacer(texte) {
+    editeur.focus();
+    editeur.select();
+    if (!document.execCommand('insertText', false, texte) || editeur.value !== texte) editeur.value = texte;
+    editeur.setSelectionRange(0, 0);
+    editeur.scrollTop = 0;
+  }
+
+  // The menu shows the example that the editor holds, or the learner's own
+  // text, under etiquette: the one in the editor, or the one kept while an
+  // example stands in its place.
+  let texte_apprenant = null;
+  let etiquette_apprenant = '(votre script)';
+  const nom_exemple = (texte) => Object.keys(exemples).find((n) => exemples[n] === texte);
   function accorder_menu(etiquette) {
     const choix = $('exemples');
-    if (choix.options[0].value === '') choix.remove(0);
-    const nom = Object.keys(exemples).find((n) => exemples[n] === editeur.value);
-    if (nom === undefined) choix.add(new Option(etiquette, ''), 0);
-    choix.value = nom ?? '';
+    const nom = nom_exemple(editeur.value);
+    if (nom === undefined) texte_apprenant = null;
+    if (etiquette !== undefined) etiquette_apprenant = etiquette;
+    const a_soi = choix.options.length > 0 && choix.options[0].value === '';
+    if (a_soi && choix.options[0].textContent !== etiquette_apprenant) choix.options[0].textContent = etiquette_apprenant;
+    if (a_soi && nom !== undefined && texte_apprenant === null) choix.remove(0);
+    if (!a_soi && (nom === undefined || texte_apprenant !== null)) choix.add(new Option(etiquette_apprenant, ''), 0);
+    if (choix.value !== (nom ?? '')) choix.value = nom ?? '';
   }
 
   // Where keys are text, or the control's own: the editor and the fields.
@@ -1095,8 +1174,13 @@
     $('partager').addEventListener('click', partager);
     $('copier').addEventListener('click', copier_sortie);
     $('lecture').addEventListener('click', lire);
-    $('telecharger-svg').addEventListener('click', () => telecharger(dessin_courant.svg, 'arbre.svg', 'image/svg+xml'));
-    $('telecharger-tex').addEventListener('click', () => telecharger(dessin_courant.tex, 'arbre.tex', 'text/x-tex'));
+    $('telecharger-svg').addEventListener('click', () => telecharger(dessin_courant.svg, `${dessin_courant.nom}.svg`, 'image/svg+xml'));
+    $('telecharger-tex').addEventListener('click', () => telecharger(dessin_courant.tex, `${dessin_courant.nom}.tex`, 'text/x-tex'));
+    $('lire-sortie').addEventListener('click', () => {
+      const b = $('lire-sortie');
+      b.setAttribute('aria-pressed', String(b.getAttribute('aria-pressed') !== 'true'));
+      accorder_sortie();
+    });
     $('commencer').addEventListener('click', commencer);
     $('verifier').addEventListener('click', verifier);
     $('exercice-suivant').addEventListener('click', exercice_suivant);
@@ -1123,6 +1207,8 @@
       suivi.generation++;
       $('pas').textContent = '';
       marquer(-1);
+      accorder_perime();
+      accorder_menu();
     });
     editeur.addEventListener('scroll', placer_marque);
     document.addEventListener('keydown', (e) => {
