@@ -1,7 +1,8 @@
-// Assembles the page: the template with its style, the interpreter's module
-// and the page's script inline, the examples, the glossary and the module's
-// source (src/tree.cpp, as the steps name it) as data, and a
-// Content-Security-Policy that allows exactly those two inline blocks.
+// Assembles the page: the template with its style, the interpreter's
+// JavaScript and the page's script inline, the interpreter's WebAssembly (in
+// base64), the examples, the glossary and the module's source (src/tree.cpp,
+// as the steps name it) as data, and a Content-Security-Policy that allows
+// exactly those two inline blocks.
 //   node assemble.mjs <module.js> <page.html>
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -33,6 +34,9 @@ const glossary = section
 // The files that the module's steps name, relative to src/.
 const sources = { 'tree.cpp': read(join(root, 'src', 'tree.cpp')) };
 
+// The WebAssembly beside its JavaScript, as emscripten writes them.
+const wasm = readFileSync(module_path.replace(/\.js$/, '.wasm')).toString('base64');
+
 const script = [module_path, join(here, 'exercises.js'), join(here, 'page.js')].map(read).join('\n');
 if (script.includes('</script')) throw new Error('the script would end its element early');
 const style = read(join(here, 'page.css'));
@@ -51,5 +55,6 @@ const page = read(join(here, 'page.html'))
   .replace('@EXEMPLES@', () => data(examples))
   .replace('@GLOSSAIRE@', () => data(glossary))
   .replace('@SOURCES@', () => data(sources))
+  .replace('@MODULE@', () => wasm)
   .replace('@SCRIPT@', () => script);
 writeFileSync(output_path, page);

@@ -4,7 +4,7 @@
 // WAI-ARIA trees, walked with the arrow keys. page.js gives the runs.
 function panneau_exercices(page) {
   'use strict';
-  const { $, executer, image, ligne_source } = page;
+  const { $, executer, image, ligne_source, creer_arbre_script } = page;
   const SVG = 'http://www.w3.org/2000/svg';
   const cle = 'arbre-script.exercices';
 

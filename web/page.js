@@ -10,6 +10,30 @@
   const exemples = JSON.parse($('donnees-exemples').textContent);
   const glossaire = JSON.parse($('donnees-glossaire').textContent);
 
+  // The interpreter's WebAssembly, decoded and compiled once, off the main
+  // thread; each run makes a fresh instance of it, with its own memory.
+  // creer_arbre_script here stands for emscripten's own, fed that module.
+  performance.mark('arbre:script');
+  const compile = (() => {
+    const b64 = $('donnees-module').textContent;
+    const octets = typeof Uint8Array.fromBase64 === 'function' ? Uint8Array.fromBase64(b64) : Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const m = new WebAssembly.Module(octets);
+    performance.measure('arbre:module', 'arbre:script');
+    return m;
+  })();
+  const fabrique = globalThis.creer_arbre_script;
+  async function creer_arbre_script(options) {
+    const module = compile;
+    return fabrique({
+      ...options,
+      instantiateWasm(imports, recevoir) {
+        const instance = new WebAssembly.Instance(module, imports);
+        recevoir(instance, module);
+        return instance.exports;
+      },
+    });
+  }
+
   const mots_statut = {
     0: "chaque ligne s'est exécutée",
     1: "une opération n'a pas pu s'appliquer",
@@ -121,11 +145,18 @@
   // step's (en_pas).
   function montrer(r, en_pas = false) {
     sortie.replaceChildren();
+    let image_texte = null; // the sideways picture being written
     for (const { texte, probleme } of r.lignes) {
       if (!probleme) {
-        sortie.append(texte);
+        if (texte.startsWith('Affichage')) {
+          image_texte = document.createElement('span');
+          image_texte.className = 'image-texte';
+          sortie.append(image_texte);
+        } else if (image_texte !== null && !/^[ \d|+-]*\n$/.test(texte) && texte.trim() !== '(arbre vide)') image_texte = null;
+        (image_texte ?? sortie).append(texte);
         continue;
       }
+      image_texte = null;
       const m = /^script:(\d+): /.exec(texte);
       const lien = document.createElement(m ? 'a' : 'span');
       lien.className = m ? 'probleme' : 'echec';
@@ -150,9 +181,20 @@
     ecrire_si_change($('statut'), String(r.statut ?? '-'));
     ecrire_si_change($('cardinal'), String(r.cardinal ?? '-'));
     ecrire_si_change($('hauteur'), String(r.hauteur ?? '-'));
+    accorder_sortie();
     if (en_pas) return;
     ecrire_si_change($('statut-mots'), r.echec ? 'échec' : mots_statut[r.statut] || 'échec');
-    dessiner(r);
+    dessiner(r, (lignes_commandes(suivi.texte ?? '').pop() ?? -1) + 1);
+  }
+
+  // The sideways pictures are hidden from screen readers while the drawing,
+  // with its description, is shown, unless the reader asks for them.
+  function accorder_sortie() {
+    const lire = $('lire-sortie').getAttribute('aria-pressed') === 'true';
+    const cachees = dessin_courant.svg !== '' && !lire;
+    for (const s of sortie.querySelectorAll('.image-texte'))
+      if (cachees) s.setAttribute('aria-hidden', 'true');
+      else s.removeAttribute('aria-hidden');
   }
 
   // An SVG drawing as an image for readers, named by its title and described
@@ -172,7 +214,7 @@
   // to their new ones, a value copied into a node slides from the node it
   // came from, new nodes fade in and removed ones fade out, unless the
   // reader asks for less motion.
-  let dessin_courant = { svg: '', tex: '' };
+  let dessin_courant = { svg: '', tex: '', nom: 'arbre' };
   let svg_pose = null; // the text of the drawing shown
   const duree = { duration: 500, easing: 'ease-in-out' };
   const place = (g) => /translate\((\S+) (\S+)\)/.exec(g.getAttribute('transform')).slice(1).map(Number);
@@ -361,15 +403,44 @@
   }
 
   // The drawing of a run, or of a command, with its own marks, and its story.
-  function dessiner(r) {
+  // The drawing of a run, or of a command, with its own marks, and its story;
+  // ligne is the line of the command that it follows (1-based).
+  function dessiner(r, ligne) {
     $('recit').textContent = r.recit ?? '';
     $('ecrit').textContent = '';
-    dessin_courant = r.svg ? { svg: r.svg, tex: r.tex } : { svg: '', tex: '' };
     poser_dessin(r.svg);
+    tenir_dessin(r, ligne);
+  }
+
+  // What the download buttons save: the tree after the command of line
+  // ligne, in files named after that line: ligne-07-chemin-35.svg.
+  function tenir_dessin(r, ligne) {
+    const mots = (suivi.lignes[ligne - 1] ?? '')
+      .normalize('NFD')
+      .replace(/[\u0300-\u036f]/g, '')
+      .replace(/^[ \t]*(?!ecrire\b)([^#]*)#.*$/, '$1')
+      .trim()
+      .split(/[ \t]+/)
+      .map((m) => m.replace(/[^A-Za-z0-9_-]/g, ''))
+      .filter((m) => m !== '')
+      .join('-')
+      .slice(0, 40)
+      .replace(/-+$/, '');
+    const nom = ligne > 0 ? `ligne-${String(ligne).padStart(2, '0')}${mots === '' ? '' : `-${mots}`}` : 'arbre';
+    dessin_courant = r.svg ? { svg: r.svg, tex: r.tex, nom } : { svg: '', tex: '', nom };
+    for (const id of ['telecharger-svg', 'telecharger-tex']) $(id).disabled = dessin_courant.svg === '';
+    $('rien-a-telecharger').hidden = dessin_courant.svg !== '';
+    accorder_sortie();
   }
 
   // The exercise panel (exercises.js), with the runs and the module's source.
-  const exercices = panneau_exercices({ $, executer, image, ligne_source: (f, n) => sources[f]?.lignes[n - 1] ?? '' });
+  const exercices = panneau_exercices({
+    $,
+    executer,
+    image,
+    creer_arbre_script,
+    ligne_source: (f, n) => sources[f]?.lignes[n - 1] ?? '',
+  });
 
   function telecharger(texte, nom, type) {
     if (!texte) return;
@@ -623,7 +694,7 @@
     }
     const mots = r.echec ? 'échec' : mots_statut[r.statut] || 'échec';
     ecrire_si_change($('statut-mots'), r.statut === 0 ? `exécuté jusqu'à la ligne ${ligne}` : `${mots}, à la ligne ${ligne} au plus tard`);
-    dessin_courant = r.svg ? { svg: r.svg, tex: r.tex } : { svg: '', tex: '' };
+    tenir_dessin(r, ligne);
     const p = f === 'fin' ? null : r.pas[f] ?? null;
     if (p === null) {
       // The tree after the command, or a line that calls no module function.
@@ -665,8 +736,17 @@
     const curseur = $('curseur');
     accorder_curseur();
     curseur.setAttribute('aria-valuetext', $('pas').textContent);
+    texte_montre = suivi.texte;
+    accorder_perime();
     document.body.dataset.pasMs = String(performance.now() - debut);
     document.body.dataset.pas = String(++arrets);
+  }
+
+  // The text whose run the output and the drawing show; null for none.
+  let texte_montre = null;
+  function accorder_perime() {
+    const perime = texte_montre !== null && editeur.value !== texte_montre;
+    for (const p of document.querySelectorAll('.perime')) p.hidden = !perime;
   }
 
   function ecrire_si_change(e, texte) {
@@ -697,7 +777,9 @@
         else if (suivi.c >= 0 && au_bout()) await aller(0, 0);
         else await deplacer('suivant');
       });
-      if (lecture !== null) lecture = setTimeout(tic, Number($('vitesse').value));
+      // Each step stays until its story can have been read out: about 25
+      // characters a second, a brisk screen reader's pace.
+      if (lecture !== null) lecture = setTimeout(tic, Math.max(Number($('vitesse').value), 40 * $('recit').textContent.length));
     };
     lecture = setTimeout(tic, 0);
   }
@@ -724,12 +806,16 @@
       marquer_code(null);
       montrer_pile([]);
       const r = await lancer(editeur.value);
+      texte_montre = suivi.texte;
+      accorder_perime();
+      // Untraced: the tree alone, without the command's marks.
       if (r.cardinal === 0 && !r.echec)
         for (let c = 0; c < Math.min(suivi.commandes.length, 20); c++) {
-          const rc = await run_de(c);
+          const rc = await executer(suivi.lignes.slice(0, suivi.commandes[c] + 1).join('\n'), suivi.etapes, 0);
           if (rc.cardinal > 0 && rc.svg) {
             const ligne = suivi.commandes[c] + 1;
-            dessiner({ ...rc, recit: `L'arbre après la ligne ${ligne} : ${suivi.lignes[ligne - 1].trim()}` });
+            poser_dessin(null); // no motion from the empty tree
+            dessiner({ ...rc, recit: `L'arbre après la ligne ${ligne} : ${suivi.lignes[ligne - 1].trim()}` }, ligne);
             break;
           }
         }
@@ -830,6 +916,8 @@
       montrer_pile([]);
     });
     marquer(-1);
+    texte_montre = null;
+    accorder_perime();
     montrer({
       lignes: [],
       statut: null,
@@ -854,17 +942,20 @@
     } catch {}
   }
 
+  // Whether texte reached the clipboard.
   async function copier(texte) {
     try {
       await navigator.clipboard.writeText(texte);
+      return true;
     } catch {
       // A page opened from disk may not have the clipboard API.
       const zone = document.createElement('textarea');
       zone.value = texte;
       document.body.append(zone);
       zone.select();
-      document.execCommand('copy');
+      const fait = document.execCommand('copy');
       zone.remove();
+      return fait;
     }
   }
 
@@ -872,7 +963,9 @@
     const lien = $('lien');
     lien.value = adresse(editeur.value);
     lien.select();
-    await copier(lien.value);
+    const fait = await copier(lien.value);
+    const disque = location.protocol === 'file:' ? " C'est une adresse file: : elle ne marche que sur cet ordinateur, où est ce fichier." : '';
+    $('lien-copie').textContent = `${fait ? 'Lien copié.' : 'Le lien est dans le champ : copiez-le.'}${disque}`;
   }
 
   async function copier_sortie() {
@@ -913,26 +1006,46 @@
 
   function menu() {
     const choix = $('exemples');
-    const noms = Object.keys(exemples).sort((a, b) => (a === 'demonstration.txt' ? -1 : b === 'demonstration.txt' ? 1 : a.localeCompare(b)));
+    const noms = Object.keys(exemples).sort((a, b) => (a === 'demonstration.txt' ? -1 : b === 'demonstration.txt' ? 1 : a < b ? -1 : 1));
     for (const nom of noms) choix.add(new Option(titre(nom), nom));
     choix.addEventListener('change', () => {
-      if (choix.value === '') return;
-      editeur.value = exemples[choix.value];
-      editeur.scrollTop = 0;
+      const texte = choix.value === '' ? texte_apprenant : exemples[choix.value];
+      if (texte === null) return;
+      // The learner's own text stays in the menu, and in the editor's undo.
+      if (choix.value !== '' && nom_exemple(editeur.value) === undefined) texte_apprenant = editeur.value;
+      remplacer(texte);
+      choix.focus();
       garder();
       accorder_menu();
       tout_executer();
     });
   }
 
-  // The menu shows the example that the editor holds, or etiquette for a
-  // text that is none of them.
+  // Replaces the editor's text as an edit, which Ctrl+Z undoes.
+  function remplacer(texte) {
+    editeur.focus();
+    editeur.select();
+    if (!document.execCommand('insertText', false, texte) || editeur.value !== texte) editeur.value = texte;
+    editeur.setSelectionRange(0, 0);
+    editeur.scrollTop = 0;
+  }
+
+  // The menu shows the example that the editor holds, or the learner's own
+  // text, under etiquette: the one in the editor, or the one kept while an
+  // example stands in its place.
+  let texte_apprenant = null;
+  let etiquette_apprenant = '(votre script)';
+  const nom_exemple = (texte) => Object.keys(exemples).find((n) => exemples[n] === texte);
   function accorder_menu(etiquette) {
     const choix = $('exemples');
-    if (choix.options[0].value === '') choix.remove(0);
-    const nom = Object.keys(exemples).find((n) => exemples[n] === editeur.value);
-    if (nom === undefined) choix.add(new Option(etiquette, ''), 0);
-    choix.value = nom ?? '';
+    const nom = nom_exemple(editeur.value);
+    if (nom === undefined) texte_apprenant = null;
+    if (etiquette !== undefined) etiquette_apprenant = etiquette;
+    const a_soi = choix.options.length > 0 && choix.options[0].value === '';
+    if (a_soi && choix.options[0].textContent !== etiquette_apprenant) choix.options[0].textContent = etiquette_apprenant;
+    if (a_soi && nom !== undefined && texte_apprenant === null) choix.remove(0);
+    if (!a_soi && (nom === undefined || texte_apprenant !== null)) choix.add(new Option(etiquette_apprenant, ''), 0);
+    if (choix.value !== (nom ?? '')) choix.value = nom ?? '';
   }
 
   // Where keys are text, or the control's own: the editor and the fields.
@@ -951,8 +1064,13 @@
     $('partager').addEventListener('click', partager);
     $('copier').addEventListener('click', copier_sortie);
     $('lecture').addEventListener('click', lire);
-    $('telecharger-svg').addEventListener('click', () => telecharger(dessin_courant.svg, 'arbre.svg', 'image/svg+xml'));
-    $('telecharger-tex').addEventListener('click', () => telecharger(dessin_courant.tex, 'arbre.tex', 'text/x-tex'));
+    $('telecharger-svg').addEventListener('click', () => telecharger(dessin_courant.svg, `${dessin_courant.nom}.svg`, 'image/svg+xml'));
+    $('telecharger-tex').addEventListener('click', () => telecharger(dessin_courant.tex, `${dessin_courant.nom}.tex`, 'text/x-tex'));
+    $('lire-sortie').addEventListener('click', () => {
+      const b = $('lire-sortie');
+      b.setAttribute('aria-pressed', String(b.getAttribute('aria-pressed') !== 'true'));
+      accorder_sortie();
+    });
     exercices.demarrer();
     $('etapes').addEventListener('change', () => {
       if (suivi.c < 0) return tout_executer();
@@ -970,6 +1088,8 @@
       suivi.generation++;
       $('pas').textContent = '';
       marquer(-1);
+      accorder_perime();
+      accorder_menu();
     });
     editeur.addEventListener('scroll', placer_marque);
     document.addEventListener('keydown', (e) => {
@@ -991,13 +1111,19 @@
       }
     });
     marquer(-1);
-    await aide();
     // A script in the address wins over the text kept from the last visit.
     editeur.value = texte_garde() ?? exemples['demonstration.txt'];
     accorder_menu('(votre script)');
     window.addEventListener('hashchange', ouvrir_adresse);
+    performance.mark('arbre:premier-run');
     if (!(await ouvrir_adresse())) await tout_executer();
+    performance.measure('arbre:premier-run', 'arbre:premier-run');
     document.body.dataset.pretMs = String(performance.now());
+    // The help, once the first view is ready.
+    performance.mark('arbre:aide');
+    await aide();
+    performance.measure('arbre:aide', 'arbre:aide');
+    document.body.dataset.aide = 'prete';
   }
 
   demarrer();

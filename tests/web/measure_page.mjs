@@ -1,7 +1,10 @@
 // The page's size and times as docs/benchmarks.md reports them: medians of
 // 11 loads in headless Chromium, each in a fresh context, of the time to
-// ready (the help and the demonstration run) and of the demonstration run;
-// and the median time of a fine step in a tree of 100 nodes, over 60 steps.
+// ready (the demonstration run and drawn) and of the demonstration run; the
+// median time to ready of 5 loads with the CPU slowed 4 times (Chromium's
+// CPU throttling), with where that time goes (the page's performance
+// marks); and the median time of a fine step in a tree of 100 nodes, over
+// 60 steps.
 //   node measure_page.mjs <page URL>
 import { mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,6 +26,26 @@ for (let i = 0; i < 11; i++) {
   run.push(await page.$eval('body', (b) => Number(b.dataset.dureeMs)));
   await context.close();
 }
+// A slow device: the CPU throttled 4 times.
+const slow = [];
+const phases = [];
+for (let i = 0; i < 5; i++) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.pretMs !== undefined, { timeout: 60000 });
+  slow.push(await page.$eval('body', (b) => Number(b.dataset.pretMs)));
+  phases.push(
+    await page.evaluate(() => {
+      const at = (n) => performance.getEntriesByName(n, 'mark')[0]?.startTime ?? NaN;
+      const m = (n) => performance.getEntriesByName(n, 'measure')[0]?.duration ?? NaN;
+      return { script: at('arbre:script'), module: m('arbre:module'), run: m('arbre:premier-run') };
+    }),
+  );
+  await context.close();
+}
 // A fine step: from the key to the stop shown, the command already run.
 const script = 'hasard 100 7\ninserer 1000 -5\nparcours_infixe\n';
 const context = await browser.createBrowserContext();
@@ -39,10 +62,13 @@ for (let i = 0; i < 61; i++) {
 await browser.close();
 rmSync(folder, { recursive: true, force: true });
 const spread = (v) => {
-  const s = [...v].sort((a, b) => a - b);
+  const s = v.filter(Number.isFinite).sort((a, b) => a - b);
+  if (s.length === 0) return 'not marked';
   const m = s[s.length >> 1];
   return `${m.toFixed(1)} ms (${s[0].toFixed(1)} to ${s.at(-1).toFixed(1)})`;
 };
 console.log(
-  `size ${statSync(fileURLToPath(url)).size} bytes; ready ${spread(ready)}; demonstration ${spread(run)}; a fine step in a tree of 100 nodes ${spread(step)}`,
+  `size ${statSync(fileURLToPath(url)).size} bytes; ready ${spread(ready)}; demonstration ${spread(run)}; ready at 4x CPU throttling ${spread(slow)}` +
+    ` (page parsed to script ${spread(phases.map((p) => p.script))}, module compiled ${spread(phases.map((p) => p.module))}, first run drawn ${spread(phases.map((p) => p.run))});` +
+    ` a fine step in a tree of 100 nodes ${spread(step)}`,
 );

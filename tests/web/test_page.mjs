@@ -426,9 +426,12 @@ test('Page.ShowsAWholeFocusRingOnEveryControl', async () => {
 
 test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
   const page = await open();
+  // The help comes once the first view is ready.
+  await page.waitForFunction(() => document.body.dataset.aide === 'prete');
+  assert.ok((await page.$$('#commandes tbody tr')).length >= 20);
   const words = await page.evaluate(() => ({
     buttons: [...document.querySelectorAll('button')].map((b) => b.textContent),
-    atomic: document.getElementById('etat').getAttribute('aria-atomic'),
+    live: document.getElementById('etat').getAttribute('aria-live'),
     english: [...document.querySelectorAll('#glossaire tbody tr')].map((tr) => tr.cells[1].lang),
     status: document.getElementById('statut-mots').textContent,
     menu: [...document.getElementById('exemples').options].map((o) => [o.value, o.textContent]),
@@ -459,8 +462,10 @@ test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async () => {
     'Télécharger .svg',
     'Télécharger .tex',
     'Copier la sortie',
+    'Lire la sortie en texte',
   ]);
-  assert.equal(words.atomic, 'true');
+  // The status is not read out at every step.
+  assert.equal(words.live, null);
   assert.ok(words.english.length > 20);
   assert.deepEqual([...new Set(words.english)], ['en']);
   assert.equal(words.status, "chaque ligne s'est exécutée");
@@ -669,7 +674,7 @@ test('Page.NamesTheCurrentLineAndTellsTheStepToAScreenReader', async () => {
   // One polite live region tells the step; the step's place is not read out
   // at each step as well.
   const live = await page.$$eval('[aria-live]', (v) => v.map((e) => [e.id, e.getAttribute('aria-live')]).sort());
-  assert.deepEqual(live, [['a-placer', 'polite'], ['etat', 'polite'], ['exercice-recit', 'polite'], ['recit', 'polite'], ['verdict', 'polite']]);
+  assert.deepEqual(live, [['a-placer', 'polite'], ['exercice-recit', 'polite'], ['recit', 'polite'], ['verdict', 'polite']]);
   assert.equal(await page.$eval('#pas', (e) => e.closest('[aria-live]')), null);
   await page.close();
 });
@@ -691,10 +696,22 @@ test('Page.KeepsTheStepControlsBesideTheDrawingOnAPhone', async () => {
   assert.ok(fits);
   await new Promise((r) => setTimeout(r, 600));
   await page.screenshot({ path: join(dirname(page_path), 'phone_steps.png') });
-  // Scrolled on through the drawing, the controls stay in view.
-  await page.evaluate(() => window.scrollBy(0, 200));
-  const still = await page.$eval('#suivant', (e) => e.getBoundingClientRect().top >= 0);
-  assert.ok(still);
+  // Scrolled on through the drawing, nothing covers it.
+  for (const by of [100, 200, 300]) {
+    await page.$eval('#panneau-pas', (e) => e.scrollIntoView({ block: 'start' }));
+    await page.evaluate((y) => window.scrollBy(0, y), by);
+    const covered = await page.evaluate(() => {
+      const d = document.getElementById('dessin').getBoundingClientRect();
+      const v = [];
+      for (let x = d.left + 4; x < d.right - 4; x += 30)
+        for (let y = Math.max(d.top, 0) + 4; y < Math.min(d.bottom, innerHeight) - 4; y += 30) {
+          const e = document.elementFromPoint(x, y);
+          if (e !== null && !e.closest('#dessin')) v.push(e.id || e.tagName);
+        }
+      return v;
+    });
+    assert.deepEqual(covered, [], `scrolled by ${by}`);
+  }
   await page.close();
 });
 
@@ -918,7 +935,7 @@ test('Page.PlaysTheFineStepsFromTheBeginningAgainAndPauses', async () => {
   await page.click('#lecture');
   assert.equal(await page.$eval('#lecture', (e) => [e.textContent, e.getAttribute('aria-pressed')].join()), 'Pause,true');
   const last = `ligne 3, pas ${counts[2]} / ${counts[2]}`;
-  await page.waitForFunction((t) => document.getElementById('pas').textContent === t, { timeout: 15000 }, last);
+  await page.waitForFunction((t) => document.getElementById('pas').textContent === t, { timeout: 40000 }, last);
   // From the beginning again, still playing.
   await page.waitForFunction((t) => document.getElementById('pas').textContent === t, { timeout: 5000 }, `ligne 1, pas 1 / ${counts[0]}`);
   assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'true');
@@ -955,11 +972,11 @@ test('Page.DownloadsTheDrawingAsSvgAndTexWithoutARequest', async () => {
   await page.click('#telecharger-svg');
   await page.click('#telecharger-tex');
   const arrived = (name) => existsSync(join(folder, name)) && statSync(join(folder, name)).size > 0;
-  for (let i = 0; i < 100 && !(arrived('arbre.svg') && arrived('arbre.tex')); i++) await new Promise((r) => setTimeout(r, 100));
-  const svg = readFileSync(join(folder, 'arbre.svg'), 'utf8');
+  for (let i = 0; i < 100 && !(arrived('ligne-02-afficher.svg') && arrived('ligne-02-afficher.tex')); i++) await new Promise((r) => setTimeout(r, 100));
+  const svg = readFileSync(join(folder, 'ligne-02-afficher.svg'), 'utf8');
   assert.deepEqual(geometry(svg), geometry(await shown_drawing(page)));
   assert.deepEqual(geometry(svg), geometry(native_drawing('inserer 8 3 10 -2147483648\n')));
-  const tex = readFileSync(join(folder, 'arbre.tex'), 'utf8');
+  const tex = readFileSync(join(folder, 'ligne-02-afficher.tex'), 'utf8');
   assert.equal(tex, native_drawing('inserer 8 3 10 -2147483648\n', '.tex'));
   assert.deepEqual(requests.slice(before).filter((url) => !url.startsWith('blob:')), []);
   await page.close();
@@ -1665,6 +1682,272 @@ test('Page.StacksItsPanesOnANarrowScreenAndAtDoubleZoom', async () => {
   assert.equal(await page.$$eval('#dessin g.ici', (v) => v.length), 1);
   await new Promise((r) => setTimeout(r, 700)); // the nodes at rest
   await page.screenshot({ path: join(dirname(page_path), 'page.png') });
+  await page.close();
+});
+
+// Downloads in a folder of their own: the names that arrive.
+async function downloads(page) {
+  const folder = mkdtempSync(join(scratch, 'arbre-telechargements-'));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, browserContextId: page.browserContext().id });
+  return folder;
+}
+const arrived = async (folder, names) => {
+  for (let i = 0; i < 50 && !names.every((n) => existsSync(join(folder, n)) && statSync(join(folder, n)).size > 0); i++) await new Promise((r) => setTimeout(r, 100));
+  return readdirSync(folder).sort();
+};
+
+test('Page.NamesEachDownloadAfterItsStepAndOffersNoneWithoutADrawing', async () => {
+  const text = '# un chemin\ninserer 50 30 70 35\n\n\n\n\nchemin 35 # le voici\nprédécesseur 35\n';
+  const page = await open(address(text));
+  const folder = await downloads(page);
+  // The whole run: the last command's line.
+  await page.click('#telecharger-svg');
+  assert.deepEqual(await arrived(folder, ['ligne-08-predecesseur-35.svg']), ['ligne-08-predecesseur-35.svg']);
+  // A command's tree: its line in two digits, its words in safe characters.
+  await after_step(page, () => page.click('#commande-suivante'));
+  await after_step(page, () => page.click('#commande-suivante'));
+  assert.equal((await stop(page)).pas, 'ligne 7, après la commande');
+  await page.click('#telecharger-svg');
+  await page.click('#telecharger-tex');
+  const names = await arrived(folder, ['ligne-07-chemin-35.svg', 'ligne-07-chemin-35.tex']);
+  assert.deepEqual(names, ['ligne-07-chemin-35.svg', 'ligne-07-chemin-35.tex', 'ligne-08-predecesseur-35.svg']);
+  assert.deepEqual(geometry(readFileSync(join(folder, 'ligne-07-chemin-35.svg'), 'utf8')), geometry(native_drawing('inserer 50 30 70 35\n')));
+  // A fine step names the command it is in.
+  await after_step(page, () => page.click('#premier'));
+  await page.click('#telecharger-tex');
+  assert.ok((await arrived(folder, ['ligne-02-inserer-50-30-70-35.tex'])).includes('ligne-02-inserer-50-30-70-35.tex'));
+  await page.close();
+  // An address that carries no readable script: nothing to download, and said.
+  const bad = await open(`${page_url}#script=inserer@1`);
+  const state = await bad.evaluate(() => ({
+    disabled: ['telecharger-svg', 'telecharger-tex'].map((id) => document.getElementById(id).disabled),
+    said: document.getElementById('rien-a-telecharger').hidden ? '' : document.getElementById('rien-a-telecharger').textContent,
+  }));
+  assert.deepEqual(state, { disabled: [true, true], said: 'Pas de dessin à télécharger.' });
+  const empty = await downloads(bad);
+  await bad.click('#telecharger-svg');
+  await new Promise((r) => setTimeout(r, 500));
+  assert.deepEqual(readdirSync(empty), []);
+  await bad.close();
+});
+
+// On a phone, by touch: every control a 44 px square at least, each within
+// the screen and over no other.
+test('Page.GivesEveryControlATouchTargetOnAPhone', async () => {
+  const page = await open(page_url, { width: 390, height: 844, isMobile: true, hasTouch: true });
+  const boxes = await page.evaluate(() => {
+    const v = [];
+    for (const e of document.querySelectorAll('button, select, textarea, input, label:has(input[type="checkbox"])')) {
+      if (e.getClientRects().length === 0 || e.closest('[hidden]') || e.matches('input[type="checkbox"]')) continue;
+      const b = e.getBoundingClientRect();
+      v.push({ id: e.id || e.textContent.trim(), left: b.left, top: b.top + scrollY, right: b.right, bottom: b.bottom + scrollY, width: b.width, height: b.height });
+    }
+    return v;
+  });
+  assert.ok(boxes.length >= 20, String(boxes.length));
+  for (const b of boxes) {
+    assert.ok(b.width >= 44 && b.height >= 44, `${b.id}: ${b.width} x ${b.height}`);
+    assert.ok(b.left >= 0 && b.right <= 390, `${b.id}: ${b.left} to ${b.right}`);
+  }
+  for (const [i, a] of boxes.entries())
+    for (const b of boxes.slice(i + 1)) {
+      const over = Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+      assert.ok(!over, `${a.id} over ${b.id}`);
+    }
+  // Each checkbox sits inside its label, which takes the tap.
+  const inside = await page.$$eval('label:has(input[type="checkbox"])', (v) =>
+    v.map((l) => {
+      const a = l.getBoundingClientRect();
+      const c = l.querySelector('input').getBoundingClientRect();
+      return c.left >= a.left && c.right <= a.right && c.top >= a.top && c.bottom <= a.bottom;
+    }),
+  );
+  assert.deepEqual(inside, [true, true]);
+  await page.$eval('#etapes', (e) => e.closest('label').scrollIntoView({ block: 'center' }));
+  const label = await page.$eval('#etapes', (e) => {
+    const b = e.closest('label').getBoundingClientRect();
+    return { x: b.right - 10, y: b.top + b.height / 2 };
+  });
+  await after_run(page, () => page.touchscreen.tap(label.x, label.y));
+  assert.equal(await page.$eval('#etapes', (e) => e.checked), true);
+  await page.screenshot({ path: join(dirname(page_path), 'phone_controls.png') });
+  await page.close();
+});
+
+// The pictures drawn sideways in the output are not read out while the
+// drawing and its description are there, unless the reader asks for them.
+test('Page.HidesTheSidewaysPicturesFromAScreenReaderWhileTheDrawingShows', async () => {
+  const page = await open(address('inserer 5 2 7\nafficher\nchemin 2\n'));
+  const read = async () => {
+    const names = [];
+    const walk = (n) => {
+      names.push(n.name ?? '');
+      for (const c of n.children ?? []) walk(c);
+    };
+    walk(await page.accessibility.snapshot({ interestingOnly: false }));
+    return names.join('\n');
+  };
+  let text = await read();
+  assert.ok(text.includes('chemin 2: 5 2'), text);
+  assert.ok(!text.includes('5 ----- 7'), 'the sideways picture is read out');
+  assert.ok(!text.includes('Affichage *'), 'the picture heading is read out');
+  assert.equal(await page.$$eval('#sortie .image-texte[aria-hidden="true"]', (v) => v.length), 1);
+  // Still shown, whole.
+  assert.equal((await shown(page)).all, native('inserer 5 2 7\nafficher\nchemin 2\n').out);
+  await page.click('#lire-sortie');
+  assert.equal(await page.$eval('#lire-sortie', (e) => e.getAttribute('aria-pressed')), 'true');
+  text = await read();
+  assert.ok(text.includes('5 ----- 7'), text);
+  await page.click('#lire-sortie');
+  assert.ok(!(await read()).includes('5 ----- 7'));
+  // Without a drawing, nothing is hidden.
+  await run(page, 'afficher\nvider\n');
+  assert.equal(await page.$$eval('#dessin svg', (v) => v.length), 1);
+  await page.goto(`${page_url}#script=inserer@1`);
+  await page.waitForFunction(() => document.querySelector('#dessin svg') === null);
+  assert.equal(await page.$$eval('#sortie [aria-hidden]', (v) => v.length), 0);
+  await page.close();
+});
+
+// Lecture, at its fastest, leaves each step on screen as long as its story
+// takes to be read out.
+test('Page.PlaysNoFasterThanItsStoriesAreRead', async () => {
+  const page = await open(address('inserer 50 30 70\nchemin 30\n'));
+  await page.select('#vitesse', '400');
+  await page.evaluate(() => {
+    window.vus = [];
+    new MutationObserver(() => window.vus.push({ t: performance.now(), recit: document.getElementById('recit').textContent })).observe(document.getElementById('pas'), { childList: true, characterData: true, subtree: true });
+  });
+  await page.click('#lecture');
+  await page.waitForFunction(() => window.vus.length >= 6, { timeout: 30000 });
+  await page.click('#lecture');
+  const seen = await page.evaluate(() => window.vus);
+  for (let k = 1; k < 6; k++) {
+    const wait = seen[k].t - seen[k - 1].t;
+    assert.ok(wait >= Math.max(400, 40 * seen[k - 1].recit.length) - 20, `step ${k}: ${wait} ms for ${JSON.stringify(seen[k - 1].recit)}`);
+  }
+  assert.ok(seen.slice(0, 5).some((v) => 40 * v.recit.length > 450), 'a story longer than the fastest speed');
+  await page.close();
+});
+
+// Lecture's button says when it has stopped.
+test('Page.SaysWhenLectureHasEnded', async () => {
+  const page = await open(address('# rien\n'));
+  await page.click('#lecture');
+  await page.waitForFunction(() => document.getElementById('lecture').getAttribute('aria-pressed') === 'false', { timeout: 3000 });
+  assert.equal(await page.$eval('#lecture', (e) => e.textContent), 'Lecture');
+  await run(page, 'inserer 2 1\ncardinal\n');
+  await page.click('#lecture');
+  assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'true');
+  await after_run(page, () => page.click('#executer'));
+  assert.equal(await page.$eval('#lecture', (e) => [e.textContent, e.getAttribute('aria-pressed')].join()), 'Lecture,false');
+  await page.close();
+});
+
+// Past the last step, F8 stays on it, typed or run, pressed slowly or fast.
+test('Page.StaysOnTheLastStepPastTheEnd', async () => {
+  const page = await open();
+  const text = 'inserer 2 1\ncardinal';
+  const last = `ligne 2, pas ${native_steps(text, 2).length} / ${native_steps(text, 2).length}`;
+  await write(page, text);
+  await after_step(page, () => page.click('#dernier'));
+  assert.equal((await stop(page)).pas, last);
+  for (let k = 0; k < 3; k++) {
+    await after_step(page, () => page.keyboard.press('F8'));
+    const s = await stop(page);
+    assert.equal(s.pas, last);
+    assert.equal(await page.$eval('#curseur', (e) => e.getAttribute('aria-valuetext')), last);
+  }
+  const n = await stops(page);
+  for (let k = 0; k < 3; k++) await page.keyboard.press('F8');
+  await page.waitForFunction((k) => Number(document.body.dataset.pas) >= k + 3, {}, n);
+  assert.equal((await stop(page)).pas, last);
+  assert.doesNotMatch(await page.evaluate(() => document.body.innerText), /NaN|undefined/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// An example chosen over the learner's text keeps it: in the menu, and in
+// the editor's undo.
+test('Page.KeepsTheLearnersScriptWhenAnExampleIsChosen', async () => {
+  const page = await open();
+  const mine = 'inserer 4 2 6\nhauteur\n';
+  await run(page, mine);
+  assert.equal(await page.$eval('#exemples', (e) => e.selectedOptions[0].textContent), '(votre script)');
+  await after_run(page, () => page.select('#exemples', 'sorted_chain.txt'));
+  const example = readFileSync(join(source, 'examples', 'sorted_chain.txt'), 'utf8');
+  assert.equal(await page.$eval('#editeur', (e) => e.value), example);
+  const menu = await page.$eval('#exemples', (e) => [...e.options].map((o) => [o.value, o.textContent]));
+  assert.deepEqual(menu[0], ['', '(votre script)']);
+  // Chosen back, it returns and runs.
+  await after_run(page, () => page.select('#exemples', ''));
+  assert.equal(await page.$eval('#editeur', (e) => e.value), mine);
+  assert.equal((await shown(page)).all, 'hauteur: 2\n');
+  // Ctrl+Z in the editor undoes the example.
+  await after_run(page, () => page.select('#exemples', 'demonstration.txt'));
+  assert.equal(await page.$eval('#editeur', (e) => e.value), demonstration);
+  await page.focus('#editeur');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyZ');
+  await page.keyboard.up('Control');
+  assert.equal(await page.$eval('#editeur', (e) => e.value), mine);
+  assert.equal(await page.$eval('#exemples', (e) => e.selectedOptions[0].textContent), '(votre script)');
+  await page.close();
+});
+
+// What the output and the drawing show is said to be out of date while the
+// editor's text differs from what ran.
+test('Page.SaysWhenTheOutputIsOutOfDateAndWhatTheLinkIs', async () => {
+  const page = await open(address('inserer 3 1\nafficher\n'));
+  const notes = () => page.$$eval('.perime', (v) => v.map((p) => (p.hidden || p.getClientRects().length === 0 ? '' : p.textContent)));
+  assert.deepEqual(await notes(), ['', '']);
+  await page.focus('#editeur');
+  await page.keyboard.press('End');
+  await page.type('#editeur', ' 7');
+  const note = "Le script a changé depuis l'exécution : Exécuter pour mettre à jour.";
+  assert.deepEqual(await notes(), [note, note]);
+  // Typed back as it was, it is up to date again.
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Backspace');
+  assert.deepEqual(await notes(), ['', '']);
+  await page.type('#editeur', ' 7');
+  await after_run(page, () => page.click('#executer'));
+  assert.deepEqual(await notes(), ['', '']);
+  // A step runs the editor's text too.
+  await page.type('#editeur', '\ncardinal');
+  assert.deepEqual(await notes(), [note, note]);
+  await after_step(page, () => page.click('#suivant'));
+  assert.deepEqual(await notes(), ['', '']);
+  // The link: copied, and a file: address said to work on this computer only.
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = async (t) => {
+      window.copie = t;
+    };
+  });
+  await page.click('#partager');
+  await page.waitForFunction(() => document.getElementById('lien-copie').textContent !== '');
+  assert.equal(await page.evaluate(() => window.copie), await page.$eval('#lien', (e) => e.value));
+  assert.equal(await page.$eval('#lien-copie', (e) => e.textContent), "Lien copié. C'est une adresse file: : elle ne marche que sur cet ordinateur, où est ce fichier.");
+  await page.close();
+});
+
+// Typing the open sheet's seed again starts that sheet again, from its
+// first exercise and a new score.
+test('Page.StartsTheOpenSheetAgainWhenItsSeedIsTypedAgain', async () => {
+  const page = await open(`${page_url}#exercices=42`);
+  await page.waitForFunction(() => Number(document.body.dataset.exercices) >= 1);
+  await answer(page, '25', true);
+  await page.click('#exercice-suivant');
+  assert.equal(await page.$eval('#score', (x) => x.textContent), '1 / 1');
+  const n = await page.$eval('body', (b) => Number(b.dataset.exercices));
+  await page.$eval('#graine', (e) => (e.value = ''));
+  await page.type('#graine', '42');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((k) => Number(document.body.dataset.exercices) > k, {}, n);
+  assert.equal(await page.$eval('#exercice', (e) => e.textContent), native_key(42)[0].block);
+  assert.deepEqual(await page.evaluate(() => [location.hash, document.getElementById('score').textContent, document.getElementById('verdict').textContent]), ['#exercices=42', '0 / 0', '']);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 
