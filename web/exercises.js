@@ -751,7 +751,7 @@ function panneau_exercices(page) {
   // Opens "GRAINE[&construire=non][&exercice=K]". The open seed again keeps
   // its progress; another starts clean; a seed kept from the last visit
   // comes back where it was; an invalid one clears the progress kept.
-  async function ouvrir(texte) {
+  async function ouvrir(texte, recommencer = false) {
     const [tete, ...parametres] = texte.split('&');
     const p = new URLSearchParams(parametres.join('&'));
     const panneau = $('panneau-exercices');
@@ -773,7 +773,11 @@ function panneau_exercices(page) {
       document.body.dataset.exercices = String(++ouvertures);
       return;
     }
-    if (feuille.graine !== g.graine || feuille.exercices.length === 0) {
+    if (recommencer) {
+      arreter_lecture();
+      oublier();
+    }
+    if (recommencer || feuille.graine !== g.graine || feuille.exercices.length === 0) {
       const exercices = await lire_feuille(g.graine);
       const kept = garde();
       Object.assign(feuille, { graine: g.graine, exercices, courant: 0, termine: false, construire: true });
@@ -794,9 +798,15 @@ function panneau_exercices(page) {
     document.body.dataset.exercices = String(++ouvertures);
   }
 
+  // A seed typed and started: its sheet from the start, the open one too.
   function commencer() {
-    const cible = `#exercices=${$('graine').value.trim()}`;
-    if (location.hash === cible) ouvrir(cible.slice(11));
+    const texte = $('graine').value.trim();
+    const cible = `#exercices=${texte}`;
+    const g = graine_lue(texte);
+    if (g.erreur === undefined && g.graine === feuille.graine) {
+      if (location.hash !== cible) history.replaceState(null, '', cible);
+      ouvrir(texte, true);
+    } else if (location.hash === cible) ouvrir(texte, true);
     else location.hash = cible;
   }
 

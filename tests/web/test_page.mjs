@@ -1763,7 +1763,8 @@ test('Page.GivesEveryControlATouchTargetOnAPhone', async () => {
       return c.left >= a.left && c.right <= a.right && c.top >= a.top && c.bottom <= a.bottom;
     }),
   );
-  assert.deepEqual(inside, [true, true]);
+  assert.ok(inside.length >= 2, String(inside.length));
+  assert.deepEqual(inside, inside.map(() => true));
   await page.$eval('#etapes', (e) => e.closest('label').scrollIntoView({ block: 'center' }));
   const label = await page.$eval('#etapes', (e) => {
     const b = e.closest('label').getBoundingClientRect();
@@ -1935,18 +1936,23 @@ test('Page.SaysWhenTheOutputIsOutOfDateAndWhatTheLinkIs', async () => {
 // Typing the open sheet's seed again starts that sheet again, from its
 // first exercise and a new score.
 test('Page.StartsTheOpenSheetAgainWhenItsSeedIsTypedAgain', async () => {
-  const page = await open(`${page_url}#exercices=42`);
+  const key = native_key(42);
+  const page = await open(`${page_url}#exercices=42&construire=non`);
   await page.waitForFunction(() => Number(document.body.dataset.exercices) >= 1);
-  await answer(page, '25', true);
+  await answer(page, key[0].answer, true);
   await page.click('#exercice-suivant');
-  assert.equal(await page.$eval('#score', (x) => x.textContent), '1 / 1');
+  assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 1 / 10');
   const n = await page.$eval('body', (b) => Number(b.dataset.exercices));
   await page.$eval('#graine', (e) => (e.value = ''));
   await page.type('#graine', '42');
   await page.keyboard.press('Enter');
   await page.waitForFunction((k) => Number(document.body.dataset.exercices) > k, {}, n);
-  assert.equal(await page.$eval('#exercice', (e) => e.textContent), native_key(42)[0].block);
-  assert.deepEqual(await page.evaluate(() => [location.hash, document.getElementById('score').textContent, document.getElementById('verdict').textContent]), ['#exercices=42', '0 / 0', '']);
+  assert.equal(await page.$eval('#exercice', (e) => e.textContent), key[0].block);
+  assert.deepEqual(await page.evaluate(() => [location.hash, document.getElementById('score').textContent, document.getElementById('verdict').textContent]), ['#exercices=42', 'score : 0 / 10', '']);
+  // Started again, the progress kept for a reload is gone too.
+  await reload(page);
+  await page.waitForFunction(() => Number(document.body.dataset.exercices) >= 1);
+  assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 0 / 10');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
