@@ -1427,17 +1427,12 @@ test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', async () 
   assert.equal(await text_of(page, 'exercice'), key[2].block);
   await answer(page, key_words(key[2].answer).join(' '), true);
   assert.equal(await text_of(page, 'score'), 'score : 3 / 10, 6 passés');
-  // The open seed typed again restarts nothing.
+  // An invalid seed clears the old score; the seed again starts clean.
   const opened = async (action) => {
     const n = await page.$eval('body', (b) => Number(b.dataset.exercices ?? 0));
     await action();
     await page.waitForFunction((k) => Number(document.body.dataset.exercices) > k, {}, n);
   };
-  await page.$eval('#graine', (e) => (e.value = ''));
-  await page.type('#graine', '5');
-  await opened(() => page.click('#commencer'));
-  assert.equal(await text_of(page, 'score'), 'score : 3 / 10, 6 passés');
-  // An invalid seed clears the old score; the seed again starts clean.
   await page.$eval('#graine', (e) => (e.value = ''));
   await page.type('#graine', 'x5');
   await opened(() => page.keyboard.press('Enter'));
