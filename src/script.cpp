@@ -502,7 +502,8 @@ void entendre(Etat &s, genre_pas g, const char *fichier, int ligne, const char *
         char e[16] = "";
         if (n != nullptr)
             std::snprintf(e, sizeof e, "%d", n->e);
-        std::fprintf(s.pas_texte, "  %s:%d [%s] %.*s\n", fichier, ligne, e, static_cast<int>(longueur), texte);
+        std::fprintf(
+            s.pas_texte, "  %s:%d [%s] %.*s\n", fichier, ligne, e, static_cast<int>(longueur), texte);
     }
     if (g == genre_pas::appel)
         s.appels++;
