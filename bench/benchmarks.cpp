@@ -357,10 +357,10 @@ void script_read(benchmark::State &st, bool pas)
     std::fputs("\ncardinal\n", f);
     std::fclose(f);
     std::string line = std::to_string((k.present.size() + 999) / 1000);
-    std::string program = ARBREB_SCRIPT_PROGRAM;
+    std::string path = ARBREB_SCRIPT_PROGRAM;
     std::string option = "--pas";
-    char *const plain[] = {program.data(), name, nullptr};
-    char *const traced[] = {program.data(), option.data(), line.data(), name, nullptr};
+    char *const plain[] = {path.data(), name, nullptr};
+    char *const traced[] = {path.data(), option.data(), line.data(), name, nullptr};
     run(st, pas ? traced : plain);
     std::remove(name);
     per_element(st, k.present.size());

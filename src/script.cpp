@@ -124,10 +124,10 @@ bool est(const char *fonction, const char *nom)
 // callee's frame.
 void empiler(Etat &s, const char *fonction, const noeud_s *n)
 {
-    const auto profondeur = static_cast<std::size_t>(s.appels) + 1;
-    if (s.nb_cadres > profondeur)
-        s.nb_cadres = profondeur;
-    if (s.nb_cadres == profondeur) {
+    const auto cadres = static_cast<std::size_t>(s.appels) + 1;
+    if (s.nb_cadres > cadres)
+        s.nb_cadres = cadres;
+    if (s.nb_cadres == cadres) {
         // At the top, a step of another function is another call of the
         // interpreter's.
         if (s.appels > 0 || est(s.pile[0].fonction, fonction))
@@ -146,15 +146,15 @@ void nommer_cadre(char *d, std::size_t taille, const Etat &s, const Cadre &c)
 {
     const bool a = est(c.fonction, "inserer") || est(c.fonction, "nouveau_noeud");
     const bool y = est(c.fonction, "supprimer") || std::strncmp(c.fonction, "rotation_", 9) == 0;
-    char noeud[16] = "nullptr";
+    char valeur[16] = "nullptr";
     if (c.noeud)
-        std::snprintf(noeud, sizeof noeud, "%d", c.e);
+        std::snprintf(valeur, sizeof valeur, "%d", c.e);
     if (a)
         std::snprintf(d, taille, "%s(a = %d)", c.fonction, s.a);
     else if (est(c.fonction, "rechercher"))
-        std::snprintf(d, taille, "%s(x = %s, a = %d)", c.fonction, noeud, s.a);
+        std::snprintf(d, taille, "%s(x = %s, a = %d)", c.fonction, valeur, s.a);
     else
-        std::snprintf(d, taille, "%s(%s = %s)", c.fonction, y ? "y" : "x", noeud);
+        std::snprintf(d, taille, "%s(%s = %s)", c.fonction, y ? "y" : "x", valeur);
 }
 
 // The callee of a line that holds APPEL: the name before the "(" that
@@ -460,9 +460,13 @@ const char *ligne_source(Etat &s, const char *fichier, int ligne, std::size_t *n
             nb++;
         s.debuts = static_cast<const char **>(allouer(s.debuts, nb * sizeof(const char *)));
         s.nb_lignes = 0;
-        for (const char *p = f->texte; p != nullptr && *p != '\0';
-             p = std::strchr(p, '\n'), p = p ? p + 1 : p)
+        for (const char *p = f->texte; *p != '\0';) {
             s.debuts[s.nb_lignes++] = p;
+            const char *fin = std::strchr(p, '\n');
+            if (fin == nullptr)
+                break;
+            p = fin + 1;
+        }
         s.fichier_lu = f->fichier;
     }
     if (ligne < 1 || ligne > s.nb_lignes)

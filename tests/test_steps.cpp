@@ -14,8 +14,8 @@ namespace {
 // The lines of src/tree.cpp, the first at 1.
 const std::vector<std::string> source = [] {
     std::vector<std::string> v{""};
-    std::istringstream in(read_file(ARBREB_SOURCE_DIR "/src/tree.cpp"));
-    for (std::string line; std::getline(in, line);)
+    std::istringstream lines_of_file(read_file(ARBREB_SOURCE_DIR "/src/tree.cpp"));
+    for (std::string line; std::getline(lines_of_file, line);)
         v.push_back(line);
     return v;
 }();
