@@ -337,12 +337,20 @@ TEST(PageSteps, AreTheStepsOfPas)
         for (int c; (c = std::fgetc(json)) != EOF;)
             lines += static_cast<char>(c);
         std::fclose(json);
+        // The drawing last, if any, taken off before the rest is matched:
+        // std::regex recurses on each of its characters.
         const std::regex object(
-            R"re(\{("fichier":"tree\.cpp",)?("fonction":"[a-z_]+",)?"ligne":(\d+),"genre":"([a-z]+)","element":(null|-?\d+)(,"pile":\[("[^"]*"(,"[^"]*")*)?\])?,"recit":"[^"]+"(,"svg":"(\\"|[^"])*")?\})re");
+            R"re(\{("fichier":"tree\.cpp",)?("fonction":"[a-z_]+",)?"ligne":(\d+),"genre":"([a-z]+)","element":(null|-?\d+)(,"pile":\[("[^"]*"(,"[^"]*")*)?\])?,"recit":"[^"]+"\})re");
         std::istringstream in_lines(lines);
         std::vector<Step> heard;
         int drawings = 0;
         for (std::string l; std::getline(in_lines, l);) {
+            const std::size_t svg = l.find(R"(,"svg":"<?xml )");
+            if (svg != std::string::npos) {
+                EXPECT_TRUE(l.ends_with(R"(</svg>\u000a"})")) << l.substr(l.size() - 20);
+                l = l.substr(0, svg) + "}";
+                drawings++;
+            }
             std::smatch m;
             ASSERT_TRUE(std::regex_match(l, m, object)) << l;
             // The file and the function come first, then when they change.
@@ -353,7 +361,6 @@ TEST(PageSteps, AreTheStepsOfPas)
                              std::stoi(m[3]),
                              m[5] == "null" ? std::nullopt : std::optional(std::stoi(m[5])),
                              ""});
-            drawings += m[9].matched ? 1 : 0;
         }
         const Traced t = with_steps(text, line);
         ASSERT_EQ(heard.size(), t.parsed.size()) << line;
