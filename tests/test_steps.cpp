@@ -348,7 +348,7 @@ TEST(PageSteps, AreTheStepsOfPas)
             const std::size_t svg = l.find(R"(,"svg":"<?xml )");
             if (svg != std::string::npos) {
                 EXPECT_TRUE(l.ends_with(R"(</svg>\u000a"})")) << l.substr(l.size() - 20);
-                l = l.substr(0, svg) + "}";
+                l.replace(svg, std::string::npos, "}");
                 drawings++;
             }
             std::smatch m;
