@@ -348,7 +348,8 @@ TEST(PageSteps, AreTheStepsOfPas)
             const std::size_t svg = l.find(R"(,"svg":"<?xml )");
             if (svg != std::string::npos) {
                 EXPECT_TRUE(l.ends_with(R"(</svg>\u000a"})")) << l.substr(l.size() - 20);
-                l.replace(svg, std::string::npos, "}");
+                l.erase(svg);
+                l += '}';
                 drawings++;
             }
             std::smatch m;
