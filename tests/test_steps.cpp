@@ -62,20 +62,31 @@ struct Traced {
     int status;
 };
 
-// Runs text in the interpreter with --pas line.
-Traced with_steps(const std::string &text, long line)
+// What text writes on standard output when the interpreter runs it with o,
+// its problems set aside; its status in *status.
+std::string run(const std::string &text, options_script o = {}, int *status = nullptr)
 {
     std::FILE *in = std::tmpfile();
     std::fputs(text.c_str(), in);
     std::rewind(in);
-    options_script o;
-    o.ligne_pas = line;
     std::FILE *problems = std::tmpfile();
     o.problemes = problems;
-    Traced t;
-    const std::string all = capture_stdout([&] { t.status = executer_script(in, "pas", o); });
+    int s = 0;
+    std::string out = capture_stdout([&] { s = executer_script(in, "pas", o); });
     std::fclose(in);
     std::fclose(problems);
+    if (status != nullptr)
+        *status = s;
+    return out;
+}
+
+// Runs text in the interpreter with --pas line.
+Traced with_steps(const std::string &text, long line)
+{
+    options_script o;
+    o.ligne_pas = line;
+    Traced t;
+    const std::string all = run(text, o, &t.status);
     const std::string head = "Pas de la ligne " + std::to_string(line) + ": ";
     std::size_t at = all.find(head);
     if (at == std::string::npos) {
@@ -98,18 +109,24 @@ Traced with_steps(const std::string &text, long line)
     return t;
 }
 
-std::string run(const std::string &text)
+// The page's JSON lines for line of text.
+std::vector<std::string> page_steps(const std::string &text, long line)
 {
-    std::FILE *in = std::tmpfile();
-    std::fputs(text.c_str(), in);
-    std::rewind(in);
-    std::FILE *problems = std::tmpfile();
+    std::FILE *json = std::tmpfile();
     options_script o;
-    o.problemes = problems;
-    std::string out = capture_stdout([&] { executer_script(in, "pas", o); });
-    std::fclose(in);
-    std::fclose(problems);
-    return out;
+    o.ligne_suivie = line;
+    o.pas = json;
+    run(text, o);
+    std::rewind(json);
+    std::vector<std::string> v(1);
+    for (int c; (c = std::fgetc(json)) != EOF;)
+        if (c == '\n')
+            v.emplace_back();
+        else
+            v.back() += static_cast<char>(c);
+    std::fclose(json);
+    v.pop_back();
+    return v;
 }
 
 // The elements at the steps of lines [first, last], in order.
@@ -323,28 +340,13 @@ TEST(PageSteps, AreTheStepsOfPas)
 {
     const std::string text = "inserer 8 3 10 1 6 4 7\nsupprimer 3\nparcours_prefixe\nrotation_gauche 8\n";
     for (long line = 1; line <= 4; line++) {
-        std::FILE *in = std::tmpfile();
-        std::fputs(text.c_str(), in);
-        std::rewind(in);
-        std::FILE *json = std::tmpfile();
-        options_script o;
-        o.ligne_suivie = line;
-        o.pas = json;
-        capture_stdout([&] { executer_script(in, "pas", o); });
-        std::fclose(in);
-        std::rewind(json);
-        std::string lines;
-        for (int c; (c = std::fgetc(json)) != EOF;)
-            lines += static_cast<char>(c);
-        std::fclose(json);
         // The drawing last, if any, taken off before the rest is matched:
         // std::regex recurses on each of its characters.
         const std::regex object(
             R"re(\{("fichier":"tree\.cpp",)?("fonction":"[a-z_]+",)?"ligne":(\d+),"genre":"([a-z]+)","element":(null|-?\d+)(,"pile":\[("[^"]*"(,"[^"]*")*)?\])?,"recit":"[^"]+"\})re");
-        std::istringstream in_lines(lines);
         std::vector<Step> heard;
         int drawings = 0;
-        for (std::string l; std::getline(in_lines, l);) {
+        for (std::string l : page_steps(text, line)) {
             const std::size_t svg = l.find(R"(,"svg":"<?xml )");
             if (svg != std::string::npos) {
                 EXPECT_TRUE(l.ends_with(R"(</svg>\u000a"})")) << l.substr(l.size() - 20);
@@ -471,30 +473,6 @@ TEST(PasOption, StreamsTheLastInsertionIntoTheDeepestChain)
 } // namespace
 
 namespace {
-
-// The page's JSON lines for line of text.
-std::vector<std::string> page_steps(const std::string &text, long line)
-{
-    std::FILE *in = std::tmpfile();
-    std::fputs(text.c_str(), in);
-    std::rewind(in);
-    std::FILE *json = std::tmpfile();
-    options_script o;
-    o.ligne_suivie = line;
-    o.pas = json;
-    capture_stdout([&] { executer_script(in, "pas", o); });
-    std::fclose(in);
-    std::rewind(json);
-    std::vector<std::string> v(1);
-    for (int c; (c = std::fgetc(json)) != EOF;)
-        if (c == '\n')
-            v.emplace_back();
-        else
-            v.back() += static_cast<char>(c);
-    std::fclose(json);
-    v.pop_back();
-    return v;
-}
 
 // A field of a JSON line, as written.
 std::string field(const std::string &object, const std::string &name)

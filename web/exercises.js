@@ -550,20 +550,7 @@ function panneau_exercices(page) {
   // The circled number k on the node of x.
   function numeroter(svg, x, k) {
     const g = svg.querySelector(`g.noeud[data-element="${CSS.escape(x)}"]`);
-    if (g === null) return;
-    g.querySelector('.ordre')?.remove();
-    const boite = g.querySelector('rect');
-    const marque = document.createElementNS(SVG, 'g');
-    marque.setAttribute('class', 'ordre');
-    marque.setAttribute('transform', `translate(${Number(boite.getAttribute('x')) + Number(boite.getAttribute('width'))} ${boite.getAttribute('y')})`);
-    const rond = document.createElementNS(SVG, 'circle');
-    rond.setAttribute('r', '10');
-    const chiffre = document.createElementNS(SVG, 'text');
-    chiffre.setAttribute('y', '4');
-    chiffre.setAttribute('font-size', '12');
-    chiffre.textContent = String(k);
-    marque.append(rond, chiffre);
-    g.append(marque);
+    if (g !== null) page.numeroter(g, k);
   }
 
   // Why x, not the clicked c, comes next: one line.

@@ -375,20 +375,25 @@
       g.classList.toggle('ici', e === ici);
       g.querySelector('.ordre')?.remove();
       const rang = ordre.get(e);
-      if (rang === undefined) continue;
-      const boite = g.querySelector('rect');
-      const marque = document.createElementNS(SVG, 'g');
-      marque.setAttribute('class', 'ordre');
-      marque.setAttribute('transform', `translate(${Number(boite.getAttribute('x')) + Number(boite.getAttribute('width'))} ${boite.getAttribute('y')})`);
-      const rond = document.createElementNS(SVG, 'circle');
-      rond.setAttribute('r', '10');
-      const chiffre = document.createElementNS(SVG, 'text');
-      chiffre.setAttribute('y', '4');
-      chiffre.setAttribute('font-size', '12');
-      chiffre.textContent = String(rang);
-      marque.append(rond, chiffre);
-      g.append(marque);
+      if (rang !== undefined) numeroter(g, rang);
     }
+  }
+
+  // The circled number k on the node g of a drawing, in place of any other.
+  function numeroter(g, k) {
+    g.querySelector('.ordre')?.remove();
+    const boite = g.querySelector('rect');
+    const marque = document.createElementNS(SVG, 'g');
+    marque.setAttribute('class', 'ordre');
+    marque.setAttribute('transform', `translate(${Number(boite.getAttribute('x')) + Number(boite.getAttribute('width'))} ${boite.getAttribute('y')})`);
+    const rond = document.createElementNS(SVG, 'circle');
+    rond.setAttribute('r', '10');
+    const chiffre = document.createElementNS(SVG, 'text');
+    chiffre.setAttribute('y', '4');
+    chiffre.setAttribute('font-size', '12');
+    chiffre.textContent = String(k);
+    marque.append(rond, chiffre);
+    g.append(marque);
   }
 
   // Keeps the current node in view when the drawing is shown at full size.
@@ -438,6 +443,7 @@
     $,
     executer,
     image,
+    numeroter,
     creer_arbre_script,
     ligne_source: (f, n) => sources[f]?.lignes[n - 1] ?? '',
   });
