@@ -31,7 +31,11 @@ int vide(int statut)
 // object a line; null where a stream could not be made, which is status 1.
 extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan, char **dessin, long ligne)
 {
-    std::FILE *f = n > 0 ? fmemopen(texte, n, "r") : std::tmpfile();
+    // The page has no files: an empty script is a stream at its end.
+    static char rien[1];
+    std::FILE *f = n > 0 ? fmemopen(texte, n, "r") : fmemopen(rien, 1, "r");
+    if (f != nullptr && n == 0)
+        std::fseek(f, 0, SEEK_END);
     if (f == nullptr) {
         std::perror("Echec ouverture");
         return 2;

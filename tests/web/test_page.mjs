@@ -206,6 +206,18 @@ test('Page.RunsRandomScriptsAsTheProgramDoes', async () => {
   await page.close();
 });
 
+// The page has no files: an empty script is read from memory like any other.
+test('Page.RunsTheEmptyAndTheShortestScriptsAsTheProgramDoes', async () => {
+  const page = await open();
+  for (const text of ['', '\n', 'cardinal', 'inserer 1']) {
+    await run(page, text);
+    await same_as_native(page, text);
+    assert.equal(await page.$eval('#statut-mots', (e) => e.textContent), "chaque ligne s'est exécutée", JSON.stringify(text));
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('Page.TakesTheStepsOptionAsACheckbox', async () => {
   const page = await open();
   await after_run(page, () => page.click('#etapes'));
