@@ -39,6 +39,18 @@ async function open(url = page_url, viewport = { width: 1400, height: 900 }, b =
   page.on('request', (r) => requests.push(r.url()));
   page.on('pageerror', (e) => errors.push(e));
   page.errors = errors;
+  // A person taps what the screen shows: a pane out of view is drawn only
+  // once it comes into view, and only then does a tap reach its controls.
+  const click = page.click.bind(page);
+  page.click = async (selector, options) => {
+    await page.$eval(selector, (e) => e.scrollIntoView({ block: 'nearest' }));
+    await page.waitForFunction((s) => {
+      const e = document.querySelector(s);
+      return !e.checkVisibility() || e.checkVisibility({ contentVisibilityAuto: true });
+    }, {}, selector);
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    return click(selector, options);
+  };
   await page.setViewport(viewport);
   await page.goto(url);
   await page.waitForFunction(() => Number(document.body.dataset.execution) >= 1);
@@ -362,13 +374,13 @@ test('Page.CopiesTheWholeOutputAndScrollsWideLinesInsideItsPane', async () => {
   await run(page, text);
   await page.evaluate(() => {
     navigator.clipboard.writeText = async (t) => {
-      window.copie = t;
+      window.texte_copie = t;
     };
   });
   await page.click('#copier');
-  await page.waitForFunction(() => window.copie !== undefined);
+  await page.waitForFunction(() => window.texte_copie !== undefined);
   const s = await shown(page);
-  assert.equal(await page.evaluate(() => window.copie), s.all);
+  assert.equal(await page.evaluate(() => window.texte_copie), s.all);
   assert.equal(await page.$eval('#copie', (e) => e.textContent), 'Sortie copiée.');
   const sizes = await page.evaluate(() => {
     const sortie = document.getElementById('sortie');
@@ -408,9 +420,11 @@ test('Page.ShowsAWholeFocusRingOnEveryControl', async () => {
       const r = e.getBoundingClientRect();
       const box = { left: r.left - out, top: r.top - out, right: r.right + out, bottom: r.bottom + out };
       const clipped = [];
+      // A box clips what overflows it, and so does a pane that is drawn only
+      // in view (it contains its paint).
       for (let a = e.parentElement; a !== null; a = a.parentElement) {
         const s = getComputedStyle(a);
-        if (s.overflowX === 'visible' && s.overflowY === 'visible') continue;
+        if (s.overflowX === 'visible' && s.overflowY === 'visible' && s.contentVisibility !== 'auto' && !/paint|content|strict/.test(s.contain)) continue;
         const c = a.getBoundingClientRect();
         const inner = { left: c.left + a.clientLeft, top: c.top + a.clientTop };
         inner.right = inner.left + a.clientWidth;
@@ -1930,12 +1944,12 @@ test('Page.SaysWhenTheOutputIsOutOfDateAndWhatTheLinkIs', async () => {
   // The link: copied, and a file: address said to work on this computer only.
   await page.evaluate(() => {
     navigator.clipboard.writeText = async (t) => {
-      window.copie = t;
+      window.texte_copie = t;
     };
   });
   await page.click('#partager');
   await page.waitForFunction(() => document.getElementById('lien-copie').textContent !== '');
-  assert.equal(await page.evaluate(() => window.copie), await page.$eval('#lien', (e) => e.value));
+  assert.equal(await page.evaluate(() => window.texte_copie), await page.$eval('#lien', (e) => e.value));
   assert.equal(await page.$eval('#lien-copie', (e) => e.textContent), "Lien copié. C'est une adresse file: : elle ne marche que sur cet ordinateur, où est ce fichier.");
   await page.close();
 });
