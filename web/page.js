@@ -177,7 +177,7 @@
       e.textContent = r.echec;
       sortie.append(e);
     }
-    sortie.scrollTop = sortie.scrollHeight;
+    defiler_sortie();
     ecrire_si_change($('statut'), String(r.statut ?? '-'));
     ecrire_si_change($('cardinal'), String(r.cardinal ?? '-'));
     ecrire_si_change($('hauteur'), String(r.hauteur ?? '-'));
@@ -186,6 +186,17 @@
     ecrire_si_change($('statut-mots'), r.echec ? 'échec' : mots_statut[r.statut] || 'échec');
     dessiner(r, (lignes_commandes(suivi.texte ?? '').pop() ?? -1) + 1);
   }
+
+  // The end of what was written in view. The output's pane, out of view, is
+  // not laid out: it scrolls when it comes into view.
+  let sortie_a_defiler = false;
+  function defiler_sortie() {
+    sortie_a_defiler = !sortie.checkVisibility({ contentVisibilityAuto: true });
+    if (!sortie_a_defiler) sortie.scrollTop = sortie.scrollHeight;
+  }
+  $('panneau-sortie').addEventListener('contentvisibilityautostatechange', (e) => {
+    if (!e.skipped && sortie_a_defiler) defiler_sortie();
+  });
 
   // The sideways pictures are hidden from screen readers while the drawing,
   // with its description, is shown, unless the reader asks for them.
@@ -1116,7 +1127,6 @@
         pas_a_pas(e.shiftKey ? (avant ? 'commande-suivante' : 'commande-precedente') : avant ? 'suivant' : 'precedent');
       }
     });
-    marquer(-1);
     // A script in the address wins over the text kept from the last visit.
     editeur.value = texte_garde() ?? exemples['demonstration.txt'];
     accorder_menu('(votre script)');
@@ -1125,7 +1135,8 @@
     if (!(await ouvrir_adresse())) await tout_executer();
     performance.measure('arbre:premier-run', 'arbre:premier-run');
     document.body.dataset.pretMs = String(performance.now());
-    // The help, once the first view is ready.
+    // The help, once the first view is on the screen.
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r)));
     performance.mark('arbre:aide');
     await aide();
     performance.measure('arbre:aide', 'arbre:aide');

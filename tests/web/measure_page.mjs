@@ -3,7 +3,8 @@
 // ready (the demonstration run and drawn) and of the demonstration run; the
 // median time to ready of 5 loads with the CPU slowed 4 times (Chromium's
 // CPU throttling), with where that time goes (the page's performance
-// marks); and the median time of a fine step in a tree of 100 nodes, over
+// marks) and when the first view is on the screen (the frame after it);
+// and the median time of a fine step in a tree of 100 nodes, over
 // 60 steps.
 //   node measure_page.mjs <page URL>
 import { mkdtempSync, rmSync, statSync } from 'node:fs';
@@ -28,15 +29,23 @@ for (let i = 0; i < 11; i++) {
 }
 // A slow device: the CPU throttled 4 times.
 const slow = [];
+const shown = [];
 const phases = [];
 for (let i = 0; i < 5; i++) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.evaluateOnNewDocument(() => {
+    new MutationObserver((_, o) => {
+      o.disconnect();
+      requestAnimationFrame(() => setTimeout(() => (window.on_screen = performance.now())));
+    }).observe(document, { subtree: true, attributeFilter: ['data-pret-ms'] });
+  });
   await page.goto(url);
-  await page.waitForFunction(() => document.body.dataset.pretMs !== undefined, { timeout: 60000 });
+  await page.waitForFunction(() => window.on_screen !== undefined, { timeout: 60000 });
   slow.push(await page.$eval('body', (b) => Number(b.dataset.pretMs)));
+  shown.push(await page.evaluate(() => window.on_screen));
   phases.push(
     await page.evaluate(() => {
       const at = (n) => performance.getEntriesByName(n, 'mark')[0]?.startTime ?? NaN;
@@ -68,7 +77,7 @@ const spread = (v) => {
   return `${m.toFixed(1)} ms (${s[0].toFixed(1)} to ${s.at(-1).toFixed(1)})`;
 };
 console.log(
-  `size ${statSync(fileURLToPath(url)).size} bytes; ready ${spread(ready)}; demonstration ${spread(run)}; ready at 4x CPU throttling ${spread(slow)}` +
+  `size ${statSync(fileURLToPath(url)).size} bytes; ready ${spread(ready)}; demonstration ${spread(run)}; ready at 4x CPU throttling ${spread(slow)}, on the screen ${spread(shown)}` +
     ` (page parsed to script ${spread(phases.map((p) => p.script))}, module compiled ${spread(phases.map((p) => p.module))}, first run drawn ${spread(phases.map((p) => p.run))});` +
     ` a fine step in a tree of 100 nodes ${spread(step)}`,
 );

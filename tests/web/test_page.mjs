@@ -366,6 +366,19 @@ test('Page.KeepsTheLearnersTextAcrossAReload', async () => {
   await context.close();
 });
 
+// The output's pane, out of view while the script runs, shows the end of
+// what was written once it is scrolled to.
+test('Page.ShowsTheEndOfTheOutputWhenItsPaneComesIntoView', async () => {
+  const page = await open(page_url, { width: 390, height: 844 });
+  await run(page, 'hasard 60 1\nafficher\nafficher\nparcours_infixe\n');
+  const at_end = (e) => e.scrollHeight > e.clientHeight && e.scrollTop + e.clientHeight >= e.scrollHeight - 2;
+  await page.evaluate(() => window.scrollTo(0, 0));
+  assert.equal(await page.$eval('#sortie', (e) => e.checkVisibility({ contentVisibilityAuto: true })), false, 'out of view, not laid out');
+  await page.$eval('#sortie', (e) => e.scrollIntoView());
+  await page.waitForFunction(at_end, {}, await page.$('#sortie'));
+  await page.close();
+});
+
 test('Page.CopiesTheWholeOutputAndScrollsWideLinesInsideItsPane', async () => {
   const page = await open(page_url, { width: 420, height: 900 });
   let chain = '';
@@ -374,13 +387,13 @@ test('Page.CopiesTheWholeOutputAndScrollsWideLinesInsideItsPane', async () => {
   await run(page, text);
   await page.evaluate(() => {
     navigator.clipboard.writeText = async (t) => {
-      window.texte_copie = t;
+      window.copied_text = t;
     };
   });
   await page.click('#copier');
-  await page.waitForFunction(() => window.texte_copie !== undefined);
+  await page.waitForFunction(() => window.copied_text !== undefined);
   const s = await shown(page);
-  assert.equal(await page.evaluate(() => window.texte_copie), s.all);
+  assert.equal(await page.evaluate(() => window.copied_text), s.all);
   assert.equal(await page.$eval('#copie', (e) => e.textContent), 'Sortie copiée.');
   const sizes = await page.evaluate(() => {
     const sortie = document.getElementById('sortie');
@@ -1944,12 +1957,12 @@ test('Page.SaysWhenTheOutputIsOutOfDateAndWhatTheLinkIs', async () => {
   // The link: copied, and a file: address said to work on this computer only.
   await page.evaluate(() => {
     navigator.clipboard.writeText = async (t) => {
-      window.texte_copie = t;
+      window.copied_text = t;
     };
   });
   await page.click('#partager');
   await page.waitForFunction(() => document.getElementById('lien-copie').textContent !== '');
-  assert.equal(await page.evaluate(() => window.texte_copie), await page.$eval('#lien', (e) => e.value));
+  assert.equal(await page.evaluate(() => window.copied_text), await page.$eval('#lien', (e) => e.value));
   assert.equal(await page.$eval('#lien-copie', (e) => e.textContent), "Lien copié. C'est une adresse file: : elle ne marche que sur cet ordinateur, où est ce fichier.");
   await page.close();
 });
