@@ -27,9 +27,11 @@ int vide(int statut)
 // dessin is null, dessin[0], [1] and [2] receive, as NUL-terminated strings
 // of the heap, the tree at the end as SVG and as forest, with the nodes
 // that the command of line ligne compared or changed highlighted, and that
-// command's story; dessin[3] the module's steps on that line, one JSON
-// object a line; null where a stream could not be made, which is status 1.
-extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan, char **dessin, long ligne)
+// command's story; dessin[3], if pas, the module's steps on that line, one
+// JSON object a line; null where a stream could not be made, which is
+// status 1, or was not asked for.
+extern "C" int
+executer_texte(char *texte, std::size_t n, int etapes, int *bilan, char **dessin, long ligne, int pas)
 {
     // The page has no files: an empty script is a stream at its end.
     static char rien[1];
@@ -48,7 +50,9 @@ extern "C" int executer_texte(char *texte, std::size_t n, int etapes, int *bilan
     std::FILE *flots[4] = {};
     int statut = 0;
     if (dessin != nullptr) {
-        for (int i = 0; i < 4; i++) {
+        const int nombre = pas != 0 ? 4 : 3;
+        dessin[3] = nullptr;
+        for (int i = 0; i < nombre; i++) {
             dessin[i] = nullptr;
             if (statut == 0 && (flots[i] = open_memstream(&dessin[i], &tailles[i])) == nullptr) {
                 std::perror("Echec malloc");

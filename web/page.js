@@ -49,15 +49,16 @@
   // as output or problem; its status; the tree's size and height at the
   // end, and its drawing as SVG and forest, with what the command of line
   // ligne (1-based; the last command's by default) touched; that command's
-  // story and its fine steps, the module's, with their count when cut.
-  // Traced, a deep walk needs more of the browser's stack than the walk
-  // alone: a run that exhausts it is made again untraced (sans_pas).
-  async function executer(texte, etapes, ligne = (lignes_commandes(texte).pop() ?? -1) + 1) {
-    const r = await executer_une_fois(texte, etapes, ligne);
+  // story and, unless avec_pas is false, its fine steps, the module's, with
+  // their count when cut. Traced, a deep walk needs more of the browser's
+  // stack than the walk alone: a run that exhausts it is made again
+  // untraced (sans_pas).
+  async function executer(texte, etapes, ligne = derniere_commande(texte), avec_pas = true) {
+    const r = await executer_une_fois(texte, etapes, ligne, avec_pas);
     if (!r.pile_epuisee || ligne === 0) return r;
-    return { ...(await executer_une_fois(texte, etapes, 0)), sans_pas: true };
+    return { ...(await executer_une_fois(texte, etapes, 0, false)), sans_pas: true };
   }
-  async function executer_une_fois(texte, etapes, ligne) {
+  async function executer_une_fois(texte, etapes, ligne, avec_pas) {
     const lignes = [];
     const resultat = { lignes, statut: null, cardinal: null, hauteur: null, svg: null, tex: null, recit: '', pas: [], coupe: null };
     const ecrire = (probleme) => (ligne) => lignes.push({ texte: `${ligne}\n`, probleme });
@@ -69,7 +70,7 @@
       m.HEAPU8.fill(0, p, p + 24);
       m.HEAPU8.set(octets, p + 24);
       try {
-        resultat.statut = m._executer_texte(p + 24, octets.length, etapes ? 1 : 0, p, p + 8, ligne);
+        resultat.statut = m._executer_texte(p + 24, octets.length, etapes ? 1 : 0, p, p + 8, ligne, avec_pas ? 1 : 0);
         [resultat.cardinal, resultat.hauteur] = m.HEAP32.subarray(p >> 2, (p >> 2) + 2);
         const [svg, tex, recit, pas] = m.HEAPU32.subarray((p + 8) >> 2, ((p + 8) >> 2) + 4);
         resultat.svg = chaine(m, svg);
@@ -121,6 +122,9 @@
     }
     return { pas, coupe };
   }
+
+  // The line of the script's last command (1-based), 0 if it has none.
+  const derniere_commande = (texte) => (lignes_commandes(texte).pop() ?? -1) + 1;
 
   // The lines of the script that hold a command, as arbre-script reads
   // them: not blank, not a comment.
@@ -803,7 +807,8 @@
 
   async function lancer(texte) {
     const debut = performance.now();
-    const r = await executer(texte, $('etapes').checked);
+    // The steps come when the learner steps.
+    const r = await executer(texte, $('etapes').checked, derniere_commande(texte), false);
     montrer(r);
     document.body.dataset.dureeMs = String(performance.now() - debut);
     return r;
@@ -847,13 +852,14 @@
   function marquer(i) {
     ligne_marquee = i;
     const n = editeur.value.split('\n').length;
-    const numeros = $('numeros');
-    numeros.replaceChildren();
-    for (let k = 0; k < n; k++) {
+    // Lines a to b (0-based, b excluded), numbered, as one text.
+    const de = (a, b) => Array.from({ length: Math.max(0, b - a) }, (_, k) => `${a + k + 1}\n`).join('');
+    if (i < 0 || i >= n) $('numeros').replaceChildren(de(0, n));
+    else {
       const s = document.createElement('span');
-      s.textContent = `${k === i ? '\u25B6 ' : ''}${k + 1}\n`;
-      if (k === i) s.className = 'courante';
-      numeros.append(s);
+      s.textContent = `\u25B6 ${i + 1}\n`;
+      s.className = 'courante';
+      $('numeros').replaceChildren(de(0, i), s, de(i + 1, n));
     }
     placer_marque();
   }
