@@ -1052,10 +1052,7 @@ bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::
             }
         }
         if (f == nullptr) {
-            const int erreur = errno;
-            std::fputs("Echec ecriture: ", problemes);
-            citer(problemes, chemin_fichier, SIZE_MAX);
-            std::fprintf(problemes, ": %s\n", std::strerror(erreur));
+            signaler_echec(problemes, "Echec ecriture", chemin_fichier, errno);
             return false;
         }
     }
@@ -1066,10 +1063,7 @@ bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes)
 {
     DIR *d = ::opendir(dossier);
     if (d == nullptr) {
-        const int erreur = errno;
-        std::fputs("Echec effacement: ", problemes);
-        citer(problemes, dossier, SIZE_MAX);
-        std::fprintf(problemes, ": %s\n", std::strerror(erreur));
+        signaler_echec(problemes, "Echec effacement", dossier, errno);
         return false;
     }
     bool ok = true;
@@ -1085,10 +1079,7 @@ bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes)
         if (::lstat(chemin_fichier, &etat) != 0 || S_ISDIR(etat.st_mode))
             continue; // a folder is no drawing
         if (::unlink(chemin_fichier) != 0 && errno != ENOENT) {
-            const int erreur = errno;
-            std::fputs("Echec effacement: ", problemes);
-            citer(problemes, chemin_fichier, SIZE_MAX);
-            std::fprintf(problemes, ": %s\n", std::strerror(erreur));
+            signaler_echec(problemes, "Echec effacement", chemin_fichier, errno);
             ok = false;
         }
     }
@@ -1112,10 +1103,7 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
     if (o.invite)
         std::fputc('\n', stderr);
     if (std::ferror(f) != 0) {
-        const int erreur = errno;
-        std::fputs("Echec lecture: ", o.problemes);
-        citer(o.problemes, nom, SIZE_MAX);
-        std::fprintf(o.problemes, ": %s\n", std::strerror(erreur));
+        signaler_echec(o.problemes, "Echec lecture", nom, errno);
         s.statut = malforme;
     }
     if (o.ligne_pas > s.l.numero && !s.echec && std::ferror(f) == 0) {

@@ -99,10 +99,7 @@ bool preparer_dessins(const char *dossier)
         else if (::access(dossier, W_OK | X_OK) == 0)
             return true;
     }
-    const int erreur = errno;
-    std::fputs("Echec dossier: ", stderr);
-    citer(stderr, dossier, SIZE_MAX);
-    std::fprintf(stderr, ": %s\n", std::strerror(erreur));
+    signaler_echec(stderr, "Echec dossier", dossier, errno);
     return false;
 }
 
@@ -215,10 +212,7 @@ int main(int argc, char **argv)
     const char *nom = entree ? "-" : argv[i];
     std::FILE *f = entree ? stdin : std::fopen(nom, "r");
     if (f == nullptr) {
-        const int erreur = errno;
-        std::fputs("Echec ouverture: ", stderr);
-        citer(stderr, nom, SIZE_MAX);
-        std::fprintf(stderr, ": %s\n", std::strerror(erreur));
+        signaler_echec(stderr, "Echec ouverture", nom, errno);
         return 2;
     }
     // Typed at a terminal: a greeting, and a prompt before each line.

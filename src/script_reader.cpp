@@ -159,3 +159,10 @@ void citer(std::FILE *f, const char *texte, std::size_t longueur_max)
         }
     }
 }
+
+void signaler_echec(std::FILE *f, const char *echec, const char *nom, int erreur)
+{
+    std::fprintf(f, "%s: ", echec);
+    citer(f, nom, SIZE_MAX);
+    std::fprintf(f, ": %s\n", std::strerror(erreur));
+}

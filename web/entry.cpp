@@ -50,11 +50,10 @@ executer_texte(char *texte, std::size_t n, int etapes, int *bilan, char **dessin
     std::FILE *flots[4] = {};
     int statut = 0;
     if (dessin != nullptr) {
-        const int nombre = pas != 0 ? 4 : 3;
-        dessin[3] = nullptr;
-        for (int i = 0; i < nombre; i++) {
+        for (int i = 0; i < 4; i++) {
             dessin[i] = nullptr;
-            if (statut == 0 && (flots[i] = open_memstream(&dessin[i], &tailles[i])) == nullptr) {
+            const bool voulu = i < 3 || pas != 0;
+            if (statut == 0 && voulu && (flots[i] = open_memstream(&dessin[i], &tailles[i])) == nullptr) {
                 std::perror("Echec malloc");
                 statut = 1;
             }

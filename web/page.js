@@ -188,7 +188,7 @@
     accorder_sortie();
     if (en_pas) return;
     ecrire_si_change($('statut-mots'), r.echec ? 'échec' : mots_statut[r.statut] || 'échec');
-    dessiner(r, (lignes_commandes(suivi.texte ?? '').pop() ?? -1) + 1);
+    dessiner(r, derniere_commande(suivi.texte ?? ''));
   }
 
   // The end of what was written in view. The output's pane, out of view, is
@@ -853,7 +853,7 @@
     ligne_marquee = i;
     const n = editeur.value.split('\n').length;
     // Lines a to b (0-based, b excluded), numbered, as one text.
-    const de = (a, b) => Array.from({ length: Math.max(0, b - a) }, (_, k) => `${a + k + 1}\n`).join('');
+    const de = (a, b) => Array.from({ length: b - a }, (_, k) => `${a + k + 1}\n`).join('');
     if (i < 0 || i >= n) $('numeros').replaceChildren(de(0, n));
     else {
       const s = document.createElement('span');
