@@ -193,7 +193,7 @@ int executer(const exercice_s &e, int k, resultat_s &r)
     std::FILE *prise = std::tmpfile();
     const int sortie = prise != nullptr ? ::dup(STDOUT_FILENO) : -1;
     if (f == nullptr || sortie < 0 || ::dup2(::fileno(prise), STDOUT_FILENO) < 0) {
-        std::perror("Echec ecriture");
+        std::perror("Échec écriture");
         if (sortie >= 0)
             ::close(sortie);
         for (std::FILE *flot : {f, prise})

@@ -55,8 +55,8 @@ struct options_script {
 // Drawings of an earlier run numbered beyond the last are removed at the
 // end. Releases the tree at the end, unless o.arbre takes it for the caller to
 // release. Gives 0; 1 if an operation could not apply, or if a drawing
-// could not be written ("Echec ecriture", which ends the run); 2 if a line
-// was malformed or f could not be read ("Echec lecture"). Memory
+// could not be written ("Échec écriture", which ends the run); 2 if a line
+// was malformed or f could not be read ("Échec lecture"). Memory
 // exhausted: as nouveau_noeud. Costs
 // what the commands cost, plus the depth checks: O(h) per insertion, and
 // per rotation, once the tree holds over profondeur_max nodes, O(size of
@@ -64,14 +64,14 @@ struct options_script {
 int executer_script(std::FILE *f, const char *nom, const options_script &o = {});
 
 // Writes x, titled titre, with the nodes of t marked, as dossier/NNNN.svg
-// and NNNN.tex, k in four digits; false, after "Echec ecriture: PATH:
+// and NNNN.tex, k in four digits; false, after "Échec écriture: PATH:
 // reason" on problemes, if either cannot be written whole. O(n).
 bool ecrire_dessins(
     const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes, touches_s t = {});
 
 // Removes from dossier the drawings of an earlier run beyond the k-th: the
 // files named by four digits then ".svg" or ".tex", numbered above k, and
-// nothing else; false, after "Echec effacement: PATH: reason" on
+// nothing else; false, after "Échec effacement: PATH: reason" on
 // problemes, if one cannot be removed. O(files in dossier).
 bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes);
 

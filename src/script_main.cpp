@@ -77,7 +77,7 @@ void aide()
 int fin(int statut)
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::perror("Echec ecriture");
+        std::perror("Échec écriture");
         return EXIT_FAILURE;
     }
     return statut;
@@ -99,7 +99,7 @@ bool preparer_dessins(const char *dossier)
         else if (::access(dossier, W_OK | X_OK) == 0)
             return true;
     }
-    signaler_echec(stderr, "Echec dossier", dossier, errno);
+    signaler_echec(stderr, "Échec dossier", dossier, errno);
     return false;
 }
 
@@ -212,7 +212,7 @@ int main(int argc, char **argv)
     const char *nom = entree ? "-" : argv[i];
     std::FILE *f = entree ? stdin : std::fopen(nom, "r");
     if (f == nullptr) {
-        signaler_echec(stderr, "Echec ouverture", nom, errno);
+        signaler_echec(stderr, "Échec ouverture", nom, errno);
         return 2;
     }
     // Typed at a terminal: a greeting, and a prompt before each line.

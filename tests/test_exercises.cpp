@@ -392,12 +392,12 @@ TEST_F(ExerciseDrawings, AFolderOrADrawingThatFailsIsAFailure)
     const std::string missing_parent = (folder / "a" / "b").string();
     ProgramRun r = program({"--exercices", "1", "--corrige", "-d", missing_parent});
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Echec dossier: " + missing_parent + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(r.err, "Échec dossier: " + missing_parent + ": " + std::strerror(ENOENT) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 
     std::filesystem::create_directories(folder / "0003.svg");
     r = program({"--exercices", "1", "--corrige", "-d", folder.string()});
-    EXPECT_EQ(r.err, "Echec ecriture: " + folder.string() + "/0003.svg: " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(r.err, "Échec écriture: " + folder.string() + "/0003.svg: " + std::strerror(EISDIR) + "\n");
     EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
     const std::string full = program({"--exercices", "1", "--corrige"}).out;
     const std::size_t third_answer = full.find("Reponse: ", full.find("Exercice 3"));
@@ -414,7 +414,7 @@ TEST(Exercises, LostOutputIsAFailure)
     for (const auto &[mode, error] : cases)
         for (const auto &arguments : {sheet, key}) {
             const ProgramRun r = run_program(ARBREB_SCRIPT_PROGRAM, arguments, {}, mode);
-            EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(error) + "\n")
+            EXPECT_EQ(r.err, std::string("Échec écriture: ") + std::strerror(error) + "\n")
                 << arguments.size();
             EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
         }
@@ -469,7 +469,7 @@ TEST(Exercises, AStreamThatCannotBeMadeEndsTheKey)
         for (int k = 0; k < c.exercise; k++)
             answer = full.find("Reponse: ", answer + 1);
         EXPECT_EQ(r.out, full.substr(0, answer)) << c.exercise;
-        EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(c.error) + "\n") << c.exercise;
+        EXPECT_EQ(r.err, std::string("Échec écriture: ") + std::strerror(c.error) + "\n") << c.exercise;
         EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << c.exercise << ": " << r.status;
     }
 }

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Arguments{{"-e", "--dessins"}, "cardinal\n", "", usage, 2},
                     Arguments{{"-", "-e"}, "", "", usage, 2},
                     // After --, a word that begins with "-" names a file.
-                    Arguments{{"--", "-x"}, "", "", "Echec ouverture: -x: No such file or directory\n", 2},
+                    Arguments{{"--", "-x"}, "", "", "Échec ouverture: -x: No such file or directory\n", 2},
                     Arguments{{"--", "-"}, "cardinal\n", "cardinal: 0\n", "", 0},
                     Arguments{{"-"}, "cardinal\n", "cardinal: 0\n", "", 0},
                     Arguments{{"-e"}, "inserer 1 1\n", drawn_one, "", 0},
@@ -177,25 +177,25 @@ TEST(ScriptHelp, TheManPageExamplesRunAsPrinted)
 TEST(ScriptHelp, UnknownCommandsPointToTheNearestOrToAide)
 {
     const std::pair<const char *, const char *> words[] = {
-        {"suprimer", "peut-etre supprimer"},
-        {"inserre", "peut-etre inserer"},
-        {"Inserer", "peut-etre inserer"},
-        {"cardinall", "peut-etre cardinal"},
-        {"hauter", "peut-etre hauteur"},
-        {"rotation_drote", "peut-etre rotation_droite"},
-        {"vide", "peut-etre vider"}, // vider and aide are as near: the first in the table
-        {"ide", "peut-etre aide"},
-        {"cardinxx", "peut-etre cardinal"},
-        {"parcours_postfix", "peut-etre parcours_postfixe"}, // the longest command
-        {"cardinalxy", "peut-etre cardinal"},                // two bytes longer
-        {"cardin", "peut-etre cardinal"},                    // two bytes shorter
+        {"suprimer", "peut-être supprimer"},
+        {"inserre", "peut-être inserer"},
+        {"Inserer", "peut-être inserer"},
+        {"cardinall", "peut-être cardinal"},
+        {"hauter", "peut-être hauteur"},
+        {"rotation_drote", "peut-être rotation_droite"},
+        {"vide", "peut-être vider"}, // vider and aide are as near: the first in the table
+        {"ide", "peut-être aide"},
+        {"cardinxx", "peut-être cardinal"},
+        {"parcours_postfix", "peut-être parcours_postfixe"}, // the longest command
+        {"cardinalxy", "peut-être cardinal"},                // two bytes longer
+        {"cardin", "peut-être cardinal"},                    // two bytes shorter
         {"cardinalxyz", "voir aide"},                        // three edits
-        {"INSERER", "peut-etre inserer"},
-        {"prédécesseur", "peut-etre predecesseur"},
-        {"prédécésseur", "peut-etre predecesseur"}, // three accents: folded, not replaced
-        {"PRÉDÉCESSEUR", "peut-etre predecesseur"},
-        {"insérer", "peut-etre inserer"},
-        {"àide", "peut-etre aide"},
+        {"INSERER", "peut-être inserer"},
+        {"prédécesseur", "peut-être predecesseur"},
+        {"prédécésseur", "peut-être predecesseur"}, // three accents: folded, not replaced
+        {"PRÉDÉCESSEUR", "peut-être predecesseur"},
+        {"insérer", "peut-être inserer"},
+        {"àide", "peut-être aide"},
         {"help", "voir aide"},
         {"rotation", "voir aide"},
         {"x", "voir aide"},
@@ -211,16 +211,16 @@ TEST(ScriptHelp, UnknownCommandsPointToTheNearestOrToAide)
 TEST(ScriptHelp, TwoWordsPointToTheCommandThatJoinsThem)
 {
     const std::pair<const char *, const char *> lines[] = {
-        {"rotation droite 5", "rotation (peut-etre rotation_droite)"},
-        {"Rotation Gauche 5", "Rotation (peut-etre rotation_gauche)"},
-        {"parcours infixe", "parcours (peut-etre parcours_infixe)"},
-        {"parcours   largeur # note", "parcours (peut-etre parcours_largeur)"},
-        {"parcours préfixe", "parcours (peut-etre parcours_prefixe)"},
+        {"rotation droite 5", "rotation (peut-être rotation_droite)"},
+        {"Rotation Gauche 5", "Rotation (peut-être rotation_gauche)"},
+        {"parcours infixe", "parcours (peut-être parcours_infixe)"},
+        {"parcours   largeur # note", "parcours (peut-être parcours_largeur)"},
+        {"parcours préfixe", "parcours (peut-être parcours_prefixe)"},
         {"parcours", "parcours (voir aide)"},
         {"parcours # infixe", "parcours (voir aide)"},
-        {"suprimer droite", "suprimer (peut-etre supprimer)"},
-        {"rotation gauch", "rotation (peut-etre rotation_gauche)"},
-        {"rotation drot", "rotation (peut-etre rotation_droite)"}, // the underscore counts
+        {"suprimer droite", "suprimer (peut-être supprimer)"},
+        {"rotation gauch", "rotation (peut-être rotation_gauche)"},
+        {"rotation drot", "rotation (peut-être rotation_droite)"}, // the underscore counts
     };
     for (const auto &[line, message] : lines) {
         const ProgramRun r = script({}, std::string(line) + "\n");
