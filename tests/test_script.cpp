@@ -1035,7 +1035,8 @@ TEST(Script, TracesTheLineThatIsAsked)
     // A predecessor with a left child: the child moves up, touched too.
     const Traced up = traced("inserer 8 3 10 1 6 4 5\nsupprimer 8\n", 2);
     EXPECT_EQ(up.story,
-              "supprimer 8: 8 trouve; deux enfants: 8 prend 6, son predecesseur, dont le noeud s'en va.\n");
+              "supprimer 8 : 8 = 8 : trouvé. 8 a deux enfants : on cherche son prédécesseur. 8 prend 6, son "
+              "prédécesseur, dont on retire le nœud.\n");
     EXPECT_EQ(highlighted(up.svg), (std::vector<element_t>{3, 4, 6}));
     // Only the line asked for is traced.
     EXPECT_EQ(traced(text, 2).story, expected[1].first + "\n");
