@@ -54,7 +54,22 @@ struct Etat {
     std::size_t nb_elements = 0;  // that the command takes
     std::size_t nb_crees = 0;     // nodes made on the line
     int morceaux = 0;             // of the story
-    char titre[64] = "Affichage"; // the traced line's heading
+    char titre[64] = "Affichage"; // the current command's heading
+    // What the traced line did, kept once it has run: its heading, the
+    // records it touched, and those a walk wrote, in order.
+    char titre_suivi[64] = "Affichage";
+    enregistreur_s::entree_s *suivies = nullptr;
+    std::size_t nb_suivies = 0;
+    long *ordre = nullptr;
+    std::size_t nb_ordre = 0;
+    std::size_t capacite_ordre = 0;
+    // The seeds that hasard drew from the clock, in order; a run that
+    // replays another draws that run's instead.
+    std::uint32_t *graines = nullptr;
+    std::size_t nb_graines = 0;
+    std::size_t capacite_graines = 0;
+    const Etat *rejoue = nullptr;
+    std::size_t graines_rejouees = 0;
 };
 
 // The recorder hears the steps of the current line while it needs them.
@@ -105,6 +120,13 @@ void ecrire_pas(void *contexte, const pas_vu_s &v)
         std::printf(" %d", p.noeud->e);
     if (p.genre == genre_pas::cree)
         s.nb_crees++;
+    if (s.suivi && p.genre == genre_pas::ecrit) {
+        if (s.nb_ordre == s.capacite_ordre) {
+            s.capacite_ordre = s.capacite_ordre * 2 + 16;
+            s.ordre = static_cast<long *>(allouer(s.ordre, s.capacite_ordre * sizeof(long)));
+        }
+        s.ordre[s.nb_ordre++] = v.id;
+    }
     if (s.suivi) {
         if (s.o.recit != nullptr && dans_le_recit(v, s.nb_elements == 1)) {
             char phrase[200];
@@ -414,7 +436,15 @@ void executer(Etat &s,
         break;
     case commande_t::hasard:
         if (!graine) {
-            graine = graine_horloge();
+            graine = s.rejoue == nullptr                         ? graine_horloge()
+                     : s.graines_rejouees < s.rejoue->nb_graines ? s.rejoue->graines[s.graines_rejouees++]
+                                                                 : 0;
+            if (s.nb_graines == s.capacite_graines) {
+                s.capacite_graines = s.capacite_graines * 2 + 16;
+                s.graines = static_cast<std::uint32_t *>(
+                    allouer(s.graines, s.capacite_graines * sizeof(std::uint32_t)));
+            }
+            s.graines[s.nb_graines++] = *graine;
             std::printf("hasard %zu: graine %u\n", nb, static_cast<unsigned>(*graine));
         }
         tirer(s.elements, nb, *graine);
@@ -566,8 +596,18 @@ void ligne_suivante(Etat &s)
     }
     commencer_ligne(s.r, false, 0, {ecrire_pas, &s});
     ecouter(s);
+    const bool trace = s.l.numero == s.o.ligne_suivie;
+    if (trace)
+        s.nb_ordre = 0;
     commande_suivante(s);
     s.r.suivi = false;
+    if (trace) {
+        std::memcpy(s.titre_suivi, s.titre, sizeof s.titre);
+        s.nb_suivies = s.r.nb_touches;
+        s.suivies = static_cast<enregistreur_s::entree_s *>(
+            allouer(s.suivies, (s.nb_suivies + 1) * sizeof(enregistreur_s::entree_s)));
+        std::memcpy(s.suivies, s.r.touches, s.nb_suivies * sizeof(enregistreur_s::entree_s));
+    }
     if (s.suivi && s.o.recit != nullptr && s.morceaux > 0)
         std::fputs(s.morceaux == 1 ? ".\n" : "\n", s.o.recit);
     if (s.suivi && s.o.pas != nullptr && s.r.nb_pas > pas_montres)
@@ -656,30 +696,65 @@ bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes)
     return ok;
 }
 
-int executer_script(std::FILE *f, const char *nom, const options_script &o)
+namespace {
+
+// The tree of s titled with its traced line, which its touched records mark,
+// as forest or SVG.
+void dessiner_suivie(std::FILE *f, Etat &s, bool forest)
 {
-    Etat s{{f}, nom, o};
+    auto **noeuds = static_cast<const noeud_s **>(allouer(nullptr, (s.nb_suivies + 1) * sizeof(noeud_s *)));
+    touches_s t{noeuds, 0};
+    for (std::size_t i = 0; i < s.nb_suivies; i++)
+        if (vivant(s.r, s.suivies[i]))
+            noeuds[t.nb++] = s.suivies[i].n;
+    if (forest)
+        ecrire_forest(f, s.x, s.titre_suivi, t);
+    else
+        ecrire_svg(f, s.x, s.titre_suivi, t);
+    std::free(static_cast<void *>(noeuds));
+}
+
+// Starts the run of s: its recorder hears the module's steps.
+void commencer(Etat &s)
+{
     preparer_enregistreur(s.r);
-    const ecouteur_s *avant = ecouter_pas(&s.r.ecouteur);
-    s.json.f = o.pas;
+    s.json.f = s.o.pas;
     s.json.x = &s.x;
     s.json.noeuds = &s.noeuds;
-    for (;;) {
-        if (o.invite)
+}
+
+// Runs the lines of s up to the end of its script, or up to line fin
+// included if fin > 0; false at the end of the script.
+bool courir(Etat &s, long fin = 0)
+{
+    const ecouteur_s *avant = ecouter_pas(&s.r.ecouteur);
+    bool encore = true;
+    while (fin <= 0 || s.l.numero < fin) {
+        if (s.o.invite)
             std::fputs("> ", stderr);
-        if (s.echec || !lire_ligne(s.l))
+        if (s.echec || !lire_ligne(s.l)) {
+            encore = false;
             break;
+        }
         ligne_suivante(s);
         std::fflush(stdout);
     }
+    ecouter_pas(avant);
+    return encore;
+}
+
+// The end of the run of s: what it reports and the drawings it leaves.
+void conclure(Etat &s)
+{
+    const options_script &o = s.o;
     if (o.invite)
         std::fputc('\n', stderr);
-    if (std::ferror(f) != 0) {
-        signaler_echec(o.problemes, "Échec lecture", nom, errno);
+    if (std::ferror(s.l.f) != 0) {
+        signaler_echec(o.problemes, "Échec lecture", s.nom, errno);
         s.statut = malforme;
     }
-    if (o.ligne_pas > s.l.numero && !s.echec && std::ferror(f) == 0) {
-        citer(o.problemes, nom, SIZE_MAX);
+    if (o.ligne_pas > s.l.numero && !s.echec && std::ferror(s.l.f) == 0) {
+        citer(o.problemes, s.nom, SIZE_MAX);
         std::fprintf(o.problemes, ": --pas %ld: le script n'a que %ld lignes\n", o.ligne_pas, s.l.numero);
         s.statut = malforme;
     }
@@ -689,25 +764,38 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
         s.statut = EXIT_FAILURE;
     if (o.bilan != nullptr)
         *o.bilan = {cardinal(s.x), hauteur(s.x)};
-    if (o.dessin_svg != nullptr || o.dessin_tex != nullptr) {
-        auto **noeuds =
-            static_cast<const noeud_s **>(allouer(nullptr, (s.r.nb_touches + 1) * sizeof(noeud_s *)));
-        touches_s t{noeuds, 0};
-        touches_vivantes(s.r, noeuds, &t.nb);
-        if (o.dessin_svg != nullptr)
-            ecrire_svg(o.dessin_svg, s.x, s.titre, t);
-        if (o.dessin_tex != nullptr)
-            ecrire_forest(o.dessin_tex, s.x, s.titre, t);
-        std::free(static_cast<void *>(noeuds));
-    }
-    if (o.arbre != nullptr)
-        *o.arbre = s.x;
-    else
+    for (std::FILE *f : {o.dessin_svg, o.dessin_tex})
+        if (f != nullptr)
+            dessiner_suivie(f, s, f == o.dessin_tex);
+}
+
+// Releases what s holds, its tree too unless o.arbre takes it.
+void liberer(Etat &s)
+{
+    if (s.o.arbre != nullptr) {
+        *s.o.arbre = s.x;
+    } else {
+        const ecouteur_s *avant = ecouter_pas(&s.r.ecouteur);
         vider(&s.x);
-    ecouter_pas(avant);
+        ecouter_pas(avant);
+    }
     std::free(s.l.ligne);
     std::free(s.elements);
+    std::free(s.suivies);
+    std::free(s.ordre);
+    std::free(s.graines);
     liberer_enregistreur(s.r);
     liberer_lignes(s.lignes);
+}
+
+} // namespace
+
+int executer_script(std::FILE *f, const char *nom, const options_script &o)
+{
+    Etat s{{f}, nom, o};
+    commencer(s);
+    courir(s);
+    conclure(s);
+    liberer(s);
     return s.statut;
 }
