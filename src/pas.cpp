@@ -72,6 +72,10 @@ void empiler(enregistreur_s &r, const pas_s &p)
 void entendre(void *contexte, const pas_s &p)
 {
     auto &r = *static_cast<enregistreur_s *>(contexte);
+    // Identities in the order the records are made: two runs of one script
+    // name its records alike.
+    if (p.genre == genre_pas::cree)
+        identite(r, p.noeud);
     if (!r.suivi) {
         if (p.genre == genre_pas::libere && r.capacite > 0 && r.table[case_de(r, p.noeud)].n != nullptr)
             r.table[case_de(r, p.noeud)].id = 0;
@@ -134,6 +138,13 @@ void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e)
     r.ecrivain = e;
     r.nb_pas = r.appels = 0;
     r.nb_cadres = r.nb_touches = 0;
+}
+
+void appel_du_script(enregistreur_s &r, element_t a)
+{
+    r.a = a;
+    if (r.appels == 0)
+        r.nb_cadres = 0;
 }
 
 long identite(enregistreur_s &r, const noeud_s *n)

@@ -82,6 +82,10 @@ void liberer_enregistreur(enregistreur_s &r);
 // about the element a.
 void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e = {});
 
+// The caller calls the module for a, anew: the next step starts the
+// outermost call.
+void appel_du_script(enregistreur_s &r, element_t a);
+
 // The identity of n, 0 for nullptr. O(1) expected.
 long identite(enregistreur_s &r, const noeud_s *n);
 
@@ -136,6 +140,9 @@ struct flot_json_s {
     std::size_t octets_arbres = 0; // of the trees written on the line
 };
 void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v);
+
+// texte as a JSON string, quotes included.
+void ecrire_chaine_json(std::FILE *f, const char *texte);
 
 // x as ARBRE, its records named by r; "null" if it has over max nodes.
 void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long noeuds, long max);

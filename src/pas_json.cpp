@@ -19,8 +19,9 @@ const char *const noms_genres[] = {
     "appel", "compare", "va", "cree", "lien", "copie", "libere", "ecrit", "rend"};
 const char *const noms_champs[] = {"", "e", "gauche", "droite", "parent", "racine"};
 
-// texte as a JSON string.
-void chaine(std::FILE *f, const char *texte)
+} // namespace
+
+void ecrire_chaine_json(std::FILE *f, const char *texte)
 {
     std::fputc('"', f);
     for (; *texte != '\0'; texte++) {
@@ -34,6 +35,8 @@ void chaine(std::FILE *f, const char *texte)
     }
     std::fputc('"', f);
 }
+
+namespace {
 
 void identite_json(std::FILE *f, const char *cle, long id)
 {
@@ -175,7 +178,7 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
     char recit[200] = "";
     dire_pas(recit, sizeof recit, v);
     std::fputs(",\"recit\":", f);
-    chaine(f, recit);
+    ecrire_chaine_json(f, recit);
     // The tree, on the first step and when the step changed it.
     const bool change = p.genre == genre_pas::cree || p.genre == genre_pas::lien ||
                         p.genre == genre_pas::copie || p.genre == genre_pas::libere;

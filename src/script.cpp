@@ -12,12 +12,14 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
@@ -268,7 +270,8 @@ ab_t noeud(Etat &s, element_t a)
 void inserer_tous(Etat &s, std::size_t nb)
 {
     for (std::size_t i = 0; i < nb; i++) {
-        const element_t a = s.r.a = s.elements[i];
+        const element_t a = s.elements[i];
+        appel_du_script(s.r, a);
         const Place p = place(s.x, a);
         if (p.profondeur > profondeur_max) {
             probleme(s, impossible, "profondeur maximale dépassée", a);
@@ -362,7 +365,8 @@ void executer(Etat &s,
               const char *texte = nullptr,
               std::optional<std::uint32_t> graine = std::nullopt)
 {
-    const element_t a = s.r.a = nb > 0 ? s.elements[0] : 0;
+    const element_t a = nb > 0 ? s.elements[0] : 0;
+    appel_du_script(s.r, a);
     s.nb_elements = nb;
     ab_t n = nullptr;
     if (nb == 1) {
@@ -723,13 +727,13 @@ void commencer(Etat &s)
     s.json.noeuds = &s.noeuds;
 }
 
-// Runs the lines of s up to the end of its script, or up to line fin
-// included if fin > 0; false at the end of the script.
-bool courir(Etat &s, long fin = 0)
+// Runs the lines of s up to line fin included, or to the end of its
+// script; false at the end of the script.
+bool courir(Etat &s, long fin = LONG_MAX)
 {
     const ecouteur_s *avant = ecouter_pas(&s.r.ecouteur);
     bool encore = true;
-    while (fin <= 0 || s.l.numero < fin) {
+    while (s.l.numero < fin) {
         if (s.o.invite)
             std::fputs("> ", stderr);
         if (s.echec || !lire_ligne(s.l)) {
@@ -798,4 +802,298 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
     conclure(s);
     liberer(s);
     return s.statut;
+}
+
+struct session_s {
+    char *texte;
+    std::size_t n;
+    long *lignes; // those that hold a command
+    std::size_t nb_lignes;
+    // The run, ended, with the last command's steps and story.
+    options_script o;
+    std::FILE *flot;
+    char *pas;
+    std::size_t taille_pas;
+    char *recit;
+    std::size_t taille_recit;
+    Etat *s;
+    // The run that goes forward to another line.
+    options_script o_avance;
+    std::FILE *flot_avance;
+    Etat *avance;
+};
+
+namespace {
+
+// The script as a stream of its own; an empty one at its end.
+std::FILE *ouvrir_texte(session_s &q)
+{
+    std::FILE *f = fmemopen(q.texte, q.n > 0 ? q.n : 1, "r");
+    if (f == nullptr) {
+        std::perror("Echec malloc");
+        std::exit(EXIT_FAILURE);
+    }
+    if (q.n == 0)
+        std::fseek(f, 0, SEEK_END);
+    return f;
+}
+
+std::FILE *ouvrir_memoire(char **tampon, std::size_t *taille)
+{
+    std::FILE *f = open_memstream(tampon, taille);
+    if (f == nullptr) {
+        std::perror("Echec malloc");
+        std::exit(EXIT_FAILURE);
+    }
+    return f;
+}
+
+Etat *nouvel_etat(std::FILE *f, const options_script &o)
+{
+    auto *s = static_cast<Etat *>(allouer(nullptr, sizeof(Etat)));
+    new (s) Etat{{f}, "script", o};
+    commencer(*s);
+    return s;
+}
+
+void fin_de_l_etat(Etat *&s, std::FILE *&f)
+{
+    if (s == nullptr)
+        return;
+    liberer(*s);
+    s->~Etat();
+    std::free(s);
+    std::fclose(f);
+    s = nullptr;
+    f = nullptr;
+}
+
+void identites_json(std::FILE *f, const char *cle, const long *ids, std::size_t nb)
+{
+    std::fprintf(f, ",\"%s\":[", cle);
+    for (std::size_t i = 0; i < nb; i++)
+        std::fprintf(f, "%s%ld", i > 0 ? "," : "", ids[i]);
+    std::fputc(']', f);
+}
+
+// What the traced line of s did: its heading, story and records.
+void ce_que_la_ligne_a_fait(std::FILE *f, Etat &s, const char *recit)
+{
+    std::fputs(",\"titre\":", f);
+    ecrire_chaine_json(f, s.titre_suivi);
+    std::fputs(",\"recit\":", f);
+    ecrire_chaine_json(f, recit != nullptr ? recit : "");
+    std::fputs(",\"touches\":[", f);
+    for (std::size_t i = 0; i < s.nb_suivies; i++)
+        std::fprintf(f, "%s%ld", i > 0 ? "," : "", s.suivies[i].id);
+    std::fputc(']', f);
+    identites_json(f, "ordre", s.ordre, s.nb_ordre);
+}
+
+// The record of identity id in x, or nullptr.
+ab_t de_l_identite(Etat &s, ab_t x, long id)
+{
+    if (x == nullptr || id == 0)
+        return nullptr;
+    if (identite(s.r, x) == id)
+        return x;
+    ab_t n = de_l_identite(s, x->gauche, id);
+    return n != nullptr ? n : de_l_identite(s, x->droite, id);
+}
+
+// The trees that the page draws whole.
+constexpr long noeuds_montres = 5000;
+
+} // namespace
+
+session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool suivre)
+{
+    auto *q = static_cast<session_s *>(allouer(nullptr, sizeof(session_s)));
+    *q = session_s{};
+    q->texte = static_cast<char *>(allouer(nullptr, n + 1));
+    std::memcpy(q->texte, texte, n);
+    q->n = n;
+    // The lines that hold a command, as the run reads them.
+    std::FILE *f = ouvrir_texte(*q);
+    lecteur_s l{f};
+    std::size_t capacite = 0;
+    while (lire_ligne(l)) {
+        char *p = l.ligne;
+        if (!l.octet_nul && mot_suivant(p) == nullptr)
+            continue;
+        if (q->nb_lignes == capacite) {
+            capacite = capacite * 2 + 16;
+            q->lignes = static_cast<long *>(allouer(q->lignes, capacite * sizeof(long)));
+        }
+        q->lignes[q->nb_lignes++] = l.numero;
+    }
+    std::free(l.ligne);
+    std::fclose(f);
+    q->o.etapes = q->o_avance.etapes = etapes;
+    q->o.ligne_suivie = q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0;
+    std::FILE *pas = suivre ? ouvrir_memoire(&q->pas, &q->taille_pas) : nullptr;
+    std::FILE *recit = ouvrir_memoire(&q->recit, &q->taille_recit);
+    q->o.pas = pas;
+    q->o.recit = recit;
+    q->flot = ouvrir_texte(*q);
+    q->s = nouvel_etat(q->flot, q->o);
+    courir(*q->s);
+    conclure(*q->s);
+    if (pas != nullptr)
+        std::fclose(pas);
+    std::fclose(recit);
+    q->o.pas = q->o.recit = nullptr;
+    return q;
+}
+
+void fermer_session(session_s *q)
+{
+    fin_de_l_etat(q->s, q->flot);
+    fin_de_l_etat(q->avance, q->flot_avance);
+    std::free(q->texte);
+    std::free(q->lignes);
+    std::free(q->pas);
+    std::free(q->recit);
+    std::free(q);
+}
+
+void ecrire_bilan(std::FILE *f, session_s *q)
+{
+    Etat &s = *q->s;
+    std::fprintf(f, R"({"statut":%d,"cardinal":%d,"hauteur":%d)", s.statut, cardinal(s.x), hauteur(s.x));
+    identites_json(f, "lignes", q->lignes, q->nb_lignes);
+    std::fprintf(f, R"(,"derniere":%ld)", q->o.ligne_suivie);
+    ce_que_la_ligne_a_fait(f, s, q->recit);
+    std::fputs(",\"arbre\":", f);
+    ecrire_arbre_json(f, s.x, s.r, s.noeuds, noeuds_montres);
+    std::fputs("}\n", f);
+}
+
+void ecrire_dessin_final(std::FILE *f, session_s *q, bool forest)
+{
+    dessiner_suivie(f, *q->s, forest);
+}
+
+bool ecrire_pas_ligne(std::FILE *f, session_s *q, long ligne)
+{
+    if (ligne < 1 || ligne > q->s->l.numero)
+        return false;
+    if (ligne == q->o.ligne_suivie && q->pas != nullptr) {
+        std::fwrite(q->pas, 1, q->taille_pas, f);
+        std::fprintf(f, R"({"fin":true,"ligne":%ld)", ligne);
+        ce_que_la_ligne_a_fait(f, *q->s, q->recit);
+        std::fputs("}\n", f);
+        return true;
+    }
+    // The second run goes forward, untraced, up to the line before.
+    if (q->avance != nullptr && q->avance->l.numero >= ligne)
+        fin_de_l_etat(q->avance, q->flot_avance);
+    if (q->avance == nullptr) {
+        q->flot_avance = ouvrir_texte(*q);
+        q->avance = nouvel_etat(q->flot_avance, q->o_avance);
+        q->avance->rejoue = q->s;
+    }
+    Etat &s = *q->avance;
+    courir(s, ligne - 1);
+    char *pas = nullptr;
+    char *recit = nullptr;
+    std::size_t taille_pas = 0;
+    std::size_t taille_recit = 0;
+    q->o_avance.ligne_suivie = ligne;
+    q->o_avance.pas = s.json.f = ouvrir_memoire(&pas, &taille_pas);
+    q->o_avance.recit = ouvrir_memoire(&recit, &taille_recit);
+    s.morceaux = 0;
+    courir(s, ligne);
+    std::fclose(q->o_avance.pas);
+    std::fclose(q->o_avance.recit);
+    q->o_avance.pas = s.json.f = q->o_avance.recit = nullptr;
+    std::fwrite(pas, 1, taille_pas, f);
+    std::fprintf(f, R"({"fin":true,"ligne":%ld)", ligne);
+    ce_que_la_ligne_a_fait(f, s, recit);
+    std::fputs("}\n", f);
+    std::free(pas);
+    std::free(recit);
+    return true;
+}
+
+void ecrire_place(std::FILE *f, session_s *q, element_t a)
+{
+    ab_t parent = nullptr;
+    int cote = 0;
+    for (ab_t x = q->s->x; x != nullptr; x = cote == 1 ? x->gauche : x->droite) {
+        cote = comparer(a, x->e);
+        if (cote == 0) {
+            std::fputs(R"({"present":true,"parent":null,"cote":null})"
+                       "\n",
+                       f);
+            return;
+        }
+        parent = x;
+    }
+    std::fputs(R"({"present":false)", f);
+    const long id = identite(q->s->r, parent);
+    if (id != 0)
+        std::fprintf(f,
+                     R"(,"parent":%ld,"cote":"%s"})"
+                     "\n",
+                     id,
+                     cote == 1 ? "gauche" : "droite");
+    else
+        std::fputs(R"(,"parent":null,"cote":null})"
+                   "\n",
+                   f);
+}
+
+void ecrire_jugement(std::FILE *f, session_s *q, element_t a, long parent, int cote)
+{
+    Etat &s = *q->s;
+    const noeud_s *p = de_l_identite(s, s.x, parent);
+    if (p == nullptr && parent != 0) {
+        std::fputs(R"({"juste":false,"noeud":null,"regle":"ce nœud n'est pas dans l'arbre"})"
+                   "\n",
+                   f);
+        return;
+    }
+    // The way from the root down to the place, the root first.
+    std::size_t nb = 0;
+    for (const noeud_s *y = p; y != nullptr; y = y->parent)
+        nb++;
+    auto **chemin = static_cast<const noeud_s **>(allouer(nullptr, (nb + 1) * sizeof(noeud_s *)));
+    std::size_t k = nb;
+    for (const noeud_s *y = p; y != nullptr; y = y->parent)
+        chemin[--k] = y;
+    const noeud_s *fautif = nullptr;
+    int bon_cote = 0;
+    for (std::size_t i = 0; i < nb && fautif == nullptr; i++) {
+        const noeud_s *y = chemin[i];
+        const int lieu = i + 1 < nb ? (chemin[i + 1] == y->gauche ? 1 : -1) : cote;
+        bon_cote = comparer(a, y->e);
+        if (bon_cote != lieu)
+            fautif = y;
+    }
+    std::free(static_cast<void *>(chemin));
+    const noeud_s *occupe = p == nullptr ? s.x : cote == 1 ? p->gauche : p->droite;
+    char regle[96] = "";
+    if (fautif != nullptr && bon_cote == 0)
+        std::snprintf(regle, sizeof regle, "%d = %d : déjà dans l'arbre", a, fautif->e);
+    else if (fautif != nullptr)
+        std::snprintf(regle,
+                      sizeof regle,
+                      "%d %c %d : à %s",
+                      a,
+                      bon_cote == 1 ? '<' : '>',
+                      fautif->e,
+                      bon_cote == 1 ? "gauche" : "droite");
+    else if (occupe != nullptr)
+        std::snprintf(regle, sizeof regle, "cette place est celle de %d", occupe->e);
+    const noeud_s *noeud = fautif != nullptr ? fautif : occupe;
+    if (noeud == nullptr) {
+        std::fputs(R"({"juste":true})"
+                   "\n",
+                   f);
+        return;
+    }
+    std::fprintf(f, R"({"juste":false,"noeud":%ld,"regle":)", identite(s.r, noeud));
+    ecrire_chaine_json(f, regle);
+    std::fputs("}\n", f);
 }

@@ -6,6 +6,7 @@
 #include "arbreB.h"
 #include "figure.h"
 
+#include <cstddef>
 #include <cstdio>
 
 // The deepest level (the root at 1) that a script may build: every
@@ -74,5 +75,51 @@ bool ecrire_dessins(
 // nothing else; false, after "Échec effacement: PATH: reason" on
 // problemes, if one cannot be removed. O(files in dossier).
 bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes);
+
+// A script's run kept open, for the page: its output written as
+// executer_script writes it to standard output and standard error, then its
+// tree, its records' identities, and what its last command did, for the
+// questions below. The steps of another line come from a second run of the
+// same script, which goes forward from where it stands to that line, and
+// starts again when a line before it is asked for.
+struct session_s;
+
+// Copies and runs the n bytes at texte, as the file "script", with -e if
+// etapes; the steps of its last command are kept if suivre. Memory
+// exhausted: as nouveau_noeud.
+session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool suivre);
+void fermer_session(session_s *s);
+
+/* The run as JSON, a line of f:
+ *   {"statut":0,"cardinal":7,"hauteur":3,"lignes":[1,2,4],"derniere":4,
+ *    "titre":"Affichage (supprimer 5)","recit":"...","touches":[3,7],
+ *    "ordre":[],"arbre":ARBRE}
+ * lignes are those that hold a command, derniere the last of them (0 for
+ * none); titre, recit and touches are what that command did, by identity,
+ * and ordre what a walk wrote; arbre the tree at the end (pas.h), null if it
+ * is too large to draw. */
+void ecrire_bilan(std::FILE *f, session_s *s);
+
+// The tree at the end as an SVG or a forest file, the last command's
+// touched records marked.
+void ecrire_dessin_final(std::FILE *f, session_s *s, bool forest);
+
+// The steps of line ligne, as the page's stream (pas.h), then
+//   {"fin":true,"ligne":L,"titre":"...","recit":"...","touches":[...],"ordre":[...]}
+// Its output and problems go where the session's go. false, writing
+// nothing, if the script has no such line.
+bool ecrire_pas_ligne(std::FILE *f, session_s *s, long ligne);
+
+// Where a would go in the tree at the end, as the module places it:
+//   {"present":false,"parent":ID,"cote":"gauche"}
+// (parent null for an empty tree; present true, cote null, if a is there).
+void ecrire_place(std::FILE *f, session_s *s, element_t a);
+
+// A learner's place for a, below the record parent (0 for the root's place)
+// on side cote (1 left, -1 right), judged against the module's:
+//   {"juste":false,"noeud":ID,"regle":"35 < 50 : à gauche"}
+// noeud and regle name the first comparison on the way that the place
+// contradicts.
+void ecrire_jugement(std::FILE *f, session_s *s, element_t a, long parent, int cote);
 
 #endif
