@@ -2,11 +2,14 @@
 // scripts beside the same operations called directly.
 #include "script.h"
 #include "script_commands.h"
+#include "script_reader.h"
 #include "support.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -308,6 +311,25 @@ TEST(Script, QuotesHostileWordsSafely)
     EXPECT_EQ(r.err, "-:1: octet nul dans la ligne\n");
 }
 
+// A word cut short counts its bytes in French: one byte in the singular.
+TEST(Script, CountsTheBytesOfACutWord)
+{
+    const auto quoted = [](const char *word, std::size_t longest) {
+        char *text = nullptr;
+        std::size_t size = 0;
+        std::FILE *f = open_memstream(&text, &size);
+        citer(f, word, longest);
+        std::fclose(f);
+        std::string s(text, size);
+        std::free(text);
+        return s;
+    };
+    EXPECT_EQ(quoted("a", 0), "... (1 octet)");
+    EXPECT_EQ(quoted("ab", 1), "a... (2 octets)");
+    EXPECT_EQ(quoted("é", 1), "... (2 octets)");
+    EXPECT_EQ(quoted("é", 2), "é");
+}
+
 // With -e each element that inserer inserts is drawn; the rest of the
 // output is what it is without.
 TEST(Script, StepsDrawEachInsertion)
@@ -401,7 +423,7 @@ TEST(Script, HasardWithoutASeedWritesTheOneItTook)
 TEST(Script, ArgumentsAndFiles)
 {
     ProgramRun r = script("", {"/nonexistent/script"});
-    EXPECT_EQ(r.err, std::string("Echec ouverture: /nonexistent/script: ") + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(r.err, std::string("Échec ouverture: /nonexistent/script: ") + std::strerror(ENOENT) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 
     r = script("", {"/"});
@@ -634,7 +656,7 @@ TEST_F(Drawings, AFolderThatCannotBeMadeOrWrittenIsAFailure)
     const std::string missing_parent = (folder / "a" / "b").string();
     ProgramRun r = script("cardinal\n", {"-d", missing_parent});
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Echec dossier: " + missing_parent + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(r.err, "Échec dossier: " + missing_parent + ": " + std::strerror(ENOENT) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
     EXPECT_FALSE(std::filesystem::exists(folder));
 
@@ -642,7 +664,7 @@ TEST_F(Drawings, AFolderThatCannotBeMadeOrWrittenIsAFailure)
     const std::string file = (folder / "file").string();
     std::fclose(std::fopen(file.c_str(), "w"));
     r = script("cardinal\n", {"-d", file});
-    EXPECT_EQ(r.err, "Echec dossier: " + file + ": " + std::strerror(ENOTDIR) + "\n");
+    EXPECT_EQ(r.err, "Échec dossier: " + file + ": " + std::strerror(ENOTDIR) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 
     // A folder whose files' names would pass the system's length: none is
@@ -691,7 +713,7 @@ TEST_F(Drawings, AFolderThatTheUserCannotWriteIsAFailure)
         EXPECT_EQ(r.out, "") << dir;
         // First: a coverage build's runtime, which cannot write its counts
         // as nobody, may say so after it.
-        EXPECT_TRUE(r.err.starts_with("Echec dossier: " + dir + ": " + std::strerror(EACCES) + "\n"))
+        EXPECT_TRUE(r.err.starts_with("Échec dossier: " + dir + ": " + std::strerror(EACCES) + "\n"))
             << r.err;
         EXPECT_TRUE(exited_with(r.status, 2)) << dir << ": " << r.status;
     }
@@ -704,7 +726,7 @@ TEST(Script, ReportsLostOutputAsAFailure)
         {Stdout::full, ENOSPC}, {Stdout::closed, EBADF}, {Stdout::hung_up, EIO}};
     for (const auto &[mode, error] : cases) {
         const ProgramRun r = script("inserer 1\nafficher\n", {}, mode);
-        EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(error) + "\n");
+        EXPECT_EQ(r.err, std::string("Échec écriture: ") + std::strerror(error) + "\n");
         EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
     }
 }
