@@ -72,7 +72,7 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
     if (x == nullptr)
         std::fputs("Arbre vide.", f);
     else
-        std::fprintf(f, "Arbre binaire de recherche de %d noeuds, racine %d.", n, x->e);
+        std::fprintf(f, "Arbre binaire de recherche de %d %s, racine %d.", n, n > 1 ? "nœuds" : "nœud", x->e);
     for (int i = 0; i < n; i++) {
         std::fprintf(f, " %d :", v[i].x->e);
         enfant(f, " gauche", v[i].x->gauche);

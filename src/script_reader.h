@@ -46,7 +46,7 @@ inline constexpr std::size_t longueur_citee = 40;
 void citer(std::FILE *f, const char *texte, std::size_t longueur_max = longueur_citee);
 
 // Writes to f the line "echec: nom: " and the reason for errno erreur, nom
-// quoted whole as citer does: "Echec ecriture: dessins/0001.svg: ...".
+// quoted whole as citer does: "Échec écriture: dessins/0001.svg: ...".
 void signaler_echec(std::FILE *f, const char *echec, const char *nom, int erreur);
 
 #endif

@@ -160,6 +160,23 @@ TEST_F(TreeTest, SvgHoldsTheTreeAndNothingThatRunsOrFetches)
     EXPECT_NE(empty.find("<desc>Arbre vide.</desc>"), std::string::npos);
 }
 
+// The description counts its nodes in French: one node in the singular.
+TEST_F(TreeTest, SvgDescriptionCountsItsNodes)
+{
+    inserer(&x, 5);
+    const auto desc = [this] {
+        const std::string svg = written([this](std::FILE *f) { ecrire_svg(f, x, "Affichage"); });
+        const std::size_t from = svg.find("<desc>") + 6;
+        return svg.substr(from, svg.find("</desc>") - from);
+    };
+    EXPECT_EQ(desc(), "Arbre binaire de recherche de 1 nœud, racine 5. 5 : gauche aucun, droite aucun.");
+    inserer(&x, 2);
+    EXPECT_EQ(
+        desc(),
+        "Arbre binaire de recherche de 2 nœuds, racine 5. 5 : gauche 2, droite aucun. 2 : gauche aucun, "
+        "droite aucun.");
+}
+
 // An XML element: its name, its attributes, its children and its text.
 struct Element {
     std::string name;

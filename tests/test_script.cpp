@@ -2,11 +2,14 @@
 // scripts beside the same operations called directly.
 #include "script.h"
 #include "script_commands.h"
+#include "script_reader.h"
 #include "support.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -306,6 +309,25 @@ TEST(Script, QuotesHostileWordsSafely)
     }
     const ProgramRun r = script(std::string("inserer \x1b\0[2J\n", 14));
     EXPECT_EQ(r.err, "-:1: octet nul dans la ligne\n");
+}
+
+// A word cut short counts its bytes in French: one byte in the singular.
+TEST(Script, CountsTheBytesOfACutWord)
+{
+    const auto quoted = [](const char *word, std::size_t longest) {
+        char *text = nullptr;
+        std::size_t size = 0;
+        std::FILE *f = open_memstream(&text, &size);
+        citer(f, word, longest);
+        std::fclose(f);
+        std::string s(text, size);
+        std::free(text);
+        return s;
+    };
+    EXPECT_EQ(quoted("a", 0), "... (1 octet)");
+    EXPECT_EQ(quoted("ab", 1), "a... (2 octets)");
+    EXPECT_EQ(quoted("é", 1), "... (2 octets)");
+    EXPECT_EQ(quoted("é", 2), "é");
 }
 
 // With -e each element that inserer inserts is drawn; the rest of the

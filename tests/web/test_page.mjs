@@ -1032,7 +1032,7 @@ test('Page.ExposesTheDrawingAsATreeWithItsDescription', async () => {
   walk(tree);
   assert.equal(images.length, 1, JSON.stringify(images));
   assert.equal(images[0].name, 'Affichage (supprimer 7)');
-  assert.equal(images[0].description, 'Arbre binaire de recherche de 2 noeuds, racine 5. 5 : gauche 2, droite aucun. 2 : gauche aucun, droite aucun.');
+  assert.equal(images[0].description, 'Arbre binaire de recherche de 2 nœuds, racine 5. 5 : gauche 2, droite aucun. 2 : gauche aucun, droite aucun.');
   await page.close();
 });
 
@@ -1088,7 +1088,7 @@ function native_key(seed) {
   const key = [];
   for (const line of lines)
     if (line.startsWith('Exercice ')) key.push({ lines: [line] });
-    else if (line.startsWith('Reponse: ')) key.at(-1).answer = line.slice(9);
+    else if (line.startsWith('Réponse : ')) key.at(-1).answer = line.slice('Réponse : '.length);
     else if (line !== '' && key.length > 0) key.at(-1).lines.push(line);
   return key.map((e) => ({
     block: e.lines.join('\n'),
