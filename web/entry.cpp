@@ -16,7 +16,7 @@ namespace {
 int vide(int statut)
 {
     if (std::fflush(stdout) != 0) {
-        std::perror("Echec ecriture");
+        std::perror("Échec écriture");
         return 1;
     }
     return statut;
@@ -117,7 +117,7 @@ executer_texte(char *texte, std::size_t n, int etapes, int *bilan, char **dessin
     if (f != nullptr && n == 0)
         std::fseek(f, 0, SEEK_END);
     if (f == nullptr) {
-        std::perror("Echec ouverture");
+        std::perror("Échec ouverture");
         return 2;
     }
     bilan_script b{0, 0};
