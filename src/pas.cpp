@@ -26,7 +26,7 @@ entree_s &entree(enregistreur_s &r, const noeud_s *n)
         entree_s *avant = r.table;
         const std::size_t capacite_avant = r.capacite;
         r.capacite = r.capacite == 0 ? 64 : 2 * r.capacite;
-        r.table = static_cast<entree_s *>(allouer(nullptr, r.capacite * sizeof(entree_s)));
+        r.table = allouer_tableau<entree_s>(nullptr, r.capacite);
         for (std::size_t i = 0; i < r.capacite; i++)
             r.table[i] = {nullptr, 0};
         for (std::size_t i = 0; i < capacite_avant; i++)
@@ -40,16 +40,6 @@ entree_s &entree(enregistreur_s &r, const noeud_s *n)
         r.occupees++;
     }
     return e;
-}
-
-template <class T>
-void ajouter(T *&v, std::size_t &nb, std::size_t &capacite, const T &x)
-{
-    if (nb == capacite) {
-        capacite = capacite * 2 + 16;
-        v = static_cast<T *>(allouer(v, capacite * sizeof(T)));
-    }
-    v[nb++] = x;
 }
 
 // The calls in progress as the step p finds them: a step of the outermost

@@ -122,13 +122,8 @@ void ecrire_pas(void *contexte, const pas_vu_s &v)
         std::printf(" %d", p.noeud->e);
     if (p.genre == genre_pas::cree)
         s.nb_crees++;
-    if (s.suivi && p.genre == genre_pas::ecrit) {
-        if (s.nb_ordre == s.capacite_ordre) {
-            s.capacite_ordre = s.capacite_ordre * 2 + 16;
-            s.ordre = static_cast<long *>(allouer(s.ordre, s.capacite_ordre * sizeof(long)));
-        }
-        s.ordre[s.nb_ordre++] = v.id;
-    }
+    if (s.suivi && p.genre == genre_pas::ecrit)
+        ajouter(s.ordre, s.nb_ordre, s.capacite_ordre, v.id);
     if (s.suivi) {
         if (s.o.recit != nullptr && dans_le_recit(v, s.nb_elements == 1)) {
             char phrase[200];
@@ -218,7 +213,7 @@ void dessiner(Etat &s, const char *titre)
     if (s.o.dessins == nullptr)
         return;
     const Aparte a(s); // nor is a drawing
-    auto **noeuds = static_cast<const noeud_s **>(allouer(nullptr, (s.r.nb_touches + 1) * sizeof(noeud_s *)));
+    auto *noeuds = allouer_tableau<const noeud_s *>(nullptr, s.r.nb_touches + 1);
     touches_s t;
     if (s.o.marques) {
         touches_vivantes(s.r, noeuds, &t.nb);
@@ -443,12 +438,7 @@ void executer(Etat &s,
             graine = s.rejoue == nullptr                         ? graine_horloge()
                      : s.graines_rejouees < s.rejoue->nb_graines ? s.rejoue->graines[s.graines_rejouees++]
                                                                  : 0;
-            if (s.nb_graines == s.capacite_graines) {
-                s.capacite_graines = s.capacite_graines * 2 + 16;
-                s.graines = static_cast<std::uint32_t *>(
-                    allouer(s.graines, s.capacite_graines * sizeof(std::uint32_t)));
-            }
-            s.graines[s.nb_graines++] = *graine;
+            ajouter(s.graines, s.nb_graines, s.capacite_graines, *graine);
             std::printf("hasard %zu: graine %u\n", nb, static_cast<unsigned>(*graine));
         }
         tirer(s.elements, nb, *graine);
@@ -706,7 +696,7 @@ namespace {
 // as forest or SVG.
 void dessiner_suivie(std::FILE *f, Etat &s, bool forest)
 {
-    auto **noeuds = static_cast<const noeud_s **>(allouer(nullptr, (s.nb_suivies + 1) * sizeof(noeud_s *)));
+    auto *noeuds = allouer_tableau<const noeud_s *>(nullptr, s.nb_suivies + 1);
     touches_s t{noeuds, 0};
     for (std::size_t i = 0; i < s.nb_suivies; i++)
         if (vivant(s.r, s.suivies[i]))
@@ -921,11 +911,7 @@ session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool su
         char *p = l.ligne;
         if (!l.octet_nul && mot_suivant(p) == nullptr)
             continue;
-        if (q->nb_lignes == capacite) {
-            capacite = capacite * 2 + 16;
-            q->lignes = static_cast<long *>(allouer(q->lignes, capacite * sizeof(long)));
-        }
-        q->lignes[q->nb_lignes++] = l.numero;
+        ajouter(q->lignes, q->nb_lignes, capacite, l.numero);
     }
     std::free(l.ligne);
     std::fclose(f);
@@ -1058,7 +1044,7 @@ void ecrire_jugement(std::FILE *f, session_s *q, element_t a, long parent, int c
     std::size_t nb = 0;
     for (const noeud_s *y = p; y != nullptr; y = y->parent)
         nb++;
-    auto **chemin = static_cast<const noeud_s **>(allouer(nullptr, (nb + 1) * sizeof(noeud_s *)));
+    auto *chemin = allouer_tableau<const noeud_s *>(nullptr, nb + 1);
     std::size_t k = nb;
     for (const noeud_s *y = p; y != nullptr; y = y->parent)
         chemin[--k] = y;

@@ -76,7 +76,7 @@ bool ecrire_dessins(
 // problemes, if one cannot be removed. O(files in dossier).
 bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes);
 
-// A script's run kept open, for the page: its output written as
+// A script's run kept open, q, for the page: its output written as
 // executer_script writes it to standard output and standard error, then its
 // tree, its records' identities, and what its last command did, for the
 // questions below. The steps of another line come from a second run of the
@@ -88,7 +88,7 @@ struct session_s;
 // etapes; the steps of its last command are kept if suivre. Memory
 // exhausted: as nouveau_noeud.
 session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool suivre);
-void fermer_session(session_s *s);
+void fermer_session(session_s *q);
 
 /* The run as JSON, a line of f:
  *   {"statut":0,"cardinal":7,"hauteur":3,"lignes":[1,2,4],"derniere":4,
@@ -98,28 +98,28 @@ void fermer_session(session_s *s);
  * none); titre, recit and touches are what that command did, by identity,
  * and ordre what a walk wrote; arbre the tree at the end (pas.h), null if it
  * is too large to draw. */
-void ecrire_bilan(std::FILE *f, session_s *s);
+void ecrire_bilan(std::FILE *f, session_s *q);
 
 // The tree at the end as an SVG or a forest file, the last command's
 // touched records marked.
-void ecrire_dessin_final(std::FILE *f, session_s *s, bool forest);
+void ecrire_dessin_final(std::FILE *f, session_s *q, bool forest);
 
 // The steps of line ligne, as the page's stream (pas.h), then
 //   {"fin":true,"ligne":L,"titre":"...","recit":"...","touches":[...],"ordre":[...]}
 // Its output and problems go where the session's go. false, writing
 // nothing, if the script has no such line.
-bool ecrire_pas_ligne(std::FILE *f, session_s *s, long ligne);
+bool ecrire_pas_ligne(std::FILE *f, session_s *q, long ligne);
 
 // Where a would go in the tree at the end, as the module places it:
 //   {"present":false,"parent":ID,"cote":"gauche"}
 // (parent null for an empty tree; present true, cote null, if a is there).
-void ecrire_place(std::FILE *f, session_s *s, element_t a);
+void ecrire_place(std::FILE *f, session_s *q, element_t a);
 
 // A learner's place for a, below the record parent (0 for the root's place)
 // on side cote (1 left, -1 right), judged against the module's:
 //   {"juste":false,"noeud":ID,"regle":"35 < 50 : à gauche"}
 // noeud and regle name the first comparison on the way that the place
 // contradicts.
-void ecrire_jugement(std::FILE *f, session_s *s, element_t a, long parent, int cote);
+void ecrire_jugement(std::FILE *f, session_s *q, element_t a, long parent, int cote);
 
 #endif

@@ -12,6 +12,26 @@
 // realloc, or "Echec malloc" and the end of the program, as nouveau_noeud.
 void *allouer(void *p, std::size_t n);
 
+// Room for n values of T at p, moved if need be, as allouer. T may be a
+// pointer, whose size is meant.
+template <class T>
+T *allouer_tableau(T *p, std::size_t n)
+{
+    const std::size_t taille = sizeof(T); // NOLINT(bugprone-sizeof-expression)
+    return static_cast<T *>(allouer(static_cast<void *>(p), n * taille));
+}
+
+// Appends x to the nb values at v, which has room for capacite, growing it.
+template <class T>
+void ajouter(T *&v, std::size_t &nb, std::size_t &capacite, const T &x)
+{
+    if (nb == capacite) {
+        capacite = capacite * 2 + 16;
+        v = allouer_tableau(v, capacite);
+    }
+    v[nb++] = x;
+}
+
 struct lecteur_s {
     std::FILE *f;
     long numero = 0;       // of the current line, the first at 1

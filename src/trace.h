@@ -300,7 +300,9 @@ struct appel_s {
 #define LIEN(n, c) trace::lien(ARBREB_ICI, (n), champ_t::c)
 #define RACINE(px) (trace::lien_s{ARBREB_ICI, nullptr, champ_t::racine, (px)})
 #define COPIE(n) (trace::copie_s{ARBREB_ICI, (n)})
-#define APPEL(f) (trace::appel_s<decltype(f)>{ARBREB_ICI, operation_t::f, &f})
+// f is a function's name, which names its operation too.
+#define APPEL(f)                                                                                             \
+    (trace::appel_s<decltype(f)>{ARBREB_ICI, operation_t::f, &f}) // NOLINT(bugprone-macro-parentheses)
 #define GAUCHE(x) (trace::fils_s{(x), champ_t::gauche})
 #define DROITE(x) (trace::fils_s{(x), champ_t::droite})
 
