@@ -64,7 +64,7 @@ void entendre(void *contexte, const pas_s &p)
     auto &r = *static_cast<enregistreur_s *>(contexte);
     // Identities in the order the records are made: two runs of one script
     // name its records alike.
-    if (p.genre == genre_pas::cree)
+    if (p.genre == genre_pas::cree && r.a_la_creation)
         identite(r, p.noeud);
     if (!r.suivi) {
         if (p.genre == genre_pas::libere && r.capacite > 0 && r.table[case_de(r, p.noeud)].n != nullptr)

@@ -57,6 +57,9 @@ struct enregistreur_s {
     std::size_t capacite = 0;
     std::size_t occupees = 0;
     long prochaine = 1;
+    // Each record named as it is made, so that two runs of one script name
+    // their records alike; else when first asked for.
+    bool a_la_creation = false;
     // The line's steps, heard while suivi.
     bool suivi = false;
     element_t a = 0; // the element that the command works on
@@ -81,6 +84,13 @@ void liberer_enregistreur(enregistreur_s &r);
 // Starts a line: its steps are heard if suivi, told to e if e.pas is set,
 // about the element a.
 void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e = {});
+
+// Whether r needs to hear the steps of a line that does not follow them:
+// to name records as they are made, or to forget the released ones.
+inline bool a_l_ecoute(const enregistreur_s &r)
+{
+    return r.suivi || r.a_la_creation || r.occupees > 0;
+}
 
 // The caller calls the module for a, anew: the next step starts the
 // outermost call.

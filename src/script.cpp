@@ -78,6 +78,7 @@ struct Etat {
 void ecouter(Etat &s)
 {
     s.r.suivi = s.suivi || s.montre_pas || s.chemin;
+    ecouter_pas(a_l_ecoute(s.r) ? &s.r.ecouteur : nullptr);
 }
 
 // What the interpreter asks of the module for itself is no step of the
@@ -721,7 +722,7 @@ void commencer(Etat &s)
 // script; false at the end of the script.
 bool courir(Etat &s, long fin = LONG_MAX)
 {
-    const ecouteur_s *avant = ecouter_pas(&s.r.ecouteur);
+    const ecouteur_s *avant = ecouter_pas(nullptr);
     bool encore = true;
     while (s.l.numero < fin) {
         if (s.o.invite)
@@ -843,6 +844,7 @@ Etat *nouvel_etat(std::FILE *f, const options_script &o)
     auto *s = static_cast<Etat *>(allouer(nullptr, sizeof(Etat)));
     new (s) Etat{{f}, "script", o};
     commencer(*s);
+    s->r.a_la_creation = true;
     return s;
 }
 

@@ -1,24 +1,19 @@
-// The listener of the traced build's steps: the caller's, or one that does
-// nothing.
+// The listener of the traced build's steps: the caller's, or none.
 #include "trace.h"
+
+constinit thread_local const ecouteur_s *trace::ecouteur = nullptr;
 
 namespace {
 
-void rien(void * /*contexte*/, const pas_s & /*p*/) {}
-void rien(void * /*contexte*/, operation_t /*appele*/) {}
-
-const ecouteur_s muet = {rien, rien, nullptr};
-
-thread_local const ecouteur_s *ecouteur = &muet;
-thread_local bool dedans = false; // the listener's own calls are no steps
+constinit thread_local bool dedans = false; // the listener's own calls are no steps
 
 } // namespace
 
 const ecouteur_s *ecouter_pas(const ecouteur_s *e)
 {
-    const ecouteur_s *avant = ecouteur;
-    ecouteur = e != nullptr ? e : &muet;
-    return avant != &muet ? avant : nullptr;
+    const ecouteur_s *avant = trace::ecouteur;
+    trace::ecouteur = e;
+    return avant;
 }
 
 bool trace::dire(const pas_s &p)

@@ -98,7 +98,7 @@ struct ecouteur_s {
 #include <type_traits>
 
 // Installs e as the listener of this thread's steps and gives the one
-// before; nullptr installs the default, which does nothing.
+// before; nullptr, the default, is none: a step then costs one test.
 const ecouteur_s *ecouter_pas(const ecouteur_s *e);
 
 // The functions' names, as the source spells them, by operation_t.
@@ -143,8 +143,11 @@ struct lieu_s {
     operation_t operation;
 };
 
-// Tells the listener p, unless it is the listener's own doing; whether it
-// was told.
+// The listener, nullptr for none.
+extern constinit thread_local const ecouteur_s *ecouteur;
+
+// Tells the listener, which there is, p, unless it is the listener's own
+// doing; whether it was told.
 bool dire(const pas_s &p);
 void dire_retour(operation_t appele);
 
@@ -167,12 +170,15 @@ inline pas_s pas(genre_pas g, lieu_s l, const noeud_s *n)
 template <class T>
 T marquer(genre_pas g, lieu_s l, T n)
 {
-    dire(pas(g, l, n));
+    if (ecouteur != nullptr)
+        dire(pas(g, l, n));
     return n;
 }
 
 inline noeud_s *comparer_a(lieu_s l, noeud_s *n, element_t a)
 {
+    if (ecouteur == nullptr)
+        return n;
     pas_s p = pas(genre_pas::compare, l, n);
     p.a = a;
     p.cote = comparer(a, n->e);
@@ -182,6 +188,8 @@ inline noeud_s *comparer_a(lieu_s l, noeud_s *n, element_t a)
 
 inline noeud_s *suivre(lieu_s l, noeud_s *depuis, champ_t c, noeud_s *n)
 {
+    if (ecouteur == nullptr)
+        return n;
     pas_s p = pas(genre_pas::va, l, n);
     p.depuis = depuis;
     p.champ = c;
@@ -198,6 +206,8 @@ struct lien_s {
     noeud_s *operator=(noeud_s *v) const
     {
         *px = v;
+        if (ecouteur == nullptr)
+            return v;
         pas_s p = pas(genre_pas::lien, l, c == champ_t::parent ? n : v);
         p.depuis = c == champ_t::parent ? v : n;
         p.champ = c;
@@ -217,6 +227,8 @@ struct copie_s {
     noeud_s *n;
     element_t operator=(element_t a) const
     {
+        if (ecouteur == nullptr)
+            return n->e = a;
         pas_s p = pas(genre_pas::copie, l, n);
         p.ancien = n->e;
         p.a = a;
@@ -272,6 +284,8 @@ struct appel_s {
     template <class... A>
     auto operator()(const A &...a) const
     {
+        if (ecouteur == nullptr)
+            return f(a...);
         pas_s p = pas(genre_pas::appel, l, nullptr);
         p.appele = appele;
         (noter(p, a), ...);
