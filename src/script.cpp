@@ -898,7 +898,7 @@ constexpr long noeuds_montres = 5000;
 
 } // namespace
 
-session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool suivre)
+session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool suivre, std::FILE *problemes)
 {
     auto *q = static_cast<session_s *>(allouer(nullptr, sizeof(session_s)));
     *q = session_s{};
@@ -918,6 +918,7 @@ session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool su
     std::free(l.ligne);
     std::fclose(f);
     q->o.etapes = q->o_avance.etapes = etapes;
+    q->o.problemes = q->o_avance.problemes = problemes;
     q->o.ligne_suivie = q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0;
     std::FILE *pas = suivre ? ouvrir_memoire(&q->pas, &q->taille_pas) : nullptr;
     std::FILE *recit = ouvrir_memoire(&q->recit, &q->taille_recit);

@@ -85,9 +85,10 @@ bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes);
 struct session_s;
 
 // Copies and runs the n bytes at texte, as the file "script", with -e if
-// etapes; the steps of its last command are kept if suivre. Memory
-// exhausted: as nouveau_noeud.
-session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool suivre);
+// etapes, its problems on problemes; the steps of its last command are kept
+// if suivre. Memory exhausted: as nouveau_noeud.
+session_s *
+ouvrir_session(const char *texte, std::size_t n, bool etapes, bool suivre, std::FILE *problemes = stderr);
 void fermer_session(session_s *q);
 
 /* The run as JSON, a line of f:
