@@ -9,6 +9,7 @@
 #include "script_reader.h"
 #include "trace.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -599,9 +600,8 @@ void ligne_suivante(Etat &s)
     if (trace) {
         std::memcpy(s.titre_suivi, s.titre, sizeof s.titre);
         s.nb_suivies = s.r.nb_touches;
-        s.suivies = static_cast<enregistreur_s::entree_s *>(
-            allouer(s.suivies, (s.nb_suivies + 1) * sizeof(enregistreur_s::entree_s)));
-        std::memcpy(s.suivies, s.r.touches, s.nb_suivies * sizeof(enregistreur_s::entree_s));
+        s.suivies = allouer_tableau(s.suivies, s.nb_suivies + 1);
+        std::copy(s.r.touches, s.r.touches + s.nb_suivies, s.suivies);
     }
     if (s.suivi && s.o.recit != nullptr && s.morceaux > 0)
         std::fputs(s.morceaux == 1 ? ".\n" : "\n", s.o.recit);
@@ -911,7 +911,7 @@ session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool su
     std::size_t capacite = 0;
     while (lire_ligne(l)) {
         char *p = l.ligne;
-        if (!l.octet_nul && mot_suivant(p) == nullptr)
+        if (!l.octet_nul && (p == nullptr || mot_suivant(p) == nullptr))
             continue;
         ajouter(q->lignes, q->nb_lignes, capacite, l.numero);
     }

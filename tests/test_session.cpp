@@ -199,6 +199,16 @@ TEST_F(Session, PlacesAndJudgesAsTheModuleCompares)
               "\n");
 }
 
+// The lines that hold a command are those the run reads as such: not blank,
+// not a comment, a line with a NUL byte included (a problem), the first line
+// empty too.
+TEST_F(Session, FindsTheLinesThatHoldACommand)
+{
+    open(std::string("\n  # comment\ninserer 1\n\t\nfoo\n\0\n  cardinal # 1\n", 46));
+    EXPECT_EQ(field(summary(), "lignes"), "[3,5,6,7]");
+    EXPECT_EQ(field(summary(), "statut"), "2");
+}
+
 TEST_F(Session, PlacesTheFirstElementAtTheRoot)
 {
     open("");
