@@ -132,7 +132,7 @@ const char *ligne_source(lignes_source_s &l, const char *fichier, int ligne, std
  * noeud is the step's record by identity (null for none) and element its
  * element; fichier, fonction and pile come when they change. By kind:
  * compare a, cote; va depuis, champ; lien champ (gauche, droite, parent or
- * racine), depuis, cible (the lower end, null for none); copie valeur,
+ * racine), depuis, cible (what the field now holds, null for none); copie valeur,
  * ancien; appel appele, depuis, champ; rend rendu. arbre, when the step
  * changed the tree and it holds together, and while it is small enough to
  * follow: ARBRE is {"largeur":W,"noeuds":[[id,e,parent,niveau,largeur,
@@ -155,6 +155,6 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v);
 void ecrire_chaine_json(std::FILE *f, const char *texte);
 
 // x as ARBRE, its records named by r; "null" if it has over max nodes.
-void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long noeuds, long max);
+void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max);
 
 #endif
