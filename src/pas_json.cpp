@@ -124,13 +124,13 @@ bool tient(const dessin_s &d, const enregistreur_s &r)
 
 // The line's records that stand outside the tree: touched, made ones
 // included, neither released nor drawn; the first few.
-void ecrire_attente(std::FILE *f, const dessin_s &d, enregistreur_s &r)
+void ecrire_attente(std::FILE *f, const dessin_s &d, const enregistreur_s &r)
 {
     std::fputs(",\"attente\":[", f);
-    constexpr std::size_t max = 16;
-    long ecrits[max];
+    constexpr std::size_t plafond = 16;
+    long ecrits[plafond];
     std::size_t nb = 0;
-    for (std::size_t i = 0; i < r.nb_touches && nb < max; i++) {
+    for (std::size_t i = 0; i < r.nb_touches && nb < plafond; i++) {
         const enregistreur_s::entree_s &e = r.touches[i];
         if (!vivant(r, e) || dessine(d, e.n) || std::find(ecrits, ecrits + nb, e.id) != ecrits + nb)
             continue;
