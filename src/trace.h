@@ -281,11 +281,18 @@ struct appel_s {
     lieu_s l;
     operation_t appele;
     F *f;
+    // Unheard, the call is the call alone, in its caller's frame: a deep
+    // recursion takes no more stack than in the plain build.
     template <class... A>
-    auto operator()(const A &...a) const
+    [[gnu::always_inline]] inline auto operator()(const A &...a) const
     {
         if (ecouteur == nullptr)
             return f(a...);
+        return suivre(a...);
+    }
+    template <class... A>
+    [[gnu::noinline]] auto suivre(const A &...a) const
+    {
         pas_s p = pas(genre_pas::appel, l, nullptr);
         p.appele = appele;
         (noter(p, a), ...);
