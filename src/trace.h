@@ -276,6 +276,25 @@ inline void noter(pas_s &p, int a)
     p.a = a;
 }
 
+// The call of f heard: its step, then the call, then its return.
+template <class F, class... A>
+[[gnu::noinline]] auto appeler(lieu_s l, operation_t appele, F *f, const A &...a)
+{
+    pas_s p = pas(genre_pas::appel, l, nullptr);
+    p.appele = appele;
+    (noter(p, a), ...);
+    struct fin_s {
+        bool dit;
+        operation_t o;
+        ~fin_s()
+        {
+            if (dit)
+                dire_retour(o);
+        }
+    } const fin{dire(p), appele};
+    return f(a...);
+}
+
 template <class F>
 struct appel_s {
     lieu_s l;
@@ -288,24 +307,7 @@ struct appel_s {
     {
         if (ecouteur == nullptr)
             return f(a...);
-        return suivre(a...);
-    }
-    template <class... A>
-    [[gnu::noinline]] auto suivre(const A &...a) const
-    {
-        pas_s p = pas(genre_pas::appel, l, nullptr);
-        p.appele = appele;
-        (noter(p, a), ...);
-        struct fin_s {
-            bool dit;
-            operation_t o;
-            ~fin_s()
-            {
-                if (dit)
-                    dire_retour(o);
-            }
-        } const fin{dire(p), appele};
-        return f(a...);
+        return appeler(l, appele, f, a...);
     }
 };
 
