@@ -152,7 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
     Problems,
     Scripts,
     testing::Values(
-        Case{"inserer 1 2 zz 3\ncardinal\n", "cardinal: 0\n", "-:1: élément invalide: zz\n", 2},
+        Case{"inserer 1 2 zz 3\ncardinal\n",
+             "cardinal: 0\n",
+             "-:1: élément invalide: zz (de -2147483648 à 2147483647)\n",
+             2},
         Case{"\n# two\nfoo 1\nInserer 1\ncardinal\n",
              "cardinal: 0\n",
              "-:3: commande inconnue: foo (voir aide)\n-:4: commande inconnue: Inserer (peut-être inserer)\n",
@@ -195,7 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
              "-:8: mot en trop: 2\n-:9: graine invalide: 0x10\n",
              2},
         // Only the last carriage return before the line feed is dropped.
-        Case{"inserer 4\r\r\ncardinal\n", "cardinal: 0\n", "-:1: élément invalide: 4\\x0d\n", 2},
+        Case{"inserer 4\r\r\ncardinal\n",
+             "cardinal: 0\n",
+             "-:1: élément invalide: 4\\x0d (de -2147483648 à 2147483647)\n",
+             2},
         Case{"\r\nfoo\n", "", "-:2: commande inconnue: foo (voir aide)\n", 2},
         // Past the start, a byte-order mark is escaped: it would not show.
         Case{"inserer 1\n\xEF\xBB\xBF"
@@ -220,7 +226,7 @@ TEST(Script, TakesOnlyDecimalElementsOfThe32BitRange)
                              "5.0",
                              "٣"}) {
         const ProgramRun r = script(std::string("inserer ") + word + "\ncardinal\n");
-        EXPECT_EQ(r.err, std::string("-:1: élément invalide: ") + word + "\n");
+        EXPECT_EQ(r.err, std::string("-:1: élément invalide: ") + word + " (de -2147483648 à 2147483647)\n");
         EXPECT_EQ(r.out, "cardinal: 0\n") << word;
         EXPECT_TRUE(exited_with(r.status, 2)) << word;
     }
@@ -302,7 +308,9 @@ TEST(Script, QuotesHostileWordsSafely)
         text.append("\nvider ").append(word).append("\ninserer ").append(word).append("\n");
         std::string expected = "-:1: commande inconnue: ";
         expected.append(quoted).append(" (voir aide)\n-:2: mot en trop: ").append(quoted);
-        expected.append("\n-:3: élément invalide: ").append(quoted).append("\n");
+        expected.append("\n-:3: élément invalide: ")
+            .append(quoted)
+            .append(" (de -2147483648 à 2147483647)\n");
         const ProgramRun r = script(text);
         EXPECT_EQ(r.err, expected);
         EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
@@ -589,7 +597,9 @@ TEST_F(Drawings, MarkWhatEachCommandTouched)
          {std::vector<std::string>{"-m"}, {"--marques", "-"}, {"--exercices", "1", "-m"}}) {
         const ProgramRun r = script("", arguments);
         EXPECT_TRUE(exited_with(r.status, 2)) << testing::PrintToString(arguments);
-        EXPECT_TRUE(r.err.starts_with("usage: ")) << r.err;
+        // Why, then the usage.
+        EXPECT_TRUE(r.err.starts_with("arbre-script: -m ")) << r.err;
+        EXPECT_NE(r.err.find("\nusage: "), std::string::npos) << r.err;
     }
 }
 
