@@ -243,8 +243,23 @@ void ecrire_commandes(const char *texte, bool en_latex)
         std::fputs("\\end{quote}\n", stdout);
 }
 
-// A document's start: its packages, the drawings' styles, a command that
-// fits a tree to the line, and the heading.
+// The lines of texte, for LaTeX, each ended by "\\\\" but the last: the rows
+// of \\script.
+void ecrire_lignes_latex(const char *texte)
+{
+    for (const char *ligne = texte; *ligne != '\0';) {
+        const char *fin = std::strchr(ligne, '\n');
+        char commande[sizeof exercice_s::script];
+        std::snprintf(commande, sizeof commande, "%.*s", static_cast<int>(fin - ligne), ligne);
+        ecrire_latex(stdout, commande, true);
+        ligne = fin + 1;
+        if (*ligne != '\0')
+            std::fputs("\\\\", stdout);
+    }
+}
+
+// A document's start: its packages, the drawings' styles, in a key the
+// command that sets each answer beside its tree, and the heading.
 void commencer_latex(const char *titre, bool corrige)
 {
     std::fputs("\\documentclass[a4paper]{article}\n"
@@ -255,16 +270,75 @@ void commencer_latex(const char *titre, bool corrige)
                "\\usepackage{graphicx}\n"
                "\\usepackage{forest}\n",
                stdout);
-    ecrire_styles_forest(stdout);
-    std::fputs("\\newcommand\\dessin[1]{\\begin{center}\\sbox0{#1}\\ifdim\\wd0>\\linewidth"
-               "\\resizebox{\\linewidth}{!}{\\usebox0}\\else\\usebox0\\fi\\end{center}}\n"
-               "\\pagestyle{empty}\n"
+    if (corrige) {
+        ecrire_styles_forest(stdout);
+        // \corrige{script}{question}{command}{answer}{tree}: the tree at
+        // most \hauteurarbre high and the line wide, beside the rest when it
+        // fits in what the tree leaves, else beside what follows the
+        // script, else below it all; the headings closer to their
+        // exercises than an article's. \colonne is how wide the text beside
+        // it must be: its widest line, with a quote's margins for the
+        // script and the command, and .45\linewidth at least.
+        std::fputs(R"tex(\newsavebox\arbre
+\newlength\colonne
+\newlength\cote
+\newlength\hauteurarbre
+\setlength\hauteurarbre{5.5cm}
+\makeatletter
+\renewcommand\subsection{\@startsection{subsection}{2}{\z@}{-2ex\@plus -.5ex}{.8ex}{\normalfont\large\bfseries}}
+\makeatother
+\newcommand\script[1]{\ttfamily\begin{tabular}[t]{@{}l@{}}#1\end{tabular}}
+\newcommand\texte[3]{#1\begin{quote}\ttfamily #2\end{quote}#3}
+\newcommand\cotes[1]{\begin{minipage}[t]{\cote}\raggedright\vspace{0pt}#1\end{minipage}\hfill
+\begin{minipage}[t]{\wd\arbre}\vspace{0pt}\usebox\arbre\end{minipage}\par}
+\newcommand\elargir[1]{\sbox0{#1}\ifdim\dimexpr\wd0+2\leftmargini\relax>\colonne
+\setlength\colonne{\dimexpr\wd0+2\leftmargini\relax}\fi}
+\newcommand\colonnetexte[2]{\settowidth\colonne{#2}\ifdim.45\linewidth>\colonne
+\setlength\colonne{.45\linewidth}\fi\elargir{\ttfamily #1}}
+\newcommand\corrige[5]{%
+\sbox\arbre{#5}%
+\ifdim\ht\arbre>\hauteurarbre\sbox\arbre{\resizebox{!}{\hauteurarbre}{\usebox\arbre}}\fi
+\ifdim\wd\arbre>\linewidth\sbox\arbre{\resizebox{\linewidth}{!}{\usebox\arbre}}\fi
+\setlength\cote{\dimexpr\linewidth-\wd\arbre-1em\relax}%
+\colonnetexte{#3}{#4}\elargir{\script{#1}}%
+\ifdim\colonne>\cote
+\begin{quote}\script{#1}\end{quote}%
+\colonnetexte{#3}{#4}%
+\ifdim\colonne>\cote\texte{#2}{#3}{#4}\par{\centering\usebox\arbre\par}%
+\else\cotes{\texte{#2}{#3}{#4}}\fi
+\else\cotes{\begin{quote}\script{#1}\end{quote}\texte{#2}{#3}{#4}}\fi}
+)tex",
+                   stdout);
+    }
+    std::fputs("\\pagestyle{empty}\n"
                "\\setlength{\\parindent}{0pt}\n"
                "\\begin{document}\n"
                "\\section*{",
                stdout);
     ecrire_latex(stdout, titre, false);
     std::printf("}\n%s", corrige ? "Corrigé.\n" : "Nom~:\n");
+}
+
+// ligne as a person writes it: its words one space apart, none at either
+// end.
+void ecrire_reponse_latex(const char *ligne)
+{
+    char mot[256];
+    bool premier = true;
+    for (const char *p = ligne; *p != '\0';) {
+        if (*p == ' ') {
+            p++;
+            continue;
+        }
+        const std::size_t n = std::strcspn(p, " ");
+        std::snprintf(mot, sizeof mot, "%.*s", static_cast<int>(n), p);
+        // "\\ ": a space as wide after a colon as anywhere.
+        if (!premier)
+            std::fputs("\\ ", stdout);
+        ecrire_latex(stdout, mot, true);
+        premier = false;
+        p += n;
+    }
 }
 
 } // namespace
@@ -338,15 +412,28 @@ int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bo
         const int k = static_cast<int>(i) + 1;
         char question[256];
         std::snprintf(question, sizeof question, e.q->texte, e.a);
+        const bool cle_latex = en_latex && corrige;
         if (en_latex) {
             // Each exercise on one page; lines not justified, so that no
             // word is cut.
             std::printf("\n\\subsection*{Exercice %d}\n\\begin{minipage}{\\linewidth}\\raggedright\n", k);
-            ecrire_commandes(e.script, true);
+            if (cle_latex) {
+                std::fputs("\\corrige{", stdout);
+                ecrire_lignes_latex(e.script);
+                std::fputs("}{", stdout);
+            } else {
+                ecrire_commandes(e.script, true);
+            }
             ecrire_latex(stdout, question, false);
-            std::fputs("\n\\begin{quote}\\ttfamily\n", stdout);
-            ecrire_latex(stdout, e.commande, true);
-            std::fputs("\n\\end{quote}\n", stdout);
+            if (cle_latex) {
+                std::fputs("}{", stdout);
+                ecrire_latex(stdout, e.commande, true);
+                std::fputs("}", stdout);
+            } else {
+                std::fputs("\n\\begin{quote}\\ttfamily\n", stdout);
+                ecrire_latex(stdout, e.commande, true);
+                std::fputs("\n\\end{quote}\n", stdout);
+            }
         } else {
             std::printf("\nExercice %d\n", k);
             ecrire_commandes(e.script, false);
@@ -358,15 +445,15 @@ int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bo
         int statut = 0;
         if (corrige || dessins != nullptr)
             statut = executer(e, k, r);
-        if (r.ligne != nullptr && corrige && en_latex) {
-            std::fputs("Réponse~: \\texttt{", stdout);
-            ecrire_latex(stdout, r.ligne, true);
-            std::fputs("}\n\\dessin{%\n", stdout);
+        if (r.ligne != nullptr && cle_latex) {
+            std::fputs("{Réponse~: \\texttt{", stdout);
+            ecrire_reponse_latex(r.ligne);
+            std::fputs("}}{%\n", stdout);
             ecrire_forest(stdout, r.x, legende);
             std::fputs("}\n", stdout);
         } else if (r.ligne != nullptr && corrige) {
             std::printf("Réponse : %s\n", r.ligne);
-        } else if (en_latex) {
+        } else if (en_latex && !corrige) {
             // Room to answer, more for a drawing.
             std::printf("Réponse~:\\par\\vspace{%s}\n", e.q == &questions[sorte_dessin] ? "9cm" : "3cm");
         }

@@ -18,7 +18,9 @@ inline constexpr std::size_t nombre_exercices = 10;
 // script. With dessins, the tree of exercise K after its script goes to
 // dessins/NNNN.svg and NNNN.tex, K in four digits. With en_latex, the same
 // sheet is one LaTeX document instead, with room to answer each question,
-// or in the key each answer and its tree drawn by forest. Gives 0, or 1
+// or in the key each answer, its words one space apart, and its tree
+// drawn by forest beside the exercise or below it, the key on four A4
+// pages at most. Gives 0, or 1
 // after "Échec écriture" when the interpreter's output cannot be caught or
 // a drawing cannot be written; a failure of standard output is the
 // caller's to report, as after executer_script. Memory exhausted: as

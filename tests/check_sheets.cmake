@@ -1,8 +1,8 @@
 # Compiles the LaTeX sheet and key of arbre-script --exercices SEED --latex
 # with pdflatex, without an overfull box, and reads them back with
 # pdftotext, accents and all: the sheet holds each exercise's script,
-# question and command and no answer; the key holds the text key's lines,
-# each answer's words in the columns where the text key puts them, and
+# question and command and no answer; the key, on four pages at most,
+# holds the text key's lines, each answer's words one space apart, and
 # after each answer the tree of that exercise.
 #   cmake -DPROGRAM=<arbre-script> -DPDFLATEX=<pdflatex> -DPDFTOTEXT=<pdftotext> -DWORK=<scratch dir>
 #         -DSEEDS=<seed,...> -P check_sheets.cmake
@@ -46,6 +46,11 @@ function(compile out name text)
     message(FATAL_ERROR "${name}.log has an overfull box:\n${log}")
   endif()
   run(pdf ${PDFTOTEXT} -raw -enc UTF-8 ${name}.pdf -)
+  # pdftotext ends each page with a form feed.
+  string(ASCII 12 page_break)
+  string(REGEX MATCHALL "${page_break}" pages "${pdf}")
+  list(LENGTH pages pages)
+  set(${out}_pages ${pages} PARENT_SCOPE)
   lines(pdf "${pdf}")
   set(${out} "${pdf}" PARENT_SCOPE)
 endfunction()
@@ -73,7 +78,8 @@ endfunction()
 # in characters of the typewriter type from the first word: one list of
 # columns a line, the lines joined by "|".
 function(answer_columns out name)
-  run(boxes ${PDFTOTEXT} -bbox -enc UTF-8 ${name}.pdf -)
+  # In the order the page draws them: a tree beside an answer comes after it.
+  run(boxes ${PDFTOTEXT} -raw -bbox -enc UTF-8 ${name}.pdf -)
   string(REGEX MATCHALL "<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">[^<]*</word>"
     words "${boxes}")
   set(all "")
@@ -119,6 +125,10 @@ foreach(seed ${SEEDS})
   run(latex_key ${PROGRAM} --exercices ${seed} --latex --corrige)
   compile(sheet_pdf sheet_${seed} "${latex_sheet}")
   compile(key_pdf key_${seed} "${latex_key}")
+  # A teacher's key of ten exercises fits on four A4 pages.
+  if(key_pdf_pages GREATER 4 OR key_pdf_pages LESS 1)
+    message(FATAL_ERROR "key_${seed}.pdf has ${key_pdf_pages} pages, not 4 at most")
+  endif()
   lines(sheet "${sheet}")
   lines(key "${key}")
 
@@ -174,11 +184,14 @@ foreach(seed ${SEEDS})
   if(NOT read STREQUAL answers)
     message(FATAL_ERROR "key_${seed}.pdf's answers are\n${read}\ninstead of\n${answers}")
   endif()
-  # Space for space: each word of an answer stands in its column.
+  # Each word of an answer one space after the one before it.
   string(REGEX MATCHALL "Réponse : [^\n]*" raw "${key_text}")
   set(expected "")
   foreach(line ${raw})
     string(REGEX REPLACE "^Réponse : " "" line "${line}")
+    # As a person writes it: one space between words.
+    string(REGEX REPLACE " +" " " line "${line}")
+    string(STRIP "${line}" line)
     columns(starts "${line}")
     list(GET starts 0 first)
     set(shifted "")

@@ -338,8 +338,9 @@ TEST(Exercises, LatexTextIsWrittenAsItStands)
     }
 }
 
-// The LaTeX key's answers are the text key's, space for space; the sheet
-// has none. (pdflatex and pdftotext read the documents themselves:
+// The LaTeX key's answers are the text key's, written as a person writes
+// them: the same words, one space apart; the sheet has none. (pdflatex and
+// pdftotext read the documents themselves:
 // Exercises.LatexSheetsCompileAndReadBack.)
 TEST(Exercises, TheLatexKeyHoldsTheKeysOwnLines)
 {
@@ -347,9 +348,14 @@ TEST(Exercises, TheLatexKeyHoldsTheKeysOwnLines)
         const std::string seed_text = std::to_string(seed);
         std::vector<std::string> expected;
         std::istringstream key(program({"--exercices", seed_text, "--corrige"}).out);
-        for (std::string line; std::getline(key, line);)
-            if (line.starts_with(answer_label))
-                expected.push_back(line.substr(answer_label.size()));
+        for (std::string line; std::getline(key, line);) {
+            if (!line.starts_with(answer_label))
+                continue;
+            std::string spaced;
+            for (const std::string &w : words(line.substr(answer_label.size())))
+                spaced += (spaced.empty() ? "" : " ") + w;
+            expected.push_back(spaced);
+        }
         const ProgramRun r = program({"--exercices", seed_text, "--latex", "--corrige"});
         ASSERT_TRUE(exited_with(r.status, 0)) << r.err;
         EXPECT_EQ(r.err, "");
@@ -357,6 +363,7 @@ TEST(Exercises, TheLatexKeyHoldsTheKeysOwnLines)
         const std::string mark = "Réponse~: \\texttt{";
         for (std::size_t at = r.out.find(mark); at != std::string::npos; at = r.out.find(mark, at + 1)) {
             const std::size_t from = at + mark.size();
+            // Each space a fixed one, "\\ ".
             std::string answer = r.out.substr(from, r.out.find('}', from) - from);
             for (std::size_t space; (space = answer.find("\\ ")) != std::string::npos;)
                 answer.erase(space, 1);
