@@ -206,8 +206,8 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
     std::size_t longueur = 0;
     const std::size_t haut = v.nb_cadres > cadres_montres ? v.nb_cadres - cadres_montres : 0;
     if (haut > 0)
-        longueur +=
-            static_cast<std::size_t>(std::snprintf(pile, sizeof pile, "\"(%zu appels plus haut)\"", haut));
+        longueur += static_cast<std::size_t>(
+            std::snprintf(pile, sizeof pile, "\"(%zu %s plus haut)\"", haut, haut > 1 ? "appels" : "appel"));
     for (std::size_t i = haut; i < v.nb_cadres && longueur < sizeof pile; i++) {
         char nom[96];
         nommer_cadre(nom, sizeof nom, v.pile[i]);
