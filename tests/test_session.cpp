@@ -148,8 +148,8 @@ TEST_F(Session, GivesEachLinesStepsInAnyOrder)
 // A line's steps from the run that goes forward, its end included, are
 // those that a session of the script up to that line keeps for its last
 // line, whatever was asked before: going on, back, to the same line again;
-// a walk's order, a story, and the trees of a line after one whose trees
-// took their whole share.
+// a walk's order, a story, the calls of a line like the line's before, and
+// the trees of a line after one whose trees took their whole share.
 TEST_F(Session, GivesEachLineAsASessionEndingThereKeepsIt)
 {
     // 300 elements in an order that keeps the tree balanced, on one line.
@@ -164,9 +164,11 @@ TEST_F(Session, GivesEachLineAsASessionEndingThereKeepsIt)
         ranges.emplace_back(low, middle);
         ranges.emplace_back(middle + 1, high);
     }
-    text += "\nparcours_prefixe\nsupprimer 150\ninserer 150 1000\nparcours_infixe\nrechercher 7\n";
+    // Two lines whose one call is the same, at the root.
+    text += "\nparcours_prefixe\nsupprimer 150\ninserer 150 1000\nparcours_infixe\nrechercher 149\n"
+            "rechercher 149\nrechercher 7\n";
     open(text);
-    for (const long line : {2, 3, 5, 5, 1, 4, 6, 2}) {
+    for (const long line : {2, 3, 5, 5, 1, 4, 6, 7, 8, 2}) {
         const std::string expected = kept_steps(first_lines(text, line), line);
         EXPECT_NE(expected.find("{\"fin\":true"), std::string::npos) << line;
         EXPECT_EQ(steps(line), expected) << line;
