@@ -86,10 +86,12 @@ void liberer_enregistreur(enregistreur_s &r);
 void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e = {});
 
 // Whether r needs to hear the steps of a line that does not follow them:
-// to name records as they are made, or to forget the released ones.
+// to name records as they are made, and forget the released ones. Else a
+// record made, after the line, where one was released unheard may take
+// its identity, which only the page's stream tells, named as they are made.
 inline bool a_l_ecoute(const enregistreur_s &r)
 {
-    return r.suivi || r.a_la_creation || r.occupees > 0;
+    return r.suivi || r.a_la_creation;
 }
 
 // The caller calls the module for a, anew: the next step starts the

@@ -773,7 +773,7 @@ void liberer(Etat &s)
     if (s.o.arbre != nullptr) {
         *s.o.arbre = s.x;
     } else {
-        const ecouteur_s *avant = ecouter_pas(&s.r.ecouteur);
+        const ecouteur_s *avant = ecouter_pas(a_l_ecoute(s.r) ? &s.r.ecouteur : nullptr);
         vider(&s.x);
         ecouter_pas(avant);
     }
