@@ -88,7 +88,8 @@ void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e = 
 // Whether r needs to hear the steps of a line that does not follow them:
 // to name records as they are made, and forget the released ones. Else a
 // record made, after the line, where one was released unheard may take
-// its identity, which only the page's stream tells, named as they are made.
+// its identity: the page's stream names them as they are made, and the
+// drawings at the end have the lines after the traced one heard.
 inline bool a_l_ecoute(const enregistreur_s &r)
 {
     return r.suivi || r.a_la_creation;

@@ -75,11 +75,14 @@ struct Etat {
     std::size_t graines_rejouees = 0;
 };
 
-// The recorder hears the steps of the current line while it needs them.
+// The recorder hears the steps of the current line while it needs them,
+// and after the traced line, the releases that unmark its records in the
+// drawings at the end.
 void ecouter(Etat &s)
 {
     s.r.suivi = s.suivi || s.montre_pas || s.chemin;
-    ecouter_pas(a_l_ecoute(s.r) ? &s.r.ecouteur : nullptr);
+    const bool marques = s.nb_suivies > 0 && (s.o.dessin_svg != nullptr || s.o.dessin_tex != nullptr);
+    ecouter_pas(a_l_ecoute(s.r) || marques ? &s.r.ecouteur : nullptr);
 }
 
 // What the interpreter asks of the module for itself is no step of the
