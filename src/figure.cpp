@@ -14,6 +14,12 @@ constexpr long rangee = 60;
 constexpr long haut = 28;
 constexpr long marge = 10;
 
+// The shade of a touched node, in the SVG and in forest alike.
+struct teinte_s {
+    int rouge, vert, bleu;
+};
+constexpr teinte_s teinte_touche = {0xff, 0xd9, 0x66};
+
 bool touche(const noeud_s *x, touches_s t)
 {
     for (std::size_t i = 0; i < t.nb; i++)
@@ -98,6 +104,13 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
             marge + v[i].abscisse * pas,
             marge + haut / 2 + v[i].niveau * rangee);
     }
+    char couleur[8];
+    std::snprintf(couleur,
+                  sizeof couleur,
+                  "#%02x%02x%02x",
+                  teinte_touche.rouge,
+                  teinte_touche.vert,
+                  teinte_touche.bleu);
     for (int i = 0; i < n; i++) {
         const bool t_i = touche(v[i].x, t);
         const long w = v[i].largeur * pas;
@@ -115,7 +128,7 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
                      w,
                      haut,
                      haut / 2,
-                     t_i ? "#ffd966" : "white",
+                     t_i ? couleur : "white",
                      t_i ? " stroke-width=\"3.5\"" : "",
                      t_i ? " font-weight=\"bold\"" : "",
                      v[i].x->e);
@@ -146,13 +159,20 @@ void forest(std::FILE *f, ab_t x, touches_s t)
 
 void ecrire_styles_forest(std::FILE *f)
 {
-    // Each style only if the document has not defined it; "%" ends the
-    // lines so that they add no space where the fragment stands.
+    // Each style only if the document has not defined it, and the shade
+    // too, as the colour touche; "%" ends the lines so that they add no
+    // space where the fragment stands.
     std::fputs("\\pgfkeysifdefined{/forest/arbre/.@cmd}{}{\\forestset{arbre/.style={for tree={draw, "
                "rounded corners, font=\\large, minimum width=2.2em, minimum height=1.9em, inner sep=3pt, "
-               "s sep=5mm, l sep=8mm, line width=0.8pt, edge={line width=0.8pt}}}}}%\n"
-               "\\pgfkeysifdefined{/forest/touche/.@cmd}{}{\\forestset{touche/.style={line width=2pt, "
-               "fill=black!15}}}%\n",
+               "s sep=5mm, l sep=8mm, line width=0.8pt, edge={line width=0.8pt}}}}}%\n",
+               f);
+    std::fprintf(f,
+                 "\\providecolor{touche}{RGB}{%d,%d,%d}%%\n",
+                 teinte_touche.rouge,
+                 teinte_touche.vert,
+                 teinte_touche.bleu);
+    std::fputs("\\pgfkeysifdefined{/forest/touche/.@cmd}{}{\\forestset{touche/.style={line width=2pt, "
+               "fill=touche}}}%\n",
                f);
 }
 

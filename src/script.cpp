@@ -491,7 +491,7 @@ void lire_elements(Etat &s, const commande_s &c, char *p)
             return;
         }
         if (!lire_element(argument, place_elements(s, nb + 1)[nb])) {
-            probleme(s, malforme, "élément invalide", argument);
+            probleme(s, malforme, "élément invalide", argument, " (de -2147483648 à 2147483647)");
             return;
         }
     }

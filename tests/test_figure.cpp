@@ -115,6 +115,27 @@ TEST_F(TreeTest, ForestHighlightsTheTouchedNodes)
     EXPECT_EQ(forest_of(x, "chemin 6", {path.data(), 3}).tree, "8*(3*(1,6*),10)");
 }
 
+// The touched nodes have the SVG's shade in forest as well: the colour
+// touche is the SVG's fill, and the style touche fills with it.
+TEST_F(TreeTest, ForestShadesTheTouchedNodesAsTheSvgDoes)
+{
+    build({8, 3});
+    const noeud_s *touched[] = {x};
+    const std::string svg = written([&](std::FILE *f) { ecrire_svg(f, x, "chemin 8", {touched, 1}); });
+    std::smatch fill;
+    ASSERT_TRUE(std::regex_search(
+        svg, fill, std::regex(R"re(class="noeud touche"[^>]*><rect [^>]*fill="#([0-9a-f]{6})")re")))
+        << svg;
+    const std::string hex = fill[1];
+    const std::string rgb = std::to_string(std::stoi(hex.substr(0, 2), nullptr, 16)) + "," +
+                            std::to_string(std::stoi(hex.substr(2, 2), nullptr, 16)) + "," +
+                            std::to_string(std::stoi(hex.substr(4, 2), nullptr, 16));
+    EXPECT_NE(rgb, "255,255,255");
+    const std::string styles = written([](std::FILE *f) { ecrire_styles_forest(f); });
+    EXPECT_NE(styles.find("\\providecolor{touche}{RGB}{" + rgb + "}%\n"), std::string::npos) << styles;
+    EXPECT_NE(styles.find("touche/.style={line width=2pt, fill=touche}"), std::string::npos) << styles;
+}
+
 std::size_t count(const std::string &s, const std::string &what)
 {
     std::size_t n = 0;
