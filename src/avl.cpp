@@ -36,8 +36,9 @@ ab_t nouveau_noeud_avl(element_t a)
     return CREE(&x->n);
 }
 
-// Rebalances x, of factor q (+2 or -2), and sets the heights of the records
-// that the rotations moved, the lower ones first.
+// Rebalances x, of factor q (+2 or -2), then sets the heights of y's record
+// and x's again. In a double rotation z's record (avl.h) keeps its height,
+// k + 1 with k that of y's outer subtree, before and after.
 void equilibrer(ab_t x, int q)
 {
     ab_t y = q > 0 ? x->gauche : x->droite;
@@ -45,13 +46,10 @@ void equilibrer(ab_t x, int q)
     const cas_t c = CAS(x,
                         q > 0 ? (r < 0 ? cas_t::gauche_droite : cas_t::gauche_gauche)
                               : (r > 0 ? cas_t::droite_gauche : cas_t::droite_droite));
-    if (c == cas_t::gauche_droite) {
+    if (c == cas_t::gauche_droite)
         APPEL(rotation_gauche)(GAUCHE(x));
-        HAUTEUR(y->gauche) = hauteur_des_fils(y->gauche);
-    } else if (c == cas_t::droite_gauche) {
+    else if (c == cas_t::droite_gauche)
         APPEL(rotation_droite)(DROITE(x));
-        HAUTEUR(y->droite) = hauteur_des_fils(y->droite);
-    }
     if (q > 0)
         APPEL(rotation_droite)(x);
     else
