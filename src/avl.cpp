@@ -1,0 +1,116 @@
+// The AVL tree: arbreB's tree with a height in each record, rebalanced by
+// arbreB's rotations. Words in capitals are tracepoints, as in tree.cpp.
+#include "avl.h"
+#include "trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int hauteur_avl(ab_t x)
+{
+    return x == nullptr ? 0 : reinterpret_cast<const noeud_avl_s *>(x)->h;
+}
+
+int facteur_equilibre(ab_t x)
+{
+    return x == nullptr ? 0 : hauteur_avl(x->gauche) - hauteur_avl(x->droite);
+}
+
+namespace {
+
+// x's height from its children's stored ones.
+int hauteur_des_fils(ab_t x)
+{
+    return max(hauteur_avl(x->gauche), hauteur_avl(x->droite)) + 1;
+}
+
+// A new unlinked leaf holding a, in a record with its height.
+ab_t nouveau_noeud_avl(element_t a)
+{
+    auto *x = static_cast<noeud_avl_s *>(std::malloc(sizeof(noeud_avl_s)));
+    if (x == nullptr) {
+        std::perror("Echec malloc");
+        std::exit(EXIT_FAILURE);
+    }
+    *x = noeud_avl_s{{a, nullptr, nullptr, nullptr}, 1};
+    return CREE(&x->n);
+}
+
+// Rebalances x, of factor q (+2 or -2), then sets the heights of y's record
+// and x's again. In a double rotation z's record (avl.h) keeps its height,
+// k + 1 with k that of y's outer subtree, before and after.
+void equilibrer(ab_t x, int q)
+{
+    ab_t y = q > 0 ? x->gauche : x->droite;
+    const int r = facteur_equilibre(FACTEUR(y));
+    const cas_t c = CAS(x,
+                        q > 0 ? (r < 0 ? cas_t::gauche_droite : cas_t::gauche_gauche)
+                              : (r > 0 ? cas_t::droite_gauche : cas_t::droite_droite));
+    if (c == cas_t::gauche_droite)
+        APPEL(rotation_gauche)(GAUCHE(x));
+    else if (c == cas_t::droite_gauche)
+        APPEL(rotation_droite)(DROITE(x));
+    if (q > 0)
+        APPEL(rotation_droite)(x);
+    else
+        APPEL(rotation_gauche)(x);
+    HAUTEUR(y) = hauteur_des_fils(y); // y's record, now on x's other side
+    HAUTEUR(x) = hauteur_des_fils(x);
+}
+
+// From x up: each height set again, each node of factor +2 or -2
+// rebalanced. Stops at the first node whose height comes out as it was,
+// since nothing above it changes: after an insertion, at the latest where
+// it rebalances.
+void remonter(ab_t x)
+{
+    for (;;) {
+        const int h = hauteur_avl(x);
+        const int q = facteur_equilibre(FACTEUR(x));
+        if (q > 1 || q < -1)
+            APPEL(equilibrer)(x, q);
+        else if (hauteur_des_fils(x) != h)
+            HAUTEUR(x) = hauteur_des_fils(x);
+        if (hauteur_avl(x) == h || x->parent == nullptr)
+            return;
+        x = VERS(x, parent);
+    }
+}
+
+} // namespace
+
+void inserer_avl(ab_t *px, element_t a)
+{
+    ab_t y = *px;
+    if (y == nullptr) {
+        RACINE(px) = APPEL(nouveau_noeud_avl)(a);
+        return;
+    }
+    ab_t parent = nullptr;
+    int cote = 0;
+    for (; y != nullptr; y = cote == 1 ? VERS(y, gauche) : VERS(y, droite)) {
+        parent = y;
+        cote = comparer(a, COMPARE(y, a)->e);
+        if (cote == 0)
+            return;
+    }
+    ab_t x = APPEL(nouveau_noeud_avl)(a);
+    LIEN(x, parent) = parent;
+    if (cote == 1)
+        LIEN(parent, gauche) = x;
+    else
+        LIEN(parent, droite) = x;
+    APPEL(remonter)(parent);
+}
+
+void supprimer_avl(ab_t *px, ab_t y)
+{
+    if (y == nullptr)
+        return;
+    // The parent of the record that goes: the predecessor's, with two children.
+    ab_t z = VA(y)->gauche != nullptr && y->droite != nullptr ? APPEL(predecesseur)(y) : y;
+    ab_t x = z->parent;
+    APPEL(supprimer)(px, y);
+    if (x != nullptr)
+        APPEL(remonter)(x);
+}
