@@ -349,7 +349,7 @@
     }
   }
   function sans_attente(svg) {
-    for (const g of svg.querySelectorAll('g.attente')) g.remove();
+    for (const g of svg.querySelectorAll('g.attente:not(.parti)')) g.remove();
     if (svg.dataset.hauteur === undefined) return;
     const [x, y, w] = svg.getAttribute('viewBox').split(' ');
     svg.setAttribute('viewBox', `${x} ${y} ${w} ${svg.dataset.hauteur}`);
@@ -362,7 +362,7 @@
   function marquer_noeuds(touches, ici, ordre, dehors) {
     const svg = $('dessin').querySelector('svg');
     if (svg === null) return;
-    const attendaient = [...svg.querySelectorAll('g.attente')];
+    const attendaient = [...svg.querySelectorAll('g.attente:not(.parti)')];
     sans_attente(svg);
     const presents = new Set([...svg.querySelectorAll('g.noeud:not(.parti)')].map((g) => g.dataset.element));
     const attente = new Set([...dehors].filter((e) => !presents.has(e)));
