@@ -1,5 +1,6 @@
 // Assembles the page: the template with its style, the interpreter's
-// JavaScript and the page's script inline, the interpreter's WebAssembly (in
+// JavaScript and the page's files (each after those it takes) as one inline
+// script, the interpreter's WebAssembly (in
 // base64), the examples, the glossary and the module's source (src/tree.cpp,
 // as the steps name it) as data, and a Content-Security-Policy that allows
 // exactly those two inline blocks.
@@ -37,7 +38,9 @@ const sources = { 'tree.cpp': read(join(root, 'src', 'tree.cpp')) };
 // The WebAssembly beside its JavaScript, as emscripten writes them.
 const wasm = readFileSync(module_path.replace(/\.js$/, '.wasm')).toString('base64');
 
-const script = [module_path, join(here, 'exercises.js'), join(here, 'page.js')].map(read).join('\n');
+// Emscripten's runtime, then the page's files, each after those it takes.
+const files = ['module.js', 'pas.js', 'dessin.js', 'code.js', 'exercises.js', 'page.js'];
+const script = [module_path, ...files.map((f) => join(here, f))].map(read).join('\n');
 if (script.includes('</script')) throw new Error('the script would end its element early');
 const style = read(join(here, 'page.css'));
 const policy = [

@@ -106,7 +106,11 @@ class Harness {
   }
 }
 
-const first_run = (page) => page.waitForFunction(() => Number(document.body.dataset.execution) >= 1);
+// Waits until the region of selector is no longer aria-busy: what it was
+// given to do, a run, a step, an answer, is done and shown. A control
+// marks its region busy as soon as it is used.
+export const idle = (page, selector = 'main') => page.waitForFunction((s) => document.querySelector(s).getAttribute('aria-busy') !== 'true', {}, selector);
+const first_run = (page) => idle(page);
 
 // Reloads page, and waits for its first run.
 export async function reload(page) {
@@ -114,22 +118,17 @@ export async function reload(page) {
   await first_run(page);
 }
 
-const runs = (page) => page.$eval('body', (b) => Number(b.dataset.execution));
-
-// Waits for the run that action starts.
+// Waits for the run that action starts, or for the stop that it moves to.
 export async function after_run(page, action) {
-  const n = await runs(page);
   await action();
-  await page.waitForFunction((k) => Number(document.body.dataset.execution) > k, {}, n);
+  await idle(page);
 }
+export const after_step = after_run;
 
-export const stops = (page) => page.$eval('body', (b) => Number(b.dataset.pas ?? 0));
-
-// Waits for the stop that action moves to.
-export async function after_step(page, action) {
-  const n = await stops(page);
+// What the panel of the exercises is after action: done with it.
+export async function after_exercise(page, action) {
   await action();
-  await page.waitForFunction((k) => Number(document.body.dataset.pas) > k, {}, n);
+  await idle(page, '#panneau-exercices');
 }
 
 // Presses key, with Shift when shift.

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { copyFileSync, mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { address, after_run, after_step, page_path, page_test, page_url, reload, run, scratch, shown, write } from './harness.mjs';
+import { address, after_run, after_step, idle, page_path, page_test, page_url, reload, run, scratch, shown, write } from './harness.mjs';
 import { demonstration, native, random_script, same_as_native, source, transcript } from './native.mjs';
 
 page_test('Page.OpensOnTheDemonstrationByteForByte', async (h, t) => {
@@ -17,12 +17,16 @@ page_test('Page.OpensOnTheDemonstrationByteForByte', async (h, t) => {
   assert.ok((await page.$$('#dessin g.noeud')).length > 0);
   // The run's time, the fastest of the first and four more: the other
   // files' browsers share the machine.
-  const times = await page.$eval('body', (b) => ({ ready: Number(b.dataset.pretMs), run: Number(b.dataset.dureeMs) }));
+  const times = await page.evaluate(() => ({
+    ready: performance.getEntriesByName('arbre:pret')[0].startTime,
+    run: performance.getEntriesByName('arbre:execution', 'measure')[0].duration,
+  }));
   const again = [];
   for (let k = 0; k < 4; k++) {
     await after_run(page, () => page.click('#executer'));
-    again.push(await page.$eval('body', (b) => Number(b.dataset.dureeMs)));
+    again.push(await page.evaluate(() => performance.getEntriesByName('arbre:execution', 'measure').at(-1).duration));
   }
+  assert.equal(await page.evaluate(() => performance.getEntriesByName('arbre:execution', 'measure').length), 5);
   const fastest = Math.min(times.run, ...again);
   t.diagnostic(`page ${statSync(page_path).size} bytes; ready in ${times.ready.toFixed(1)} ms; demonstration run in ${times.run.toFixed(1)} ms, at best ${fastest.toFixed(1)} ms`);
   assert.ok(fastest < 50, `the demonstration ran in ${[times.run, ...again].join(', ')} ms`);
@@ -102,7 +106,10 @@ page_test('Page.LoadsAndRunsASecondAddressPastedInTheSameTab', async (h) => {
   const page = await h.open(address('inserer 2 1\ncardinal\n'));
   assert.equal((await shown(page)).all, 'cardinal: 2\n');
   const text = 'inserer 8 3\nchemin 3\n';
-  await after_run(page, () => page.goto(address(text)));
+  // The address's script reaches the editor in the run that it starts.
+  await page.goto(address(text));
+  await page.waitForFunction((t) => document.getElementById('editeur').value === t, {}, text);
+  await idle(page);
   assert.equal(await page.$eval('#editeur', (e) => e.value), text);
   await same_as_native(page, text);
   await page.close();
@@ -194,7 +201,7 @@ page_test('Page.CopiesTheWholeOutputAndScrollsWideLinesInsideItsPane', async (h)
 page_test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async (h) => {
   const page = await h.open();
   // The help comes once the first view is ready.
-  await page.waitForFunction(() => document.body.dataset.aide === 'prete');
+  await page.waitForFunction(() => document.querySelector('#commandes tbody tr') !== null);
   assert.ok((await page.$$('#commandes tbody tr')).length >= 20);
   const words = await page.evaluate(() => ({
     buttons: [...document.querySelectorAll('button')].map((b) => b.textContent),

@@ -3,20 +3,36 @@
 // --exercices SEED --corrige.
 import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
-import { focused, page_path, page_test, page_url, reload, tab_to_drawing, text_of } from './harness.mjs';
+import { after_exercise, focused, page_path, page_test, page_url, reload, tab_to_drawing, text_of } from './harness.mjs';
 import { geometry, key_words, native_drawing, native_key } from './native.mjs';
-
-const checks = (page) => page.$eval('body', (b) => Number(b.dataset.verifications ?? 0));
 
 // Types answer in #reponse and checks it, by Enter or by the button.
 async function answer(page, text, by_enter) {
-  const n = await checks(page);
   await page.$eval('#reponse', (e) => (e.value = ''));
   await page.type('#reponse', text);
-  if (by_enter) await page.keyboard.press('Enter');
-  else await page.click('#verifier');
-  await page.waitForFunction((k) => Number(document.body.dataset.verifications) > k, {}, n);
+  await after_exercise(page, () => (by_enter ? page.keyboard.press('Enter') : page.click('#verifier')));
 }
+
+// Waits for exercise k (1-based) of the open sheet to be shown.
+const at_exercise = (page, k) =>
+  page.waitForFunction(
+    (x) => document.getElementById('panneau-exercices').getAttribute('aria-busy') !== 'true' && document.getElementById('exercice').textContent.startsWith(`Exercice ${x}\n`),
+    {},
+    k,
+  );
+
+// Waits for the sheet of seed to be open, the learner's title on it; for
+// none when seed is null, and the reason said.
+const sheet_open = (page, seed) =>
+  page.waitForFunction(
+    (g) => {
+      const idle = document.getElementById('panneau-exercices').getAttribute('aria-busy') !== 'true';
+      const shown = g === null ? document.getElementById('exercice').textContent.startsWith("Pas d'exercices") : document.getElementById('titre-exercices').textContent === `Exercices, graine ${g}`;
+      return idle && shown;
+    },
+    {},
+    seed,
+  );
 
 // A search tree of the test's own, for the places where elements belong.
 function model(elements) {
@@ -43,20 +59,14 @@ function model(elements) {
   return { nodes, place, insert, root: () => root };
 }
 
-const actions = (page) => page.$eval('body', (b) => Number(b.dataset.actions ?? 0));
-
 // Clicks selector in the exercise's drawing, and waits for the page to grade it.
-async function click_drawing(page, selector) {
-  const n = await actions(page);
-  await page.click(`#dessin-exercice ${selector}`);
-  await page.waitForFunction((k) => Number(document.body.dataset.actions) > k, {}, n);
-}
+const click_drawing = (page, selector) => after_exercise(page, () => page.click(`#dessin-exercice ${selector}`));
 
 const place_selector = (parent, side) => `g.place[data-parent="${parent === null ? '' : parent.e}"][data-cote="${side}"]`;
 
 async function open_sheet(h, url, viewport) {
   const page = await h.open(url, viewport);
-  await page.waitForFunction(() => Number(document.body.dataset.exercices) >= 1);
+  await sheet_open(page, Number(/#exercices=(\d+)/.exec(url)[1]));
   return page;
 }
 
@@ -64,8 +74,7 @@ page_test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async (h) => {
   const key = native_key(2027);
   assert.equal(key.length, 10);
   // Without the build: each tree drawn at once, after its script.
-  const page = await h.open(`${page_url}#exercices=2027&construire=non`);
-  await page.waitForFunction(() => Number(document.body.dataset.exercices) >= 1);
+  const page = await open_sheet(h, `${page_url}#exercices=2027&construire=non`);
   assert.equal(await page.$eval('#titre-exercices', (e) => e.textContent), 'Exercices, graine 2027');
   let right = 0;
   for (const [k, e] of key.entries()) {
@@ -104,7 +113,7 @@ page_test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async (h) => {
     }
     if (k === 0) await page.screenshot({ path: join(dirname(page_path), 'exercises.png') });
     if (k < 9) {
-      await page.click('#exercice-suivant');
+      await after_exercise(page, () => page.click('#exercice-suivant'));
       assert.equal(await page.$eval('#verdict', (x) => x.textContent), '');
     }
   }
@@ -115,13 +124,13 @@ page_test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async (h) => {
 page_test('Page.StartsTheExercisesOfATypedSeed', async (h) => {
   const page = await h.open();
   assert.equal(await page.$eval('#panneau-exercices', (e) => e.hidden), true);
-  const opened = async (action) => {
-    const n = await page.$eval('body', (b) => Number(b.dataset.exercices ?? 0));
+  // Opened by action: the sheet of seed, or none for null.
+  const opened = async (action, seed) => {
     await action();
-    await page.waitForFunction((k) => Number(document.body.dataset.exercices) > k, {}, n);
+    await sheet_open(page, seed);
   };
   await page.type('#graine', '42');
-  await opened(() => page.keyboard.press('Enter'));
+  await opened(() => page.keyboard.press('Enter'), 42);
   assert.equal(await page.evaluate(() => location.hash), '#exercices=42');
   assert.equal(await page.$eval('#exercice', (e) => e.textContent), native_key(42)[0].block);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'reponse');
@@ -130,13 +139,13 @@ page_test('Page.StartsTheExercisesOfATypedSeed', async (h) => {
   // Another seed starts again; a seed out of range opens none.
   await page.$eval('#graine', (e) => (e.value = ''));
   await page.type('#graine', '4294967295');
-  await opened(() => page.click('#commencer'));
+  await opened(() => page.click('#commencer'), 4294967295);
   assert.equal(await page.$eval('#exercice', (e) => e.textContent), native_key(4294967295)[0].block);
   assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 0 / 10');
   for (const bad of ['4294967296', '-1', 'x']) {
     await page.$eval('#graine', (e) => (e.value = ''));
     await page.type('#graine', bad);
-    await opened(() => page.click('#commencer'));
+    await opened(() => page.click('#commencer'), null);
     assert.match(await page.$eval('#exercice', (e) => e.textContent), /^Pas d'exercices : la graine est un entier de 0 à 4294967295/, bad);
   }
   await page.close();
@@ -202,9 +211,9 @@ page_test('Page.BuildsEachTreeByClickingItsPlacesAndNamesTheComparisonAWrongClic
       assert.match(await text_of(page, 'exercice-pas-numero'), /^la modification, (supprimer|rotation_droite|rotation_gauche) \d+ : pas 1 \/ \d+$/);
       assert.match(await text_of(page, 'exercice-code'), /^tree\.cpp:\d+ {2}\S/);
       assert.deepEqual(geometry(built), geometry(native_drawing(key[0].script.split('\n')[0])), `seed ${seed}`);
-      await page.click('#exercice-pas-suivant');
+      await after_exercise(page, () => page.click('#exercice-pas-suivant'));
       assert.match(await text_of(page, 'exercice-pas-numero'), / : pas 2 \//);
-      await page.click('#exercice-pas-fin');
+      await after_exercise(page, () => page.click('#exercice-pas-fin'));
       await page.waitForFunction(() => document.getElementById('dessin-exercice').dataset.etape === 'reponse');
     } else assert.deepEqual(geometry(built), geometry(native_drawing(key[0].script)), `seed ${seed}`);
     const answered = await page.$eval('#dessin-exercice', (d) => new XMLSerializer().serializeToString(d.querySelector('svg')));
@@ -216,7 +225,7 @@ page_test('Page.BuildsEachTreeByClickingItsPlacesAndNamesTheComparisonAWrongClic
 page_test('Page.SkipsTheBuildByAControlOrByTheTeachersLink', async (h) => {
   const key = native_key(2027);
   const page = await open_sheet(h, `${page_url}#exercices=2027`);
-  await page.click('#passer-construction');
+  await after_exercise(page, () => page.click('#passer-construction'));
   await page.waitForFunction(() => document.getElementById('dessin-exercice').dataset.etape === 'reponse');
   let drawn = await page.$eval('#dessin-exercice', (d) => new XMLSerializer().serializeToString(d.querySelector('svg')));
   assert.deepEqual(geometry(drawn), geometry(native_drawing(key[0].script)));
@@ -252,8 +261,8 @@ page_test('Page.GradesAWalkAndASearchPathClickedOnTheDrawing', async (h) => {
   assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
 
   // Exercise 6, level order, every click right.
-  await page.click('#exercice-suivant');
-  await page.waitForFunction(() => document.body.dataset.exercice === '6');
+  await after_exercise(page, () => page.click('#exercice-suivant'));
+  await at_exercise(page, 6);
   const level = key_words(key[5].answer);
   for (const [k, v] of level.entries()) {
     await click_drawing(page, `g.noeud[data-element="${v}"]`);
@@ -263,8 +272,8 @@ page_test('Page.GradesAWalkAndASearchPathClickedOnTheDrawing', async (h) => {
   assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
 
   // Exercise 7, a search path: the root, then a node off the path.
-  await page.click('#exercice-suivant');
-  await page.waitForFunction(() => document.body.dataset.exercice === '7');
+  await after_exercise(page, () => page.click('#exercice-suivant'));
+  await at_exercise(page, 7);
   const a = Number(/chemin (\d+)$/.exec(key[6].block)[1]);
   const path = key_words(key[6].answer);
   await click_drawing(page, `g.noeud[data-element="${path[0]}"]`);
@@ -294,8 +303,8 @@ page_test('Page.ReadsTypedAnswersLenientlyAndSpendsNothingOnAnUnreadableOne', as
   assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
   // A walk with semicolons, its label in capitals.
   const next = async (k) => {
-    await page.click('#exercice-suivant');
-    await page.waitForFunction((x) => document.body.dataset.exercice === x, {}, String(k));
+    await after_exercise(page, () => page.click('#exercice-suivant'));
+    await at_exercise(page, k);
   };
   await next(2);
   assert.match(key[1].block, /parcours_postfixe$/);
@@ -321,12 +330,12 @@ page_test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', asyn
   const key = native_key(5);
   const page = await open_sheet(h, `${page_url}#exercices=5&construire=non`);
   await answer(page, key_words(key[0].answer).join(' '), true);
-  await page.click('#exercice-suivant');
-  await page.waitForFunction(() => document.body.dataset.exercice === '2');
+  await after_exercise(page, () => page.click('#exercice-suivant'));
+  await at_exercise(page, 2);
   await answer(page, '1000', true);
   for (let k = 3; k <= 10; k++) {
-    await page.click('#exercice-suivant');
-    await page.waitForFunction((x) => document.body.dataset.exercice === String(x), {}, k);
+    await after_exercise(page, () => page.click('#exercice-suivant'));
+    await at_exercise(page, k);
   }
   assert.equal(await text_of(page, 'score'), 'score : 1 / 10, 7 passés');
   // The last exercise: no next one, and the control looks it.
@@ -357,38 +366,38 @@ page_test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', asyn
   await page.$eval('#bilan', (e) => e.scrollIntoView());
   await page.screenshot({ path: join(dirname(page_path), 'exercise_summary.png') });
   // A reload comes back to it.
-  await page.reload();
-  await page.waitForFunction(() => Number(document.body.dataset.exercices) >= 1);
+  await reload(page);
+  await sheet_open(page, 5);
   assert.deepEqual(await summary(), want);
   assert.equal(await text_of(page, 'exercice'), key[9].block);
   // Back to a skipped one by its link, answered: no longer skipped.
-  await page.click('#bilan-liste a[href="#exercices=5&exercice=3"]');
-  await page.waitForFunction(() => document.body.dataset.exercice === '3');
+  await after_exercise(page, () => page.click('#bilan-liste a[href="#exercices=5&exercice=3"]'));
+  await at_exercise(page, 3);
   assert.equal(await text_of(page, 'exercice'), key[2].block);
   await answer(page, key_words(key[2].answer).join(' '), true);
   assert.equal(await text_of(page, 'score'), 'score : 3 / 10, 6 passés');
   // An invalid seed clears the old score; the seed again starts clean.
-  const opened = async (action) => {
-    const n = await page.$eval('body', (b) => Number(b.dataset.exercices ?? 0));
+  const opened = async (action, seed) => {
     await action();
-    await page.waitForFunction((k) => Number(document.body.dataset.exercices) > k, {}, n);
+    await sheet_open(page, seed);
   };
   await page.$eval('#graine', (e) => (e.value = ''));
   await page.type('#graine', 'x5');
-  await opened(() => page.keyboard.press('Enter'));
+  await opened(() => page.keyboard.press('Enter'), null);
   assert.equal(await text_of(page, 'score'), '');
   await page.$eval('#graine', (e) => (e.value = ''));
   await page.type('#graine', '5');
-  await opened(() => page.keyboard.press('Enter'));
+  await opened(() => page.keyboard.press('Enter'), 5);
   assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
   assert.equal(await page.$eval('#bilan', (e) => e.hidden), true);
   // Another seed starts clean too, and "Nouvelle graine" opens one.
   await answer(page, key_words(key[0].answer).join(' '), true);
-  await page.click('#terminer');
+  await after_exercise(page, () => page.click('#terminer'));
   assert.equal(await page.$eval('#bilan', (e) => e.hidden), false);
   assert.equal(await text_of(page, 'bilan-score'), 'score : 1 / 10, 9 passés');
-  await opened(() => page.click('#nouvelle-graine'));
+  await page.click('#nouvelle-graine');
   assert.match(await page.evaluate(() => location.hash), /^#exercices=\d+$/);
+  await sheet_open(page, Number((await page.evaluate(() => location.hash)).slice(11)));
   assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
   await page.close();
 });
@@ -396,7 +405,7 @@ page_test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', asyn
 page_test('Page.PlaysTheSolutionWithTheModulesStepsAndCountsItAsMissed', async (h) => {
   const key = native_key(2027);
   const page = await open_sheet(h, `${page_url}#exercices=2027&construire=non&exercice=5`);
-  await page.click('#solution');
+  await after_exercise(page, () => page.click('#solution'));
   await page.waitForFunction(() => document.getElementById('dessin-exercice').dataset.etape === 'pas');
   assert.match(await text_of(page, 'exercice-pas-numero'), /^la solution, parcours_prefixe : pas 1 \/ \d+$/);
   assert.match(await text_of(page, 'exercice-code'), /^tree\.cpp:\d+ {2}\S/);
@@ -404,7 +413,7 @@ page_test('Page.PlaysTheSolutionWithTheModulesStepsAndCountsItAsMissed', async (
   // The first step writes the root, and numbers it.
   const walk = key_words(key[4].answer);
   assert.deepEqual(await page.$$eval('#dessin-exercice g.ordre', (v) => v.map((o) => [o.parentNode.dataset.element, o.textContent])), [[walk[0], '1']]);
-  await page.click('#exercice-pas-fin');
+  await after_exercise(page, () => page.click('#exercice-pas-fin'));
   await page.waitForFunction(() => document.getElementById('dessin-exercice').dataset.etape === 'reponse');
   assert.equal(await text_of(page, 'verdict'), `la réponse : ${key[4].answer.trimEnd()}`);
   // Answered right after it: the exercise stays missed.
@@ -422,11 +431,7 @@ page_test('Page.DoesAWholeExerciseByKeyboardAlone', async (h) => {
     await page.keyboard.press(k);
     assert.deepEqual(await focused(page), { role: 'treeitem', name: want }, k);
   };
-  const act = async (k) => {
-    const n = await actions(page);
-    await page.keyboard.press(k);
-    await page.waitForFunction((x) => Number(document.body.dataset.actions) > x, {}, n);
-  };
+  const act = (k) => after_exercise(page, () => page.keyboard.press(k));
   await tab_to_drawing(page, 'dessin-exercice');
   assert.deepEqual(await focused(page), { role: 'treeitem', name: "place vide : la racine de l'arbre vide" });
   await act('Enter');
@@ -448,12 +453,12 @@ page_test('Page.DoesAWholeExerciseByKeyboardAlone', async (h) => {
   assert.equal(await text_of(page, 'construction'), 'construction : 3 places justes, 0 corrigées');
   // The rotation's steps, by keys on their controls, then skipped.
   assert.equal(await page.evaluate(() => document.activeElement.id), 'exercice-pas-suivant');
-  await page.keyboard.press('Enter');
+  await act('Enter');
   assert.match(await text_of(page, 'exercice-pas-numero'), /^la modification, rotation_droite 39 : pas 2 \//);
   await page.keyboard.press('Tab');
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'exercice-pas-fin');
-  await page.keyboard.press('Enter');
+  await act('Enter');
   await page.waitForFunction(() => document.activeElement.closest('#dessin-exercice [role="treeitem"]') !== null);
   // The answer, 21 24 39, node by node.
   assert.deepEqual(await focused(page), { role: 'treeitem', name: '21, racine, un enfant, à droite' });
@@ -474,21 +479,20 @@ page_test('Page.DoesAWholeExerciseByKeyboardAlone', async (h) => {
 // first exercise and a new score.
 page_test('Page.StartsTheOpenSheetAgainWhenItsSeedIsTypedAgain', async (h) => {
   const key = native_key(42);
-  const page = await h.open(`${page_url}#exercices=42&construire=non`);
-  await page.waitForFunction(() => Number(document.body.dataset.exercices) >= 1);
+  const page = await open_sheet(h, `${page_url}#exercices=42&construire=non`);
   await answer(page, key[0].answer, true);
-  await page.click('#exercice-suivant');
+  await after_exercise(page, () => page.click('#exercice-suivant'));
+  await at_exercise(page, 2);
   assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 1 / 10');
-  const n = await page.$eval('body', (b) => Number(b.dataset.exercices));
   await page.$eval('#graine', (e) => (e.value = ''));
   await page.type('#graine', '42');
   await page.keyboard.press('Enter');
-  await page.waitForFunction((k) => Number(document.body.dataset.exercices) > k, {}, n);
+  await at_exercise(page, 1);
   assert.equal(await page.$eval('#exercice', (e) => e.textContent), key[0].block);
   assert.deepEqual(await page.evaluate(() => [location.hash, document.getElementById('score').textContent, document.getElementById('verdict').textContent]), ['#exercices=42', 'score : 0 / 10', '']);
   // Started again, the progress kept for a reload is gone too.
   await reload(page);
-  await page.waitForFunction(() => Number(document.body.dataset.exercices) >= 1);
+  await sheet_open(page, 42);
   assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 0 / 10');
   await page.close();
 });

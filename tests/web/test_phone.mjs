@@ -2,7 +2,7 @@
 // zoom, and its focus rings.
 import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
-import { address, after_run, after_step, page_path, page_test, page_url, run } from './harness.mjs';
+import { address, after_run, after_step, idle, page_path, page_test, page_url, run } from './harness.mjs';
 import { example } from './native.mjs';
 
 // On a phone, the step controls and the drawing are in view together.
@@ -116,7 +116,8 @@ page_test('Page.ShowsAWholeFocusRingOnEveryControl', async (h) => {
   await run(page, 'foo\ninserer 1\n');
   await page.type('#reponse', '1');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => Number(document.body.dataset.verifications) >= 1);
+  await idle(page, '#panneau-exercices');
+  assert.match(await page.$eval('#verdict', (e) => e.textContent), /^(juste|faux)/);
   // The drawings at rest: a node that still slides is not where its ring is.
   await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
   await page.evaluate(() => document.activeElement.blur());

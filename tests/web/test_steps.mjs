@@ -1,7 +1,7 @@
 // Stepping through a run: by command and by the module's fine steps, with
 // the buttons, the keys and the scrubber; Lecture.
 import assert from 'node:assert/strict';
-import { address, after_run, after_step, page_test, press, run, shown, stop, stops, write } from './harness.mjs';
+import { address, after_run, after_step, page_test, idle, press, run, shown, stop, write } from './harness.mjs';
 import { command_lines, demonstration, native, native_steps, transcript } from './native.mjs';
 
 page_test('Page.StepsThroughTheDemonstrationCommandByCommandWithKeysAndButtons', async (h) => {
@@ -94,7 +94,7 @@ page_test('Page.StepsInLessThanAFrameInATreeOf100Nodes', async (h, t) => {
   const times = [];
   for (let k = 0; k < 60; k++) {
     await after_step(page, () => page.keyboard.press('F8'));
-    if (k > 0) times.push(await page.$eval('body', (b) => Number(b.dataset.pasMs)));
+    if (k > 0) times.push(await page.evaluate(() => performance.getEntriesByName('arbre:pas', 'measure').at(-1).duration));
   }
   assert.ok((await page.$$eval('#dessin g.noeud:not(.attente):not(.parti)', (v) => v.length)) >= 100);
   times.sort((a, b) => a - b);
@@ -160,12 +160,20 @@ page_test('Page.MovesByStepByCommandToTheEndsAndWithTheScrubber', async (h) => {
   assert.equal((await stop(page)).pas, 'ligne 2, pas 1 / 1');
   // In the editor, the arrows move the caret, not the step.
   await page.focus('#editeur');
-  const before = await stops(page);
+  await page.$eval('#editeur', (e) => e.setSelectionRange(0, 0));
+  const before = await stop(page);
   await page.keyboard.press('ArrowRight');
+  await new Promise((r) => setTimeout(r, 200));
+  await idle(page);
+  assert.deepEqual(await stop(page), before);
+  assert.equal(await page.$eval('#editeur', (e) => e.selectionStart), 1);
+  // And Space is typed, an edit, which plays nothing.
   await page.keyboard.press('Space');
   await new Promise((r) => setTimeout(r, 200));
-  assert.equal(await stops(page), before);
+  await idle(page);
+  assert.equal(await page.$eval('#editeur', (e) => e.value), `${text.slice(0, 1)} ${text.slice(1)}`);
   assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'false');
+  assert.equal((await stop(page)).pas, '');
   await page.close();
 });
 
@@ -183,9 +191,8 @@ page_test('Page.StaysOnTheLastStepPastTheEnd', async (h) => {
     assert.equal(s.pas, last);
     assert.equal(await page.$eval('#curseur', (e) => e.getAttribute('aria-valuetext')), last);
   }
-  const n = await stops(page);
   for (let k = 0; k < 3; k++) await page.keyboard.press('F8');
-  await page.waitForFunction((k) => Number(document.body.dataset.pas) >= k + 3, {}, n);
+  await idle(page);
   assert.equal((await stop(page)).pas, last);
   assert.doesNotMatch(await page.evaluate(() => document.body.innerText), /NaN|undefined/);
   await page.close();
