@@ -39,7 +39,20 @@ const sources = { 'tree.cpp': read(join(root, 'src', 'tree.cpp')) };
 const wasm = readFileSync(module_path.replace(/\.js$/, '.wasm')).toString('base64');
 
 // Emscripten's runtime, then the page's files, each after those it takes.
+// Each is "const name = ((...) => { ... })(a, b);", or without the name for
+// the last: it names what it takes in its last line, and takes only what
+// emscripten's runtime or the files before it define.
 const files = ['module.js', 'pas.js', 'dessin.js', 'code.js', 'exercises.js', 'page.js'];
+const defined = ['creer_arbre_script'];
+for (const f of files) {
+  const text = read(join(here, f));
+  const takes = /\}\)\(([\w, ]*)\);\n$/.exec(text);
+  if (takes === null) throw new Error(`${f} does not end by naming what it takes`);
+  for (const t of takes[1].split(',').map((s) => s.trim()).filter((s) => s !== ''))
+    if (!defined.includes(t)) throw new Error(`${f} takes ${t}, which nothing before it defines`);
+  const name = /^const (\w+) = \(/m.exec(text);
+  if (name !== null) defined.push(name[1]);
+}
 const script = [module_path, ...files.map((f) => join(here, f))].map(read).join('\n');
 if (script.includes('</script')) throw new Error('the script would end its element early');
 const style = read(join(here, 'page.css'));

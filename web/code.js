@@ -5,30 +5,38 @@
 const code = ((module) => {
   'use strict';
 
-  // Each file's lines, and its functions, from a definition at column 0 to
-  // the next line "}".
-  const sources = {};
-  for (const fichier of module.noms_sources()) {
-    const lignes = module.source(fichier).split('\n');
-    if (lignes.at(-1) === '') lignes.pop();
-    const fonctions = [];
-    lignes.forEach((l, i) => {
-      const m = /^[A-Za-z_][\w\s*&:<>,]*?\b(\w+)\(/.exec(l);
-      if (m === null || l.trimEnd().endsWith(';')) return;
-      const fin = lignes.indexOf('}', i);
-      if (fin > i) fonctions.push({ fichier, nom: m[1], debut: i + 1, fin: fin + 1 });
-    });
-    sources[fichier] = { lignes, fonctions };
+  // A file that the steps name, read from the module once: its lines, and
+  // its functions, from a definition at column 0 to the next line "}";
+  // undefined for a file that the module does not have.
+  const sources = new Map();
+  function source(fichier) {
+    if (!sources.has(fichier)) {
+      const texte = module.source(fichier);
+      if (texte === null) sources.set(fichier, undefined);
+      else {
+        const lignes = texte.split('\n');
+        if (lignes.at(-1) === '') lignes.pop();
+        const fonctions = [];
+        lignes.forEach((l, i) => {
+          const m = /^[A-Za-z_][\w\s*&:<>,]*?\b(\w+)\(/.exec(l);
+          if (m === null || l.trimEnd().endsWith(';')) return;
+          const fin = lignes.indexOf('}', i);
+          if (fin > i) fonctions.push({ fichier, nom: m[1], debut: i + 1, fin: fin + 1 });
+        });
+        sources.set(fichier, { lignes, fonctions });
+      }
+    }
+    return sources.get(fichier);
   }
 
   // Line n (1-based) of fichier, '' when there is none.
-  const ligne = (fichier, n) => sources[fichier]?.lignes[n - 1] ?? '';
+  const ligne = (fichier, n) => source(fichier)?.lignes[n - 1] ?? '';
 
   // The functions that steps go through, in the files' order.
   function fonctions(liste) {
     const v = new Set();
     for (const p of liste) {
-      const f = sources[p.fichier];
+      const f = p.fichier === undefined ? undefined : source(p.fichier);
       if (f === undefined) continue;
       for (const fn of f.fonctions) if (fn.nom === p.fonction || (fn.debut <= p.ligne && p.ligne <= fn.fin)) v.add(fn);
     }

@@ -116,9 +116,9 @@ const module_arbre = ((fabrique) => {
     return lignes;
   }
 
-  // The text of a module source file that the steps name.
+  // The text of a module source file that the steps name, null for none.
   const sources = JSON.parse(donnees('donnees-sources'));
-  const source = (nom) => sources[nom] ?? null;
+  const source = (nom) => (Object.hasOwn(sources, nom) ? sources[nom] : null);
 
-  return { commandes, lancer, commande, arbre, exercices, source, noms_sources: () => Object.keys(sources) };
+  return { commandes, lancer, commande, arbre, exercices, source };
 })(creer_arbre_script);

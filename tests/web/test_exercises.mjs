@@ -3,8 +3,8 @@
 // --exercices SEED --corrige.
 import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
-import { after_exercise, focused, page_path, page_test, page_url, reload, tab_to_drawing, text_of } from './harness.mjs';
-import { geometry, key_words, native_drawing, native_key } from './native.mjs';
+import { after_exercise, focused, idle, page_path, page_test, page_url, reload, stop, tab_to_drawing, text_of } from './harness.mjs';
+import { geometry, key_words, native_drawing, native_key, native_steps } from './native.mjs';
 
 // Types answer in #reponse and checks it, by Enter or by the button.
 async function answer(page, text, by_enter) {
@@ -494,5 +494,32 @@ page_test('Page.StartsTheOpenSheetAgainWhenItsSeedIsTypedAgain', async (h) => {
   await reload(page);
   await sheet_open(page, 42);
   assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 0 / 10');
+  await page.close();
+});
+
+// The page plays one loop at a time: the solution's steps played stop the
+// script's Lecture, whose stop stays; played through, they end on the
+// answer, as Passer les pas does.
+page_test('Page.PlaysOneLoopAtATimeAndTheSolutionThroughToItsAnswer', async (h) => {
+  const key = native_key(7);
+  assert.match(key[5].block, /chemin \d+$/);
+  const count = native_steps(key[5].script, key[5].script.trimEnd().split('\n').length).length;
+  assert.ok(count >= 2, String(count));
+  const page = await open_sheet(h, `${page_url}#exercices=7&construire=non&exercice=6`);
+  const buttons = () => page.evaluate(() => ['lecture', 'exercice-lecture'].map((id) => [document.getElementById(id).textContent, document.getElementById(id).getAttribute('aria-pressed')].join()));
+  await page.click('#lecture');
+  await page.waitForFunction(() => document.getElementById('pas').textContent !== '');
+  await after_exercise(page, () => page.click('#solution'));
+  assert.match(await text_of(page, 'exercice-pas-numero'), new RegExp(`^la solution, chemin \\d+ : pas 1 / ${count}$`));
+  await page.click('#exercice-lecture');
+  assert.deepEqual(await buttons(), ['Lecture,false', 'Pause,true']);
+  const at = await stop(page);
+  await page.waitForFunction((n) => document.getElementById('exercice-pas-numero').textContent.endsWith(`pas ${n} / ${n}`), { timeout: 20000 }, count);
+  await page.waitForFunction(() => document.getElementById('dessin-exercice').dataset.etape === 'reponse', { timeout: 10000 });
+  await idle(page, '#panneau-exercices');
+  assert.equal(await text_of(page, 'verdict'), `la réponse : ${key[5].answer.trimEnd()}`);
+  assert.equal(await page.$eval('#pas-exercice', (e) => e.hidden), true);
+  assert.deepEqual(await buttons(), ['Lecture,false', 'Lecture,false']);
+  assert.deepEqual(await stop(page), at);
   await page.close();
 });
