@@ -25,33 +25,35 @@ struct question_s {
 };
 
 constexpr const char *question_chemin =
-    "Question: quels elements la recherche de %d compare-t-elle, depuis la racine ? "
-    "Finissez par aucun si elle echoue.";
+    "Question : quels éléments la recherche de %d compare-t-elle, depuis la racine ? "
+    "Finissez par aucun si elle échoue.";
 
 // The kinds of question, numbered as the draws take them.
 constexpr question_s questions[] = {
-    {"parcours_infixe", argument_t::aucun, "Question: ecrivez les elements dans l'ordre du parcours infixe."},
+    {"parcours_infixe",
+     argument_t::aucun,
+     "Question : écrivez les éléments dans l'ordre du parcours infixe."},
     {"parcours_prefixe",
      argument_t::aucun,
-     "Question: ecrivez les elements dans l'ordre du parcours prefixe."},
+     "Question : écrivez les éléments dans l'ordre du parcours préfixe."},
     {"parcours_postfixe",
      argument_t::aucun,
-     "Question: ecrivez les elements dans l'ordre du parcours postfixe."},
+     "Question : écrivez les éléments dans l'ordre du parcours postfixe."},
     {"parcours_largeur",
      argument_t::aucun,
-     "Question: ecrivez les elements dans l'ordre du parcours en largeur."},
+     "Question : écrivez les éléments dans l'ordre du parcours en largeur."},
     {"chemin", argument_t::sous_la_racine, question_chemin},
     {"chemin", argument_t::absent, question_chemin},
     {"predecesseur",
      argument_t::present,
-     "Question: quel est le predecesseur de %d, l'element juste plus petit ? aucun s'il n'y en a pas."},
-    {"minimum", argument_t::aucun, "Question: quel est le plus petit element ?"},
-    {"maximum", argument_t::aucun, "Question: quel est le plus grand element ?"},
-    {"hauteur", argument_t::aucun, "Question: combien l'arbre a-t-il de niveaux ?"},
-    {"cardinal", argument_t::aucun, "Question: combien l'arbre a-t-il de noeuds ?"},
+     "Question : quel est le prédécesseur de %d, l'élément juste plus petit ? aucun s'il n'y en a pas."},
+    {"minimum", argument_t::aucun, "Question : quel est le plus petit élément ?"},
+    {"maximum", argument_t::aucun, "Question : quel est le plus grand élément ?"},
+    {"hauteur", argument_t::aucun, "Question : combien l'arbre a-t-il de niveaux ?"},
+    {"cardinal", argument_t::aucun, "Question : combien l'arbre a-t-il de nœuds ?"},
     {"parcours_largeur",
      argument_t::aucun,
-     "Question: dessinez l'arbre, puis ecrivez ses elements niveau par niveau, de gauche a droite."},
+     "Question : dessinez l'arbre, puis écrivez ses éléments niveau par niveau, de gauche à droite."},
 };
 constexpr int sorte_dessin = 11; // "dessinez l'arbre"
 constexpr std::size_t nb_exercices = nombre_exercices;
@@ -182,8 +184,8 @@ struct resultat_s {
 };
 
 // Runs exercise k's script and command through the interpreter, its
-// standard output caught, into r; gives its status, or 1 after "Echec
-// ecriture" with nothing in r if a stream cannot be made.
+// standard output caught, into r; gives its status, or 1 after "Échec
+// écriture" with nothing in r if a stream cannot be made.
 int executer(const exercice_s &e, int k, resultat_s &r)
 {
     char texte[sizeof e.script + sizeof e.commande + 1];
@@ -193,7 +195,7 @@ int executer(const exercice_s &e, int k, resultat_s &r)
     std::FILE *prise = std::tmpfile();
     const int sortie = prise != nullptr ? ::dup(STDOUT_FILENO) : -1;
     if (f == nullptr || sortie < 0 || ::dup2(::fileno(prise), STDOUT_FILENO) < 0) {
-        std::perror("Echec ecriture");
+        std::perror("Échec écriture");
         if (sortie >= 0)
             ::close(sortie);
         for (std::FILE *flot : {f, prise})
@@ -246,6 +248,7 @@ void ecrire_commandes(const char *texte, bool en_latex)
 void commencer_latex(const char *titre, bool corrige)
 {
     std::fputs("\\documentclass[a4paper]{article}\n"
+               "\\usepackage[utf8]{inputenc}\n"
                "\\usepackage[T1]{fontenc}\n"
                "\\IfFileExists{lmodern.sty}{\\usepackage{lmodern}}{}\n"
                "\\usepackage[margin=2cm]{geometry}\n"
@@ -261,7 +264,7 @@ void commencer_latex(const char *titre, bool corrige)
                "\\section*{",
                stdout);
     ecrire_latex(stdout, titre, false);
-    std::printf("}\n%s", corrige ? "Corrige.\n" : "Nom:\n");
+    std::printf("}\n%s", corrige ? "Corrigé.\n" : "Nom~:\n");
 }
 
 } // namespace
@@ -271,7 +274,11 @@ void ecrire_latex(std::FILE *f, const char *texte, bool fixe)
     for (; *texte != '\0'; texte++) {
         switch (*texte) {
         case ' ':
-            std::fputs(fixe ? "\\ " : " ", f);
+            // Before a high mark, a tie: the mark never starts a line.
+            if (fixe)
+                std::fputs("\\ ", f);
+            else
+                std::fputc(texte[1] != '\0' && std::strchr("?!:;", texte[1]) != nullptr ? '~' : ' ', f);
             break;
         case '\\':
             std::fputs("\\textbackslash{}", f);
@@ -352,16 +359,16 @@ int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bo
         if (corrige || dessins != nullptr)
             statut = executer(e, k, r);
         if (r.ligne != nullptr && corrige && en_latex) {
-            std::fputs("Reponse: \\texttt{", stdout);
+            std::fputs("Réponse~: \\texttt{", stdout);
             ecrire_latex(stdout, r.ligne, true);
             std::fputs("}\n\\dessin{%\n", stdout);
             ecrire_forest(stdout, r.x, legende);
             std::fputs("}\n", stdout);
         } else if (r.ligne != nullptr && corrige) {
-            std::printf("Reponse: %s\n", r.ligne);
+            std::printf("Réponse : %s\n", r.ligne);
         } else if (en_latex) {
             // Room to answer, more for a drawing.
-            std::printf("Reponse:\\par\\vspace{%s}\n", e.q == &questions[sorte_dessin] ? "9cm" : "3cm");
+            std::printf("Réponse~:\\par\\vspace{%s}\n", e.q == &questions[sorte_dessin] ? "9cm" : "3cm");
         }
         if (en_latex)
             std::fputs("\\end{minipage}\n", stdout);

@@ -12,14 +12,14 @@ inline constexpr std::size_t nombre_exercices = 10;
 
 // Writes on standard output the sheet that graine fixes: a heading, then
 // ten blocks, each after a blank line: "Exercice K", the lines of its
-// script, a line "Question: ..." and the command asked, script and command
+// script, a line "Question : ..." and the command asked, script and command
 // indented by four spaces. With corrige, each command is followed by
-// "Reponse: " and the line that the interpreter writes for it after the
+// "Réponse : " and the line that the interpreter writes for it after the
 // script. With dessins, the tree of exercise K after its script goes to
 // dessins/NNNN.svg and NNNN.tex, K in four digits. With en_latex, the same
 // sheet is one LaTeX document instead, with room to answer each question,
 // or in the key each answer and its tree drawn by forest. Gives 0, or 1
-// after "Echec ecriture" when the interpreter's output cannot be caught or
+// after "Échec écriture" when the interpreter's output cannot be caught or
 // a drawing cannot be written; a failure of standard output is the
 // caller's to report, as after executer_script. Memory exhausted: as
 // nouveau_noeud.
@@ -30,7 +30,7 @@ int ecrire_exercices(std::uint32_t graine,
 
 // Writes texte to f for LaTeX, its special characters as characters; with
 // fixe, each space a space wide that neither stretches nor breaks, so that
-// the interpreter's columns stay.
+// the interpreter's columns stay; without, a space before ? ! : or ; a tie.
 void ecrire_latex(std::FILE *f, const char *texte, bool fixe);
 
 #endif

@@ -14,10 +14,10 @@ constexpr long rangee = 60;
 constexpr long haut = 28;
 constexpr long marge = 10;
 
-bool touche(element_t a, touches_s t)
+bool touche(const noeud_s *x, touches_s t)
 {
     for (std::size_t i = 0; i < t.nb; i++)
-        if (t.elements[i] == a)
+        if (t.noeuds[i] == x)
             return true;
     return false;
 }
@@ -72,7 +72,7 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
     if (x == nullptr)
         std::fputs("Arbre vide.", f);
     else
-        std::fprintf(f, "Arbre binaire de recherche de %d noeuds, racine %d.", n, x->e);
+        std::fprintf(f, "Arbre binaire de recherche de %d %s, racine %d.", n, n > 1 ? "nœuds" : "nœud", x->e);
     for (int i = 0; i < n; i++) {
         std::fprintf(f, " %d :", v[i].x->e);
         enfant(f, " gauche", v[i].x->gauche);
@@ -99,7 +99,7 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
             marge + haut / 2 + v[i].niveau * rangee);
     }
     for (int i = 0; i < n; i++) {
-        const bool t_i = touche(v[i].x->e, t);
+        const bool t_i = touche(v[i].x, t);
         const long w = v[i].largeur * pas;
         std::fprintf(f,
                      "<g class=\"noeud%s\" data-element=\"%d\" transform=\"translate(%ld %ld)\">"
@@ -129,7 +129,7 @@ namespace {
 // x and its subtrees in forest's brackets.
 void forest(std::FILE *f, ab_t x, touches_s t)
 {
-    std::fprintf(f, "[$%d$%s", x->e, touche(x->e, t) ? ", touche" : "");
+    std::fprintf(f, "[$%d$%s", x->e, touche(x, t) ? ", touche" : "");
     if (x->gauche != nullptr || x->droite != nullptr) {
         for (ab_t y : {x->gauche, x->droite}) {
             std::fputc(' ', f);

@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <cstdio>
 
-// The elements of the nodes that a step compared or changed: drawn
-// highlighted, by a thick outline and a shade as well as by a class.
+// The nodes that a command compared or changed: drawn highlighted, by a
+// thick outline and a shade as well as by a class.
 struct touches_s {
-    const element_t *elements = nullptr;
+    const noeud_s *const *noeuds = nullptr;
     std::size_t nb = 0;
 };
 

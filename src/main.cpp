@@ -53,7 +53,7 @@ int main()
 
     // A transcript that did not reach its reader is a failure.
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::perror("Echec ecriture");
+        std::perror("Échec écriture");
         return EXIT_FAILURE;
     }
     return 0;

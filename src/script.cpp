@@ -2,21 +2,25 @@
 
 #include "arbreB.h"
 #include "figure.h"
+#include "pas.h"
+#include "recit.h"
 #include "script_commands.h"
 #include "script_random.h"
 #include "script_reader.h"
-#include "sources.h"
 #include "trace.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
@@ -26,14 +30,6 @@ namespace {
 
 constexpr int impossible = 1; // statuses, the worse one kept
 constexpr int malforme = 2;
-
-// A call of the module in progress: its function and the node of its first
-// step.
-struct Cadre {
-    const char *fonction;
-    bool noeud;
-    element_t e;
-};
 
 struct Etat {
     lecteur_s l;
@@ -46,476 +42,101 @@ struct Etat {
     std::size_t capacite_elements = 0;
     int dessins = 0;    // the drawings written so far
     bool echec = false; // a drawing could not be written: the run ends
-    // The traced line: what its command compared or changed, and its story.
+    // The module's steps, heard by the recorder for the whole run, and
+    // written on the lines that ask for them: the traced line (its story,
+    // its touched records and the page's stream), the line of --pas (into
+    // pas_texte until the line has written its output), and a chemin, whose
+    // output they are.
+    enregistreur_s r = {};
     bool suivi = false;
-    element_t *touches = nullptr;
-    std::size_t nb_touches = 0;
-    std::size_t capacite_touches = 0;
-    int morceaux = 0;             // of the story
-    char titre[64] = "Affichage"; // the traced line's heading
-    // The module's steps, heard while pas_suivis is set: on the traced line,
-    // on the line of --pas (montre_pas: into pas_texte until the line has
-    // written its output), and on a chemin, whose output they are.
     bool montre_pas = false;
     bool chemin = false;
     std::FILE *pas_texte = nullptr;
-    long nb_pas = 0;       // on the line
-    long appels = 0;       // the module's calls in progress
-    Cadre *pile = nullptr; // their functions, the outermost first
-    std::size_t nb_cadres = 0;
-    std::size_t capacite_cadres = 0;
-    element_t a = 0;                     // the element that the command works on
-    std::size_t nb_elements = 0;         // that it takes
-    int cote = 0;                        // the last comparison's result
-    bool change = false;                 // the last step changed a link, an element or a node
-    std::size_t nb_crees = 0;            // nodes made on the line
-    std::size_t octets_svg = 0;          // of the drawings of the line's steps
-    char pile_ecrite[512] = "";          // the calls in progress as last written
-    const char *fichier_ecrit = nullptr; // and the file and function
-    const char *fonction_ecrite = nullptr;
-    // Where each line of the source file fichier_lu starts, the first at 1.
-    const char *fichier_lu = nullptr;
-    const char **debuts = nullptr;
-    int nb_lignes = 0;
+    lignes_source_s lignes = {};
+    flot_json_s json = {};
+    std::size_t nb_elements = 0;  // that the command takes
+    std::size_t nb_crees = 0;     // nodes made on the line
+    int morceaux = 0;             // of the story
+    char titre[64] = "Affichage"; // the current command's heading
+    // What the traced line did, kept once it has run: its heading, the
+    // records it touched, and those a walk wrote, in order.
+    char titre_suivi[64] = "Affichage";
+    enregistreur_s::entree_s *suivies = nullptr;
+    std::size_t nb_suivies = 0;
+    long *ordre = nullptr;
+    std::size_t nb_ordre = 0;
+    std::size_t capacite_ordre = 0;
+    // The seeds that hasard drew from the clock, in order; a run that
+    // replays another draws that run's instead.
+    std::uint32_t *graines = nullptr;
+    std::size_t nb_graines = 0;
+    std::size_t capacite_graines = 0;
+    const Etat *rejoue = nullptr;
+    std::size_t graines_rejouees = 0;
 };
 
-// The run whose module steps are heard.
-Etat *ecoute = nullptr;
-
-// n's element among those that the traced line's command touched.
-void toucher(Etat &s, const noeud_s *n)
+// The recorder hears the steps of the current line while it needs them.
+void ecouter(Etat &s)
 {
-    if (n == nullptr || (s.nb_touches > 0 && s.touches[s.nb_touches - 1] == n->e))
-        return;
-    if (s.nb_touches == s.capacite_touches) {
-        s.capacite_touches = s.capacite_touches * 2 + 16;
-        s.touches = static_cast<element_t *>(allouer(s.touches, s.capacite_touches * sizeof(element_t)));
-    }
-    s.touches[s.nb_touches++] = n->e;
+    s.r.suivi = s.suivi || s.montre_pas || s.chemin;
+    ecouter_pas(a_l_ecoute(s.r) ? &s.r.ecouteur : nullptr);
 }
 
+// What the interpreter asks of the module for itself is no step of the
+// line.
+struct Aparte {
+    enregistreur_s &r;
+    bool avant;
+    explicit Aparte(Etat &s) : r(s.r), avant(s.r.suivi) { r.suivi = false; }
+    Aparte(const Aparte &) = delete;
+    Aparte &operator=(const Aparte &) = delete;
+    ~Aparte() { r.suivi = avant; }
+};
+
 // On the traced line, the next piece of its command's story: its name, then
-// ": ", then pieces separated by "; ".
+// " : ", then sentences separated by spaces.
 [[gnu::format(printf, 2, 3)]] void raconter(Etat &s, const char *format, ...)
 {
     if (!s.suivi || s.o.recit == nullptr)
         return;
-    std::fputs(s.morceaux == 0 ? "" : s.morceaux == 1 ? ": " : "; ", s.o.recit);
-    s.morceaux++;
+    char morceau[256];
     va_list v;
     va_start(v, format);
-    std::vfprintf(s.o.recit, format, v);
+    std::vsnprintf(morceau, sizeof morceau, format, v);
     va_end(v);
+    // A sentence after another starts with a capital.
+    if (s.morceaux > 1 && std::islower(static_cast<unsigned char>(morceau[0])) != 0)
+        morceau[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(morceau[0])));
+    else if (s.morceaux > 1 && std::strncmp(morceau, "é", 2) == 0)
+        std::memcpy(morceau, "É", 2);
+    std::fputs(s.morceaux == 0 ? "" : s.morceaux == 1 ? " : " : " ", s.o.recit);
+    std::fputs(morceau, s.o.recit);
+    s.morceaux++;
 }
 
-// Hears the module's steps while the current line needs them.
-void ecouter(const Etat &s)
+// A step of the line, heard: chemin's output, the traced line's story and
+// the page's stream, and the steps of --pas.
+void ecrire_pas(void *contexte, const pas_vu_s &v)
 {
-    pas_suivis = s.suivi || s.montre_pas || s.chemin;
-}
-
-bool est(const char *fonction, const char *nom)
-{
-    return std::strcmp(fonction, nom) == 0;
-}
-
-// The calls in progress, as the step in fonction at n finds them: those
-// that returned are gone, and a step that follows a call starts the
-// callee's frame.
-void empiler(Etat &s, const char *fonction, const noeud_s *n)
-{
-    const auto cadres = static_cast<std::size_t>(s.appels) + 1;
-    if (s.nb_cadres > cadres)
-        s.nb_cadres = cadres;
-    if (s.nb_cadres == cadres) {
-        // At the top, a step of another function is another call of the
-        // interpreter's.
-        if (s.appels > 0 || est(s.pile[0].fonction, fonction))
-            return;
-        s.nb_cadres = 0;
-    }
-    if (s.nb_cadres == s.capacite_cadres) {
-        s.capacite_cadres = s.capacite_cadres * 2 + 16;
-        s.pile = static_cast<Cadre *>(allouer(s.pile, s.capacite_cadres * sizeof(Cadre)));
-    }
-    s.pile[s.nb_cadres++] = {fonction, n != nullptr, n != nullptr ? n->e : 0};
-}
-
-// A frame as its call reads, "rechercher(x = 30, a = 35)", in d.
-void nommer_cadre(char *d, std::size_t taille, const Etat &s, const Cadre &c)
-{
-    const bool a = est(c.fonction, "inserer") || est(c.fonction, "nouveau_noeud");
-    const bool y = est(c.fonction, "supprimer") || std::strncmp(c.fonction, "rotation_", 9) == 0;
-    char valeur[16] = "nullptr";
-    if (c.noeud)
-        std::snprintf(valeur, sizeof valeur, "%d", c.e);
-    if (a)
-        std::snprintf(d, taille, "%s(a = %d)", c.fonction, s.a);
-    else if (est(c.fonction, "rechercher"))
-        std::snprintf(d, taille, "%s(x = %s, a = %d)", c.fonction, valeur, s.a);
-    else
-        std::snprintf(d, taille, "%s(%s = %s)", c.fonction, y ? "y" : "x", valeur);
-}
-
-// The callee of a line that holds APPEL: the name before the "(" that
-// opens the call APPEL is an argument of.
-void appele(const char *texte, std::size_t n, char *nom, std::size_t taille)
-{
-    nom[0] = '\0';
-    const char *fin = std::strstr(texte, "APPEL(");
-    if (fin == nullptr || fin > texte + n)
-        return;
-    for (int ouvertes = 0; fin > texte && (fin[-1] != '(' || ouvertes > 0); fin--)
-        ouvertes += fin[-1] == ')' ? 1 : fin[-1] == '(' ? -1 : 0;
-    if (fin > texte)
-        fin--;
-    const char *debut = fin;
-    while (debut > texte && (std::isalnum(static_cast<unsigned char>(debut[-1])) != 0 || debut[-1] == '_'))
-        debut--;
-    std::snprintf(nom, taille, "%.*s", static_cast<int>(fin - debut), debut);
-}
-
-// Whether the source line texte, n bytes long, holds motif.
-bool dans_la_ligne(const char *texte, std::size_t n, const char *motif)
-{
-    const char *p = std::strstr(texte, motif);
-    return p != nullptr && p + std::strlen(motif) <= texte + n;
-}
-
-// The step told as a textbook tells it, in French.
-void dire_pas(char *d,
-              std::size_t taille,
-              const Etat &s,
-              genre_pas g,
-              const char *fonction,
-              const noeud_s *n,
-              const char *texte,
-              std::size_t longueur)
-{
-    const int e = n != nullptr ? n->e : 0;
-    const bool insertion = est(fonction, "inserer");
-    switch (g) {
-    case genre_pas::compare: {
-        const int c = comparer(s.a, e);
-        if (c != 0)
-            std::snprintf(d,
-                          taille,
-                          "%d %c %d : on descend à %s.",
-                          s.a,
-                          c == 1 ? '<' : '>',
-                          e,
-                          c == 1 ? "gauche" : "droite");
-        else
-            std::snprintf(d,
-                          taille,
-                          "%d = %d : %s.",
-                          s.a,
-                          e,
-                          insertion ? "déjà dans l'arbre, rien ne change" : "trouvé");
-        return;
-    }
-    case genre_pas::va:
-        if (est(fonction, "supprimer") && n != nullptr) {
-            const noeud_s *z = n->gauche != nullptr ? n->gauche : n->droite;
-            if (n->gauche != nullptr && n->droite != nullptr)
-                std::snprintf(d, taille, "%d a deux enfants : on cherche son prédécesseur.", e);
-            else if (z != nullptr)
-                std::snprintf(d, taille, "%d a un seul enfant, %d, qui prend sa place.", e, z->e);
-            else
-                std::snprintf(d, taille, "%d est une feuille : on la retire.", e);
-        } else if (est(fonction, "predecesseur") && n != nullptr &&
-                   dans_la_ligne(texte, longueur, "->parent")) {
-            std::snprintf(d, taille, "on remonte à %d.", e);
-        } else if (est(fonction, "predecesseur") && n != nullptr && n->gauche != nullptr) {
-            std::snprintf(d, taille, "%d a un sous-arbre gauche : son prédécesseur en est le maximum.", e);
-        } else if (est(fonction, "predecesseur") && n != nullptr) {
-            std::snprintf(
-                d, taille, "%d n'a pas de sous-arbre gauche : on remonte tant qu'on vient de la gauche.", e);
-        } else if (std::strncmp(fonction, "rotation_", 9) == 0 && n != nullptr) {
-            const bool droite = est(fonction, "rotation_droite");
-            std::snprintf(d,
-                          taille,
-                          "rotation %s en %d : %d monte.",
-                          droite ? "droite" : "gauche",
-                          e,
-                          (droite ? n->gauche : n->droite)->e);
-        } else if (n != nullptr) {
-            std::snprintf(d, taille, "on passe à %d.", e);
-        } else {
-            std::snprintf(d, taille, "plus de nœud : la place de %d est trouvée.", s.a);
-        }
-        return;
-    case genre_pas::cree:
-        std::snprintf(
-            d, taille, "on crée le nœud de %d%s.", e, s.x == nullptr ? ", qui devient la racine" : "");
-        return;
-    case genre_pas::lien:
-        if (insertion && n != nullptr && n->parent != nullptr)
-            std::snprintf(
-                d, taille, "%d est placé à %s de %d.", e, s.cote == 1 ? "gauche" : "droite", n->parent->e);
-        else if (n != nullptr)
-            std::snprintf(d, taille, "le sous-arbre de %d est raccroché.", e);
-        else
-            std::snprintf(d, taille, "un sous-arbre vide est raccroché.");
-        return;
-    case genre_pas::copie:
-        if (est(fonction, "supprimer") && s.nb_cadres > 0)
-            std::snprintf(d,
-                          taille,
-                          "%d a deux enfants : on copie son prédécesseur %d, puis on retire le nœud de %d.",
-                          s.pile[s.nb_cadres - 1].e,
-                          e,
-                          e);
-        else if (n != nullptr && n->parent != nullptr)
-            std::snprintf(d, taille, "%d et %d échangent leurs éléments.", n->parent->e, e);
-        return;
-    case genre_pas::libere:
-        std::snprintf(d, taille, "on libère le nœud de %d.", e);
-        return;
-    case genre_pas::ecrit:
-        std::snprintf(d, taille, "on écrit %d.", e);
-        return;
-    case genre_pas::rend:
-        if (n == nullptr)
-            std::snprintf(d,
-                          taille,
-                          "%s",
-                          est(fonction, "predecesseur") ? "pas d'ancêtre plus petit : aucun prédécesseur."
-                                                        : "arbre vide : aucun nœud.");
-        else if (est(fonction, "minimum") || est(fonction, "maximum"))
-            std::snprintf(d,
-                          taille,
-                          "%d n'a pas de fils %s : c'est le %s.",
-                          e,
-                          est(fonction, "minimum") ? "gauche" : "droit",
-                          fonction);
-        else if (est(fonction, "predecesseur"))
-            std::snprintf(d, taille, "le prédécesseur est %d.", e);
-        else
-            std::snprintf(d, taille, "on rend le nœud de %d.", e);
-        return;
-    case genre_pas::appel: {
-        char nom[32];
-        appele(texte, longueur, nom, sizeof nom);
-        const char *cote = nullptr;
-        if (dans_la_ligne(texte, longueur, "->gauche"))
-            cote = "gauche";
-        else if (dans_la_ligne(texte, longueur, "->droite"))
-            cote = "droit";
-        if (cote != nullptr && n != nullptr)
-            std::snprintf(d, taille, "on appelle %s sur le sous-arbre %s de %d.", nom, cote, e);
-        else if (n != nullptr)
-            std::snprintf(d, taille, "on appelle %s sur %d.", nom, e);
-        else
-            std::snprintf(d, taille, "on appelle %s.", nom);
-        return;
-    }
-    }
-}
-
-const char *const noms_genres[] = {
-    "appel", "compare", "va", "cree", "lien", "copie", "libere", "ecrit", "rend"};
-
-// texte as a JSON string.
-void ecrire_json(std::FILE *f, const char *texte, std::size_t n)
-{
-    std::fputc('"', f);
-    for (std::size_t i = 0; i < n; i++) {
-        const auto c = static_cast<unsigned char>(texte[i]);
-        if (c == '"' || c == '\\')
-            std::fprintf(f, "\\%c", c);
-        else if (c < 0x20)
-            std::fprintf(f, "\\u%04x", c);
-        else
-            std::fputc(c, f);
-    }
-    std::fputc('"', f);
-}
-
-// Every child's parent is its node: not so in the middle of a rotation.
-bool bien_lie(const noeud_s *x)
-{
-    const noeud_s *g = x->gauche;
-    const noeud_s *d = x->droite;
-    return (g == nullptr || (g->parent == x && bien_lie(g))) &&
-           (d == nullptr || (d->parent == x && bien_lie(d)));
-}
-
-// The steps that the page shows in full, and the drawings they may carry.
-constexpr long pas_montres = 10000;
-constexpr std::size_t octets_svg_max = std::size_t{1} << 20;
-constexpr long noeuds_dessines = 1000;
-constexpr std::size_t cadres_montres = 4;
-
-// The step as a JSON line: its line, its node, the calls in progress, the
-// step told, and the tree when it changed and holds together.
-void ecrire_pas_page(Etat &s,
-                     genre_pas g,
-                     const char *fichier,
-                     int ligne,
-                     const char *fonction,
-                     const noeud_s *n,
-                     const char *texte,
-                     std::size_t longueur)
-{
-    std::FILE *f = s.o.pas;
-    // The file and the function, when they change.
-    const bool premier_pas = s.nb_pas == 1;
-    if (premier_pas || fichier != s.fichier_ecrit)
-        std::fprintf(f, R"({"fichier":"%s",)", fichier);
-    else
-        std::fputc('{', f);
-    if (premier_pas || fonction != s.fonction_ecrite)
-        std::fprintf(f, R"("fonction":"%s",)", fonction);
-    s.fichier_ecrit = fichier;
-    s.fonction_ecrite = fonction;
-    std::fprintf(f, R"("ligne":%d,"genre":"%s","element":)", ligne, noms_genres[static_cast<int>(g)]);
-    if (n != nullptr)
-        std::fprintf(f, "%d", n->e);
-    else
-        std::fputs("null", f);
-    // The calls in progress, when they changed: the innermost few, and how
-    // many stand above them.
-    char pile[sizeof s.pile_ecrite] = "";
-    std::size_t longueur_pile = 0;
-    const std::size_t premier = s.nb_cadres > cadres_montres ? s.nb_cadres - cadres_montres : 0;
-    if (premier > 0)
-        longueur_pile +=
-            static_cast<std::size_t>(std::snprintf(pile, sizeof pile, "\"(%zu appels plus haut)\"", premier));
-    for (std::size_t i = premier; i < s.nb_cadres && longueur_pile < sizeof pile; i++) {
-        char nom[96];
-        nommer_cadre(nom, sizeof nom, s, s.pile[i]);
-        longueur_pile += static_cast<std::size_t>(std::snprintf(pile + longueur_pile,
-                                                                sizeof pile - longueur_pile,
-                                                                "%s\"%s\"",
-                                                                longueur_pile > 0 ? "," : "",
-                                                                nom));
-    }
-    if (premier_pas || std::strcmp(pile, s.pile_ecrite) != 0) {
-        std::fprintf(f, ",\"pile\":[%s]", pile);
-        std::memcpy(s.pile_ecrite, pile, sizeof pile);
-    }
-    char recit[200] = "";
-    dire_pas(recit, sizeof recit, s, g, fonction, n, texte, longueur);
-    std::fputs(",\"recit\":", f);
-    ecrire_json(f, recit, std::strlen(recit));
-    // The tree, when it changed and holds together, while it is small
-    // enough to follow step by step.
-    if ((premier_pas || s.change) && s.noeuds <= noeuds_dessines && s.octets_svg < octets_svg_max &&
-        (s.x == nullptr || bien_lie(s.x))) {
-        char *svg = nullptr;
-        std::size_t taille = 0;
-        if (std::FILE *m = open_memstream(&svg, &taille)) {
-            ecrire_svg(m, s.x, s.titre);
-            std::fclose(m);
-            std::fputs(",\"svg\":", f);
-            ecrire_json(f, svg, taille);
-            s.octets_svg += taille;
-        }
-        std::free(svg);
-    }
-    std::fputs("}\n", f);
-}
-
-// On the traced line, the pieces of its command's story that a step tells.
-void raconter_pas(Etat &s, genre_pas g, const char *fonction, const noeud_s *n)
-{
-    const bool seul = s.nb_elements == 1;
-    if (g == genre_pas::compare && (est(fonction, "rechercher") || seul)) {
-        const int c = comparer(s.a, n->e);
-        if (c == 0)
-            raconter(s, "%d trouve", s.a);
-        else
-            raconter(s, "%d %c %d, a %s", s.a, c == 1 ? '<' : '>', n->e, c == 1 ? "gauche" : "droite");
-        if (c == 0 && est(fonction, "inserer"))
-            raconter(s, "deja dans l'arbre");
-    } else if (g == genre_pas::cree && seul) {
-        raconter(s, s.x == nullptr ? "%d a la racine" : "%d insere", n->e);
-    } else if (g == genre_pas::va && est(fonction, "supprimer") && s.appels == 0) {
-        const noeud_s *z = n->gauche != nullptr ? n->gauche : n->droite;
-        if (n->gauche == nullptr || n->droite == nullptr) {
-            if (z != nullptr)
-                raconter(s, "un enfant: %d prend sa place", z->e);
-            else
-                raconter(s, "une feuille: elle s'en va");
-        }
-    } else if (g == genre_pas::copie && est(fonction, "supprimer")) {
-        raconter(s, "deux enfants: %d prend %d, son predecesseur, dont le noeud s'en va", s.pile[0].e, n->e);
-    }
-}
-
-// The text of line ligne of the module's file fichier, without its leading
-// blanks nor its line feed, its length in *n; nullptr if there is none. The
-// lines' starts are found once a run.
-const char *ligne_source(Etat &s, const char *fichier, int ligne, std::size_t *n)
-{
-    if (s.fichier_lu == nullptr || std::strcmp(s.fichier_lu, fichier) != 0) {
-        const source_s *f = sources_du_module;
-        while (f->fichier != nullptr && std::strcmp(f->fichier, fichier) != 0)
-            f++;
-        if (f->fichier == nullptr)
-            return nullptr;
-        std::size_t nb = 1;
-        for (const char *p = f->texte; (p = std::strchr(p, '\n')) != nullptr; p++)
-            nb++;
-        s.debuts = static_cast<const char **>(allouer(s.debuts, nb * sizeof(const char *)));
-        s.nb_lignes = 0;
-        for (const char *p = f->texte; *p != '\0';) {
-            s.debuts[s.nb_lignes++] = p;
-            const char *fin = std::strchr(p, '\n');
-            if (fin == nullptr)
-                break;
-            p = fin + 1;
-        }
-        s.fichier_lu = f->fichier;
-    }
-    if (ligne < 1 || ligne > s.nb_lignes)
-        return nullptr;
-    const char *p = s.debuts[ligne - 1];
-    while (*p == ' ' || *p == '\t')
-        p++;
-    *n = std::strcspn(p, "\n");
-    return p;
-}
-
-// A step of the module, heard: chemin's output, the touched nodes and the
-// story of the traced line, the steps of --pas, and the page's.
-void entendre(Etat &s, genre_pas g, const char *fichier, int ligne, const char *fonction, const noeud_s *n)
-{
-    if (s.chemin && g == genre_pas::compare && est(fonction, "rechercher"))
-        std::printf(" %d", n->e);
-    if (!s.suivi && !s.montre_pas)
-        return;
-    empiler(s, fonction, n);
-    s.nb_pas++;
-    if (g == genre_pas::compare)
-        s.cote = comparer(s.a, n->e);
-    if (g == genre_pas::cree)
+    Etat &s = *static_cast<Etat *>(contexte);
+    const pas_s &p = v.p;
+    if (s.chemin && p.genre == genre_pas::compare && p.operation == operation_t::rechercher)
+        std::printf(" %d", p.noeud->e);
+    if (p.genre == genre_pas::cree)
         s.nb_crees++;
-    std::size_t longueur = 0;
-    const char *texte = ligne_source(s, fichier, ligne, &longueur);
-    if (texte == nullptr)
-        texte = "";
+    if (s.suivi && p.genre == genre_pas::ecrit)
+        ajouter(s.ordre, s.nb_ordre, s.capacite_ordre, v.id);
     if (s.suivi) {
-        toucher(s, n);
-        raconter_pas(s, g, fonction, n);
-        if (s.o.pas != nullptr && s.nb_pas <= pas_montres)
-            ecrire_pas_page(s, g, fichier, ligne, fonction, n, texte, longueur);
+        if (s.o.recit != nullptr && dans_le_recit(v, s.nb_elements == 1)) {
+            char phrase[200];
+            dire_pas(phrase, sizeof phrase, v);
+            raconter(s, "%s", phrase);
+        }
+        if (s.o.pas != nullptr && v.numero <= pas_montres)
+            ecrire_pas_json(s.json, v);
     }
-    if (s.montre_pas) {
-        char e[16] = "";
-        if (n != nullptr)
-            std::snprintf(e, sizeof e, "%d", n->e);
-        std::fprintf(
-            s.pas_texte, "  %s:%d [%s] %.*s\n", fichier, ligne, e, static_cast<int>(longueur), texte);
-    }
-    if (g == genre_pas::appel)
-        s.appels++;
-    // In the middle of a rotation the links do not make a tree: its drawing
-    // waits for the end.
-    const bool rotation = std::strncmp(fonction, "rotation_", 9) == 0;
-    s.change = g == genre_pas::cree || (g == genre_pas::lien && !rotation) || g == genre_pas::copie ||
-               g == genre_pas::libere;
+    if (s.montre_pas)
+        ecrire_pas_texte(s.pas_texte, s.lignes, v);
 }
 
 // "nom:line: texte", then ": " and the quoted mot, then apres.
@@ -531,7 +152,7 @@ void probleme(Etat &s, int gravite, const char *texte, const char *mot = nullptr
     std::fprintf(f, "%s\n", apres);
     if (gravite > s.statut)
         s.statut = gravite;
-    raconter(s, "%s: rien ne change", texte);
+    raconter(s, "%s : rien ne change.", texte);
 }
 
 void probleme(Etat &s, int gravite, const char *texte, element_t a)
@@ -546,7 +167,7 @@ void commande_inconnue(Etat &s, const char *mot, const char *suite)
 {
     char apres[32] = " (voir aide)";
     if (const commande_s *c = commande_proche(mot, suite))
-        std::snprintf(apres, sizeof apres, " (peut-etre %s)", c->nom);
+        std::snprintf(apres, sizeof apres, " (peut-être %s)", c->nom);
     probleme(s, malforme, "commande inconnue", mot, apres);
 }
 
@@ -593,12 +214,16 @@ void dessiner(Etat &s, const char *titre)
 {
     if (s.o.dessins == nullptr)
         return;
-    const bool ecoute_pas = pas_suivis; // nor is a drawing
-    pas_suivis = false;
-    const touches_s t = s.o.marques ? touches_s{s.touches, s.nb_touches} : touches_s{};
+    const Aparte a(s); // nor is a drawing
+    auto *noeuds = allouer_tableau<const noeud_s *>(nullptr, s.r.nb_touches + 1);
+    touches_s t;
+    if (s.o.marques) {
+        touches_vivantes(s.r, noeuds, &t.nb);
+        t.noeuds = noeuds;
+    }
     if (!ecrire_dessins(s.o.dessins, ++s.dessins, s.x, titre, s.o.problemes, t))
         s.echec = true;
-    pas_suivis = ecoute_pas;
+    std::free(static_cast<void *>(noeuds));
 }
 
 // The heading "\nAffichage (nom a)", "\nAffichage (nom)", or without a label
@@ -635,18 +260,18 @@ ab_t noeud(Etat &s, element_t a)
 {
     ab_t y = rechercher(s.x, a);
     if (y == nullptr)
-        probleme(s, impossible, "element absent", a);
+        probleme(s, impossible, "élément absent", a);
     return y;
 }
 
 void inserer_tous(Etat &s, std::size_t nb)
 {
-    const bool ecoute_pas = pas_suivis;
     for (std::size_t i = 0; i < nb; i++) {
-        const element_t a = s.a = s.elements[i];
+        const element_t a = s.elements[i];
+        appel_du_script(s.r, a);
         const Place p = place(s.x, a);
         if (p.profondeur > profondeur_max) {
-            probleme(s, impossible, "profondeur maximale depassee", a);
+            probleme(s, impossible, "profondeur maximale dépassée", a);
             continue;
         }
         // a belongs in the subtree of p.parent: inserting there takes one
@@ -654,8 +279,8 @@ void inserer_tous(Etat &s, std::size_t nb)
         // heard.
         ab_t sous_arbre = p.parent;
         if (s.o.marques && s.o.etapes)
-            s.nb_touches = 0; // each drawing marks its own element's way
-        inserer(p.parent == nullptr || ecoute_pas ? &s.x : &sous_arbre, a);
+            s.r.nb_touches = 0; // each drawing marks its own element's way
+        inserer(p.parent == nullptr || s.r.suivi ? &s.x : &sous_arbre, a);
         if (p.profondeur == 0)
             continue;
         s.noeuds++;
@@ -663,7 +288,7 @@ void inserer_tous(Etat &s, std::size_t nb)
             montrer(s, "inserer", &a);
     }
     if (nb > 1)
-        raconter(s, "%zu elements inseres", s.nb_crees);
+        raconter(s, "%zu %s.", s.nb_crees, s.nb_crees > 1 ? "éléments insérés" : "élément inséré");
 }
 
 // Puts in elements nb distinct elements of 0 to 99, in an order that the
@@ -698,16 +323,16 @@ void tourner(Etat &s, const commande_s &c, element_t a)
         probleme(s, impossible, droite ? "pas de fils gauche" : "pas de fils droit", a);
         return;
     }
-    pas_suivis = false; // the depth check is the interpreter's own
-    const bool trop_profond = s.noeuds > profondeur_max &&
-                              profondeur(y) + 1 + hauteur(droite ? y->droite : y->gauche) > profondeur_max;
-    ecouter(s);
+    bool trop_profond = false;
+    {
+        const Aparte depth(s); // the depth check is the interpreter's own
+        trop_profond = s.noeuds > profondeur_max &&
+                       profondeur(y) + 1 + hauteur(droite ? y->droite : y->gauche) > profondeur_max;
+    }
     if (trop_profond) {
-        probleme(s, impossible, "profondeur maximale depassee", a);
+        probleme(s, impossible, "profondeur maximale dépassée", a);
         return;
     }
-    raconter(
-        s, "%d monte, %d descend a %s", (droite ? y->gauche : y->droite)->e, a, droite ? "droite" : "gauche");
     droite ? rotation_droite(y) : rotation_gauche(y);
     montrer(s, c.nom, &a);
 }
@@ -737,10 +362,10 @@ void executer(Etat &s,
               const char *texte = nullptr,
               std::optional<std::uint32_t> graine = std::nullopt)
 {
-    const element_t a = s.a = nb > 0 ? s.elements[0] : 0;
+    const element_t a = nb > 0 ? s.elements[0] : 0;
+    appel_du_script(s.r, a);
     s.nb_elements = nb;
     ab_t n = nullptr;
-    ecouter(s);
     if (nb == 1) {
         raconter(s, "%s %d", c.nom, a);
         std::snprintf(s.titre, sizeof s.titre, "Affichage (%s %d)", c.nom, a);
@@ -782,42 +407,27 @@ void executer(Etat &s,
     case commande_t::rechercher:
         n = rechercher(s.x, a);
         repondre(c.nom, &a, n);
-        if (n == nullptr)
-            raconter(s, "%d absent: aucun", a);
         break;
     case commande_t::chemin:
         // The elements compared, as rechercher compares them.
         nommer("chemin", &a);
         std::putchar(':');
-        s.chemin = pas_suivis = true;
+        s.chemin = true;
+        ecouter(s);
         n = rechercher(s.x, a);
         s.chemin = false;
         ecouter(s);
         std::puts(n != nullptr ? "" : " aucun");
-        if (n == nullptr)
-            raconter(s, "%d absent: aucun", a);
         break;
     case commande_t::predecesseur:
         n = noeud(s, a);
-        if (n != nullptr) {
-            ab_t z = predecesseur(n);
-            repondre(c.nom, &a, z);
-            if (n->gauche != nullptr)
-                raconter(s, "le plus grand de son sous-arbre gauche: %d", z->e);
-            else if (z != nullptr)
-                raconter(s, "pas de sous-arbre gauche: le premier ancetre plus petit, %d", z->e);
-            else
-                raconter(s, "pas de sous-arbre gauche ni d'ancetre plus petit: aucun");
-        }
+        if (n != nullptr)
+            repondre(c.nom, &a, predecesseur(n));
         break;
     case commande_t::minimum:
     case commande_t::maximum:
         n = c.c == commande_t::minimum ? minimum(s.x) : maximum(s.x);
         repondre(c.nom, nullptr, n);
-        if (n != nullptr)
-            raconter(s, "a %s jusqu'au bout: %d", c.c == commande_t::minimum ? "gauche" : "droite", n->e);
-        else
-            raconter(s, "arbre vide: aucun");
         break;
     case commande_t::cardinal:
         std::printf("cardinal: %d\n", cardinal(s.x));
@@ -827,7 +437,10 @@ void executer(Etat &s,
         break;
     case commande_t::hasard:
         if (!graine) {
-            graine = graine_horloge();
+            graine = s.rejoue == nullptr                         ? graine_horloge()
+                     : s.graines_rejouees < s.rejoue->nb_graines ? s.rejoue->graines[s.graines_rejouees++]
+                                                                 : 0;
+            ajouter(s.graines, s.nb_graines, s.capacite_graines, *graine);
             std::printf("hasard %zu: graine %u\n", nb, static_cast<unsigned>(*graine));
         }
         tirer(s.elements, nb, *graine);
@@ -875,12 +488,12 @@ void lire_elements(Etat &s, const commande_s &c, char *p)
             return;
         }
         if (!lire_element(argument, place_elements(s, nb + 1)[nb])) {
-            probleme(s, malforme, "element invalide", argument);
+            probleme(s, malforme, "élément invalide", argument);
             return;
         }
     }
     if (c.arguments != arguments_t::aucun && nb == 0) {
-        probleme(s, malforme, "element manquant");
+        probleme(s, malforme, "élément manquant");
         return;
     }
     executer(s, c, nb);
@@ -898,7 +511,7 @@ void lire_hasard(Etat &s, const commande_s &c, char *p)
     if (mots[0] == nullptr) {
         probleme(s, malforme, "nombre manquant");
     } else if (!lire_entier(mots[0], 1, 100, n)) {
-        probleme(s, malforme, "nombre invalide", mots[0], " (de 1 a 100)");
+        probleme(s, malforme, "nombre invalide", mots[0], " (de 1 à 100)");
     } else if (mots[1] != nullptr && !lire_entier(mots[1], 0, UINT32_MAX, graine)) {
         probleme(s, malforme, "graine invalide", mots[1]);
     } else if (mots[2] != nullptr) {
@@ -964,28 +577,36 @@ void ligne_suivante(Etat &s)
 {
     // The marks of the drawings are what each line's own steps touched.
     s.suivi = s.l.numero == s.o.ligne_suivie || (s.o.marques && s.o.dessins != nullptr);
-    if (s.o.marques)
-        s.nb_touches = 0;
     s.montre_pas = s.l.numero == s.o.ligne_pas;
-    s.nb_pas = s.appels = 0;
-    s.nb_cadres = s.nb_crees = s.octets_svg = 0;
-    s.change = false;
+    s.nb_crees = 0;
+    s.json.octets_arbres = 0;
     char *entete = nullptr;
     if (s.montre_pas) {
         texte_de_la_ligne(s.l, entete);
         s.pas_texte = std::tmpfile();
         if (s.pas_texte == nullptr) {
-            std::perror("Echec ecriture");
+            std::perror("Échec écriture");
             s.echec = true;
             s.montre_pas = false;
         }
     }
+    commencer_ligne(s.r, false, 0, {ecrire_pas, &s});
+    ecouter(s);
+    const bool trace = s.l.numero == s.o.ligne_suivie;
+    if (trace)
+        s.nb_ordre = 0;
     commande_suivante(s);
-    pas_suivis = false;
+    s.r.suivi = false;
+    if (trace) {
+        std::memcpy(s.titre_suivi, s.titre, sizeof s.titre);
+        s.nb_suivies = s.r.nb_touches;
+        s.suivies = allouer_tableau(s.suivies, s.nb_suivies + 1);
+        std::copy(s.r.touches, s.r.touches + s.nb_suivies, s.suivies);
+    }
     if (s.suivi && s.o.recit != nullptr && s.morceaux > 0)
-        std::fputs(".\n", s.o.recit);
-    if (s.suivi && s.o.pas != nullptr && s.nb_pas > pas_montres)
-        std::fprintf(s.o.pas, "{\"coupe\":%ld}\n", s.nb_pas);
+        std::fputs(s.morceaux == 1 ? ".\n" : "\n", s.o.recit);
+    if (s.suivi && s.o.pas != nullptr && s.r.nb_pas > pas_montres)
+        std::fprintf(s.o.pas, "{\"coupe\":%ld}\n", s.r.nb_pas);
     s.suivi = false;
     if (s.montre_pas) {
         std::fflush(stdout);
@@ -997,7 +618,7 @@ void ligne_suivante(Etat &s)
         for (std::size_t n; (n = std::fread(tampon, 1, sizeof tampon, s.pas_texte)) > 0;)
             std::fwrite(tampon, 1, n, stdout);
         if (std::ferror(s.pas_texte) != 0) {
-            std::perror("Echec lecture");
+            std::perror("Échec lecture");
             s.echec = true;
         }
         std::fclose(s.pas_texte);
@@ -1008,23 +629,6 @@ void ligne_suivante(Etat &s)
 }
 
 } // namespace
-
-bool pas_suivis = false;
-
-void pas_du_module(genre_pas g, const char *fichier, int ligne, const char *fonction, const noeud_s *n)
-{
-    // What the listener calls of the module is no step of the line.
-    pas_suivis = false;
-    entendre(*ecoute, g, fichier, ligne, fonction, n);
-    pas_suivis = true;
-}
-
-void retour_du_module()
-{
-    Etat &s = *ecoute;
-    if (s.suivi || s.montre_pas)
-        s.appels--;
-}
 
 bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes, touches_s t)
 {
@@ -1052,7 +656,7 @@ bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::
             }
         }
         if (f == nullptr) {
-            signaler_echec(problemes, "Echec ecriture", chemin_fichier, errno);
+            signaler_echec(problemes, "Échec écriture", chemin_fichier, errno);
             return false;
         }
     }
@@ -1063,7 +667,7 @@ bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes)
 {
     DIR *d = ::opendir(dossier);
     if (d == nullptr) {
-        signaler_echec(problemes, "Echec effacement", dossier, errno);
+        signaler_echec(problemes, "Échec effacement", dossier, errno);
         return false;
     }
     bool ok = true;
@@ -1079,7 +683,7 @@ bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes)
         if (::lstat(chemin_fichier, &etat) != 0 || S_ISDIR(etat.st_mode))
             continue; // a folder is no drawing
         if (::unlink(chemin_fichier) != 0 && errno != ENOENT) {
-            signaler_echec(problemes, "Echec effacement", chemin_fichier, errno);
+            signaler_echec(problemes, "Échec effacement", chemin_fichier, errno);
             ok = false;
         }
     }
@@ -1087,27 +691,68 @@ bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes)
     return ok;
 }
 
-int executer_script(std::FILE *f, const char *nom, const options_script &o)
+namespace {
+
+// The tree of s titled with its traced line, which its touched records mark,
+// as forest or SVG.
+void dessiner_suivie(std::FILE *f, Etat &s, bool forest)
 {
-    Etat s{{f}, nom, o};
-    Etat *avant = ecoute;
-    ecoute = &s;
-    for (;;) {
-        if (o.invite)
+    auto *noeuds = allouer_tableau<const noeud_s *>(nullptr, s.nb_suivies + 1);
+    touches_s t{noeuds, 0};
+    for (std::size_t i = 0; i < s.nb_suivies; i++)
+        if (vivant(s.r, s.suivies[i]))
+            noeuds[t.nb++] = s.suivies[i].n;
+    if (forest)
+        ecrire_forest(f, s.x, s.titre_suivi, t);
+    else
+        ecrire_svg(f, s.x, s.titre_suivi, t);
+    std::free(static_cast<void *>(noeuds));
+}
+
+// Starts the run of s: its recorder hears the module's steps.
+void commencer(Etat &s)
+{
+    preparer_enregistreur(s.r);
+    // The page's records are named in the order they are made, in every
+    // run of a script alike.
+    s.r.a_la_creation = s.o.pas != nullptr;
+    s.json.f = s.o.pas;
+    s.json.x = &s.x;
+    s.json.noeuds = &s.noeuds;
+}
+
+// Runs the lines of s up to line fin included, or to the end of its
+// script; false at the end of the script.
+bool courir(Etat &s, long fin = LONG_MAX)
+{
+    const ecouteur_s *avant = ecouter_pas(nullptr);
+    bool encore = true;
+    while (s.l.numero < fin) {
+        if (s.o.invite)
             std::fputs("> ", stderr);
-        if (s.echec || !lire_ligne(s.l))
+        if (s.echec || !lire_ligne(s.l)) {
+            encore = false;
             break;
+        }
         ligne_suivante(s);
         std::fflush(stdout);
     }
+    ecouter_pas(avant);
+    return encore;
+}
+
+// The end of the run of s: what it reports and the drawings it leaves.
+void conclure(Etat &s)
+{
+    const options_script &o = s.o;
     if (o.invite)
         std::fputc('\n', stderr);
-    if (std::ferror(f) != 0) {
-        signaler_echec(o.problemes, "Echec lecture", nom, errno);
+    if (std::ferror(s.l.f) != 0) {
+        signaler_echec(o.problemes, "Échec lecture", s.nom, errno);
         s.statut = malforme;
     }
-    if (o.ligne_pas > s.l.numero && !s.echec && std::ferror(f) == 0) {
-        citer(o.problemes, nom, SIZE_MAX);
+    if (o.ligne_pas > s.l.numero && !s.echec && std::ferror(s.l.f) == 0) {
+        citer(o.problemes, s.nom, SIZE_MAX);
         std::fprintf(o.problemes, ": --pas %ld: le script n'a que %ld lignes\n", o.ligne_pas, s.l.numero);
         s.statut = malforme;
     }
@@ -1117,19 +762,330 @@ int executer_script(std::FILE *f, const char *nom, const options_script &o)
         s.statut = EXIT_FAILURE;
     if (o.bilan != nullptr)
         *o.bilan = {cardinal(s.x), hauteur(s.x)};
-    if (o.dessin_svg != nullptr)
-        ecrire_svg(o.dessin_svg, s.x, s.titre, {s.touches, s.nb_touches});
-    if (o.dessin_tex != nullptr)
-        ecrire_forest(o.dessin_tex, s.x, s.titre, {s.touches, s.nb_touches});
-    if (o.arbre != nullptr)
-        *o.arbre = s.x;
-    else
+    for (std::FILE *f : {o.dessin_svg, o.dessin_tex})
+        if (f != nullptr)
+            dessiner_suivie(f, s, f == o.dessin_tex);
+}
+
+// Releases what s holds, its tree too unless o.arbre takes it.
+void liberer(Etat &s)
+{
+    if (s.o.arbre != nullptr) {
+        *s.o.arbre = s.x;
+    } else {
+        const ecouteur_s *avant = ecouter_pas(&s.r.ecouteur);
         vider(&s.x);
+        ecouter_pas(avant);
+    }
     std::free(s.l.ligne);
     std::free(s.elements);
-    std::free(s.touches);
-    std::free(s.pile);
-    std::free(static_cast<void *>(s.debuts));
-    ecoute = avant;
+    std::free(s.suivies);
+    std::free(s.ordre);
+    std::free(s.graines);
+    liberer_enregistreur(s.r);
+    liberer_lignes(s.lignes);
+}
+
+} // namespace
+
+int executer_script(std::FILE *f, const char *nom, const options_script &o)
+{
+    Etat s{{f}, nom, o};
+    commencer(s);
+    courir(s);
+    conclure(s);
+    liberer(s);
     return s.statut;
+}
+
+struct session_s {
+    char *texte;
+    std::size_t n;
+    long *lignes; // those that hold a command
+    std::size_t nb_lignes;
+    // The run, ended, with the last command's steps and story.
+    options_script o;
+    std::FILE *flot;
+    char *pas;
+    std::size_t taille_pas;
+    char *recit;
+    std::size_t taille_recit;
+    Etat *s;
+    // The run that goes forward to another line.
+    options_script o_avance;
+    std::FILE *flot_avance;
+    Etat *avance;
+};
+
+namespace {
+
+// The script as a stream of its own; an empty one at its end.
+std::FILE *ouvrir_texte(session_s &q)
+{
+    std::FILE *f = fmemopen(q.texte, q.n > 0 ? q.n : 1, "r");
+    if (f == nullptr) {
+        std::perror("Echec malloc");
+        std::exit(EXIT_FAILURE);
+    }
+    if (q.n == 0)
+        std::fseek(f, 0, SEEK_END);
+    return f;
+}
+
+std::FILE *ouvrir_memoire(char **tampon, std::size_t *taille)
+{
+    std::FILE *f = open_memstream(tampon, taille);
+    if (f == nullptr) {
+        std::perror("Echec malloc");
+        std::exit(EXIT_FAILURE);
+    }
+    return f;
+}
+
+Etat *nouvel_etat(std::FILE *f, const options_script &o)
+{
+    auto *s = static_cast<Etat *>(allouer(nullptr, sizeof(Etat)));
+    new (s) Etat{{f}, "script", o};
+    commencer(*s);
+    s->r.a_la_creation = true;
+    return s;
+}
+
+void fin_de_l_etat(Etat *&s, std::FILE *&f)
+{
+    if (s == nullptr)
+        return;
+    liberer(*s);
+    s->~Etat();
+    std::free(s);
+    std::fclose(f);
+    s = nullptr;
+    f = nullptr;
+}
+
+void identites_json(std::FILE *f, const char *cle, const long *ids, std::size_t nb)
+{
+    std::fprintf(f, ",\"%s\":[", cle);
+    for (std::size_t i = 0; i < nb; i++)
+        std::fprintf(f, "%s%ld", i > 0 ? "," : "", ids[i]);
+    std::fputc(']', f);
+}
+
+// What the traced line of s did: its heading, story and records.
+void ce_que_la_ligne_a_fait(std::FILE *f, Etat &s, const char *recit)
+{
+    std::fputs(",\"titre\":", f);
+    ecrire_chaine_json(f, s.titre_suivi);
+    std::fputs(",\"recit\":", f);
+    ecrire_chaine_json(f, recit != nullptr ? recit : "");
+    std::fputs(",\"touches\":[", f);
+    for (std::size_t i = 0; i < s.nb_suivies; i++)
+        std::fprintf(f, "%s%ld", i > 0 ? "," : "", s.suivies[i].id);
+    std::fputc(']', f);
+    identites_json(f, "ordre", s.ordre, s.nb_ordre);
+}
+
+// The record of identity id in x, or nullptr.
+ab_t de_l_identite(Etat &s, ab_t x, long id)
+{
+    if (x == nullptr || id == 0)
+        return nullptr;
+    if (identite(s.r, x) == id)
+        return x;
+    ab_t n = de_l_identite(s, x->gauche, id);
+    return n != nullptr ? n : de_l_identite(s, x->droite, id);
+}
+
+// The trees that the page draws whole.
+constexpr long noeuds_montres = 5000;
+
+} // namespace
+
+session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool suivre, std::FILE *problemes)
+{
+    auto *q = static_cast<session_s *>(allouer(nullptr, sizeof(session_s)));
+    *q = session_s{};
+    q->texte = static_cast<char *>(allouer(nullptr, n + 1));
+    std::memcpy(q->texte, texte, n);
+    q->n = n;
+    // The lines that hold a command, as the run reads them.
+    std::FILE *f = ouvrir_texte(*q);
+    lecteur_s l{f};
+    std::size_t capacite = 0;
+    while (lire_ligne(l)) {
+        char *p = l.ligne;
+        if (!l.octet_nul && (p == nullptr || mot_suivant(p) == nullptr))
+            continue;
+        ajouter(q->lignes, q->nb_lignes, capacite, l.numero);
+    }
+    std::free(l.ligne);
+    std::fclose(f);
+    q->o.etapes = q->o_avance.etapes = etapes;
+    q->o.problemes = q->o_avance.problemes = problemes;
+    q->o.ligne_suivie = q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0;
+    std::FILE *pas = suivre ? ouvrir_memoire(&q->pas, &q->taille_pas) : nullptr;
+    std::FILE *recit = ouvrir_memoire(&q->recit, &q->taille_recit);
+    q->o.pas = pas;
+    q->o.recit = recit;
+    q->flot = ouvrir_texte(*q);
+    q->s = nouvel_etat(q->flot, q->o);
+    courir(*q->s);
+    conclure(*q->s);
+    if (pas != nullptr)
+        std::fclose(pas);
+    std::fclose(recit);
+    q->o.pas = q->o.recit = nullptr;
+    return q;
+}
+
+void fermer_session(session_s *q)
+{
+    fin_de_l_etat(q->s, q->flot);
+    fin_de_l_etat(q->avance, q->flot_avance);
+    std::free(q->texte);
+    std::free(q->lignes);
+    std::free(q->pas);
+    std::free(q->recit);
+    std::free(q);
+}
+
+void ecrire_bilan(std::FILE *f, session_s *q)
+{
+    Etat &s = *q->s;
+    std::fprintf(f, R"({"statut":%d,"cardinal":%d,"hauteur":%d)", s.statut, cardinal(s.x), hauteur(s.x));
+    identites_json(f, "lignes", q->lignes, q->nb_lignes);
+    std::fprintf(f, R"(,"derniere":%ld)", q->o.ligne_suivie);
+    ce_que_la_ligne_a_fait(f, s, q->recit);
+    std::fputs(",\"arbre\":", f);
+    ecrire_arbre_json(f, s.x, s.r, noeuds_montres);
+    std::fputs("}\n", f);
+}
+
+void ecrire_dessin_final(std::FILE *f, session_s *q, bool forest)
+{
+    dessiner_suivie(f, *q->s, forest);
+}
+
+bool ecrire_pas_ligne(std::FILE *f, session_s *q, long ligne)
+{
+    if (ligne < 1 || ligne > q->s->l.numero)
+        return false;
+    if (ligne == q->o.ligne_suivie && q->pas != nullptr) {
+        std::fwrite(q->pas, 1, q->taille_pas, f);
+        std::fprintf(f, R"({"fin":true,"ligne":%ld)", ligne);
+        ce_que_la_ligne_a_fait(f, *q->s, q->recit);
+        std::fputs("}\n", f);
+        return true;
+    }
+    // The second run goes forward, untraced, up to the line before.
+    if (q->avance != nullptr && q->avance->l.numero >= ligne)
+        fin_de_l_etat(q->avance, q->flot_avance);
+    if (q->avance == nullptr) {
+        q->flot_avance = ouvrir_texte(*q);
+        q->avance = nouvel_etat(q->flot_avance, q->o_avance);
+        q->avance->rejoue = q->s;
+    }
+    Etat &s = *q->avance;
+    courir(s, ligne - 1);
+    char *pas = nullptr;
+    char *recit = nullptr;
+    std::size_t taille_pas = 0;
+    std::size_t taille_recit = 0;
+    q->o_avance.ligne_suivie = ligne;
+    q->o_avance.pas = s.json.f = ouvrir_memoire(&pas, &taille_pas);
+    q->o_avance.recit = ouvrir_memoire(&recit, &taille_recit);
+    s.morceaux = 0;
+    courir(s, ligne);
+    std::fclose(q->o_avance.pas);
+    std::fclose(q->o_avance.recit);
+    q->o_avance.pas = s.json.f = q->o_avance.recit = nullptr;
+    std::fwrite(pas, 1, taille_pas, f);
+    std::fprintf(f, R"({"fin":true,"ligne":%ld)", ligne);
+    ce_que_la_ligne_a_fait(f, s, recit);
+    std::fputs("}\n", f);
+    std::free(pas);
+    std::free(recit);
+    return true;
+}
+
+void ecrire_place(std::FILE *f, session_s *q, element_t a)
+{
+    ab_t parent = nullptr;
+    int cote = 0;
+    for (ab_t x = q->s->x; x != nullptr; x = cote == 1 ? x->gauche : x->droite) {
+        cote = comparer(a, x->e);
+        if (cote == 0) {
+            std::fputs(R"({"present":true,"parent":null,"cote":null})"
+                       "\n",
+                       f);
+            return;
+        }
+        parent = x;
+    }
+    std::fputs(R"({"present":false)", f);
+    const long id = identite(q->s->r, parent);
+    if (id != 0)
+        std::fprintf(f,
+                     R"(,"parent":%ld,"cote":"%s"})"
+                     "\n",
+                     id,
+                     cote == 1 ? "gauche" : "droite");
+    else
+        std::fputs(R"(,"parent":null,"cote":null})"
+                   "\n",
+                   f);
+}
+
+void ecrire_jugement(std::FILE *f, session_s *q, element_t a, long parent, int cote)
+{
+    Etat &s = *q->s;
+    const noeud_s *p = de_l_identite(s, s.x, parent);
+    if (p == nullptr && parent != 0) {
+        std::fputs(R"({"juste":false,"noeud":null,"regle":"ce nœud n'est pas dans l'arbre"})"
+                   "\n",
+                   f);
+        return;
+    }
+    // The way from the root down to the place, the root first.
+    std::size_t nb = 0;
+    for (const noeud_s *y = p; y != nullptr; y = y->parent)
+        nb++;
+    auto *chemin = allouer_tableau<const noeud_s *>(nullptr, nb + 1);
+    std::size_t k = nb;
+    for (const noeud_s *y = p; y != nullptr; y = y->parent)
+        chemin[--k] = y;
+    const noeud_s *fautif = nullptr;
+    int bon_cote = 0;
+    for (std::size_t i = 0; i < nb && fautif == nullptr; i++) {
+        const noeud_s *y = chemin[i];
+        const int lieu = i + 1 < nb ? (chemin[i + 1] == y->gauche ? 1 : -1) : cote;
+        bon_cote = comparer(a, y->e);
+        if (bon_cote != lieu)
+            fautif = y;
+    }
+    std::free(static_cast<void *>(chemin));
+    const noeud_s *occupe = p == nullptr ? s.x : cote == 1 ? p->gauche : p->droite;
+    char regle[96] = "";
+    if (fautif != nullptr && bon_cote == 0)
+        std::snprintf(regle, sizeof regle, "%d = %d : déjà dans l'arbre", a, fautif->e);
+    else if (fautif != nullptr)
+        std::snprintf(regle,
+                      sizeof regle,
+                      "%d %c %d : à %s",
+                      a,
+                      bon_cote == 1 ? '<' : '>',
+                      fautif->e,
+                      bon_cote == 1 ? "gauche" : "droite");
+    else if (occupe != nullptr)
+        std::snprintf(regle, sizeof regle, "cette place est celle de %d", occupe->e);
+    const noeud_s *noeud = fautif != nullptr ? fautif : occupe;
+    if (noeud == nullptr) {
+        std::fputs(R"({"juste":true})"
+                   "\n",
+                   f);
+        return;
+    }
+    std::fprintf(f, R"({"juste":false,"noeud":%ld,"regle":)", identite(s.r, noeud));
+    ecrire_chaine_json(f, regle);
+    std::fputs("}\n", f);
 }

@@ -6,6 +6,7 @@
 #include "arbreB.h"
 #include "figure.h"
 
+#include <cstddef>
 #include <cstdio>
 
 // The deepest level (the root at 1) that a script may build: every
@@ -55,8 +56,8 @@ struct options_script {
 // Drawings of an earlier run numbered beyond the last are removed at the
 // end. Releases the tree at the end, unless o.arbre takes it for the caller to
 // release. Gives 0; 1 if an operation could not apply, or if a drawing
-// could not be written ("Echec ecriture", which ends the run); 2 if a line
-// was malformed or f could not be read ("Echec lecture"). Memory
+// could not be written ("Échec écriture", which ends the run); 2 if a line
+// was malformed or f could not be read ("Échec lecture"). Memory
 // exhausted: as nouveau_noeud. Costs
 // what the commands cost, plus the depth checks: O(h) per insertion, and
 // per rotation, once the tree holds over profondeur_max nodes, O(size of
@@ -64,15 +65,62 @@ struct options_script {
 int executer_script(std::FILE *f, const char *nom, const options_script &o = {});
 
 // Writes x, titled titre, with the nodes of t marked, as dossier/NNNN.svg
-// and NNNN.tex, k in four digits; false, after "Echec ecriture: PATH:
+// and NNNN.tex, k in four digits; false, after "Échec écriture: PATH:
 // reason" on problemes, if either cannot be written whole. O(n).
 bool ecrire_dessins(
     const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes, touches_s t = {});
 
 // Removes from dossier the drawings of an earlier run beyond the k-th: the
 // files named by four digits then ".svg" or ".tex", numbered above k, and
-// nothing else; false, after "Echec effacement: PATH: reason" on
+// nothing else; false, after "Échec effacement: PATH: reason" on
 // problemes, if one cannot be removed. O(files in dossier).
 bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes);
+
+// A script's run kept open, q, for the page: its output written as
+// executer_script writes it to standard output and standard error, then its
+// tree, its records' identities, and what its last command did, for the
+// questions below. The steps of another line come from a second run of the
+// same script, which goes forward from where it stands to that line, and
+// starts again when a line before it is asked for.
+struct session_s;
+
+// Copies and runs the n bytes at texte, as the file "script", with -e if
+// etapes, its problems on problemes; the steps of its last command are kept
+// if suivre. Memory exhausted: as nouveau_noeud.
+session_s *
+ouvrir_session(const char *texte, std::size_t n, bool etapes, bool suivre, std::FILE *problemes = stderr);
+void fermer_session(session_s *q);
+
+/* The run as JSON, a line of f:
+ *   {"statut":0,"cardinal":7,"hauteur":3,"lignes":[1,2,4],"derniere":4,
+ *    "titre":"Affichage (supprimer 5)","recit":"...","touches":[3,7],
+ *    "ordre":[],"arbre":ARBRE}
+ * lignes are those that hold a command, derniere the last of them (0 for
+ * none); titre, recit and touches are what that command did, by identity,
+ * and ordre what a walk wrote; arbre the tree at the end (pas.h), null if it
+ * is too large to draw. */
+void ecrire_bilan(std::FILE *f, session_s *q);
+
+// The tree at the end as an SVG or a forest file, the last command's
+// touched records marked.
+void ecrire_dessin_final(std::FILE *f, session_s *q, bool forest);
+
+// The steps of line ligne, as the page's stream (pas.h), then
+//   {"fin":true,"ligne":L,"titre":"...","recit":"...","touches":[...],"ordre":[...]}
+// Its output and problems go where the session's go. false, writing
+// nothing, if the script has no such line.
+bool ecrire_pas_ligne(std::FILE *f, session_s *q, long ligne);
+
+// Where a would go in the tree at the end, as the module places it:
+//   {"present":false,"parent":ID,"cote":"gauche"}
+// (parent null for an empty tree; present true, cote null, if a is there).
+void ecrire_place(std::FILE *f, session_s *q, element_t a);
+
+// A learner's place for a, below the record parent (0 for the root's place)
+// on side cote (1 left, -1 right), judged against the module's:
+//   {"juste":false,"noeud":ID,"regle":"35 < 50 : à gauche"}
+// noeud and regle name the first comparison on the way that the place
+// contradicts.
+void ecrire_jugement(std::FILE *f, session_s *q, element_t a, long parent, int cote);
 
 #endif

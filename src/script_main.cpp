@@ -22,53 +22,53 @@ const char *const usage = "usage: arbre-script [-e] [-d DOSSIER [-m]] [-p LIGNE]
 void aide()
 {
     std::fputs(usage, stdout);
-    std::fputs("Execute un script d'operations sur un arbre binaire de recherche et dessine\n"
-               "l'arbre comme le fait arbre. Le script est lu dans le fichier nomme, ou sur\n"
-               "l'entree standard s'il n'y en a pas ou s'il s'appelle -.\n"
+    std::fputs("Exécute un script d'opérations sur un arbre binaire de recherche et dessine\n"
+               "l'arbre comme le fait arbre. Le script est lu dans le fichier nommé, ou sur\n"
+               "l'entrée standard s'il n'y en a pas ou s'il s'appelle -.\n"
                "\n"
-               "Options:\n"
-               "  -e, --etapes          dessine aussi l'arbre apres chaque element insere\n"
-               "  -d, --dessins DOSSIER ecrit aussi le k-ieme dessin de haut en bas dans\n"
+               "Options :\n"
+               "  -e, --etapes          dessine aussi l'arbre après chaque élément inséré\n"
+               "  -d, --dessins DOSSIER écrit aussi le k-ième dessin de haut en bas dans\n"
                "                        DOSSIER/0001.svg et 0001.tex, 0002.svg..., en le\n"
-               "                        creant s'il manque; a la fin, les dessins d'une\n"
-               "                        execution precedente numerotes au-dela du dernier\n"
-               "                        y sont effaces (NNNN.svg et NNNN.tex seulement)\n"
-               "  -m, --marques         avec -d, chaque dessin marque les noeuds que sa\n"
-               "                        commande a compares ou changes, et chemin,\n"
+               "                        créant s'il manque ; à la fin, les dessins d'une\n"
+               "                        exécution précédente numérotés au-delà du dernier\n"
+               "                        y sont effacés (NNNN.svg et NNNN.tex seulement)\n"
+               "  -m, --marques         avec -d, chaque dessin marque les nœuds que sa\n"
+               "                        commande a comparés ou changés, et chemin,\n"
                "                        rechercher, predecesseur, minimum et maximum ont\n"
                "                        chacun le leur\n"
-               "  -p, --pas LIGNE       ecrit aussi, apres la sortie de la ligne LIGNE du\n"
-               "                        script, chaque pas du module qu'elle a fait: le\n"
-               "                        fichier et le numero de la ligne du code, le\n"
-               "                        noeud ou [], et le texte de cette ligne\n"
-               "  --exercices GRAINE    ecrit les dix exercices que fixe GRAINE, de 0 a\n"
-               "                        4294967295: pour chacun, le script d'un arbre, une\n"
-               "                        question et la commande qui y repond\n"
-               "  --corrige             avec --exercices, ecrit aussi la reponse de chaque\n"
+               "  -p, --pas LIGNE       écrit aussi, après la sortie de la ligne LIGNE du\n"
+               "                        script, chaque pas du module qu'elle a fait : le\n"
+               "                        fichier et le numéro de la ligne du code, le\n"
+               "                        nœud ou [], et le texte de cette ligne\n"
+               "  --exercices GRAINE    écrit les dix exercices que fixe GRAINE, de 0 à\n"
+               "                        4294967295 : pour chacun, le script d'un arbre, une\n"
+               "                        question et la commande qui y répond\n"
+               "  --corrige             avec --exercices, écrit aussi la réponse de chaque\n"
                "                        commande\n"
-               "  --latex               avec --exercices, ecrit la feuille en un document\n"
-               "                        LaTeX, avec la place de repondre, ou avec\n"
-               "                        --corrige chaque reponse et son arbre dessine\n"
-               "                        (forest); avec -d, aussi les dessins\n"
+               "  --latex               avec --exercices, écrit la feuille en un document\n"
+               "                        LaTeX, avec la place de répondre, ou avec\n"
+               "                        --corrige chaque réponse et son arbre dessiné\n"
+               "                        (forest) ; avec -d, aussi les dessins\n"
                "  -d DOSSIER            avec --exercices, dessine l'arbre de l'exercice K\n"
-               "                        apres son script dans DOSSIER/NNNN.svg et .tex\n"
-               "  -h, --help            ecrit cette aide\n"
-               "  --version             ecrit la version\n"
-               "  --                    termine les options: -x est alors un nom de fichier\n"
+               "                        après son script dans DOSSIER/NNNN.svg et .tex\n"
+               "  -h, --help            écrit cette aide\n"
+               "  --version             écrit la version\n"
+               "  --                    termine les options : -x est alors un nom de fichier\n"
                "\n"
-               "Commandes, une par ligne; # commence un commentaire, sauf dans le texte\n"
-               "d'ecrire; A et B sont des entiers de -2147483648 a 2147483647:\n",
+               "Commandes, une par ligne ; # commence un commentaire, sauf dans le texte\n"
+               "d'ecrire ; A et B sont des entiers de -2147483648 à 2147483647 :\n",
                stdout);
     ecrire_commandes(stdout);
     std::fputs("\n"
-               "Statuts:\n"
-               "  0  chaque ligne s'est executee\n"
-               "  1  une operation n'a pas pu s'appliquer et n'a rien change; ou la sortie\n"
-               "     n'a pas pu etre ecrite, ou la memoire a manque\n"
-               "  2  une ligne mal formee, qui n'a rien change; des arguments faux; un\n"
+               "Statuts :\n"
+               "  0  chaque ligne s'est exécutée\n"
+               "  1  une opération n'a pas pu s'appliquer et n'a rien changé ; ou la sortie\n"
+               "     n'a pas pu être écrite, ou la mémoire a manqué\n"
+               "  2  une ligne mal formée, qui n'a rien changé ; des arguments faux ; un\n"
                "     script illisible\n"
                "\n"
-               "Tape a un terminal, rlwrap arbre-script donne l'edition des lignes et\n"
+               "Tapé à un terminal, rlwrap arbre-script donne l'édition des lignes et\n"
                "l'historique.\n",
                stdout);
 }
@@ -77,7 +77,7 @@ void aide()
 int fin(int statut)
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::perror("Echec ecriture");
+        std::perror("Échec écriture");
         return EXIT_FAILURE;
     }
     return statut;
@@ -99,7 +99,7 @@ bool preparer_dessins(const char *dossier)
         else if (::access(dossier, W_OK | X_OK) == 0)
             return true;
     }
-    signaler_echec(stderr, "Echec dossier", dossier, errno);
+    signaler_echec(stderr, "Échec dossier", dossier, errno);
     return false;
 }
 
@@ -110,11 +110,11 @@ bool lire_graine(const char *mot, std::int64_t &graine)
     if (mot[0] >= '0' && mot[0] <= '9' && lire_entier(mot, 0, UINT32_MAX, graine))
         return true;
     if (mot[0] == '\0') {
-        std::fputs("arbre-script: --exercices: graine manquante (de 0 a 4294967295)\n", stderr);
+        std::fputs("arbre-script: --exercices: graine manquante (de 0 à 4294967295)\n", stderr);
     } else {
         std::fputs("arbre-script: --exercices: graine invalide: ", stderr);
         citer(stderr, mot);
-        std::fputs(" (de 0 a 4294967295)\n", stderr);
+        std::fputs(" (de 0 à 4294967295)\n", stderr);
     }
     return false;
 }
@@ -160,7 +160,7 @@ int main(int argc, char **argv)
                 !lire_entier(argv[i], 1, INT32_MAX, ligne)) {
                 std::fputs("arbre-script: --pas: ligne invalide: ", stderr);
                 citer(stderr, i < argc ? argv[i] : "");
-                std::fputs(" (un numero de ligne, de 1 a 2147483647)\n", stderr);
+                std::fputs(" (un numéro de ligne, de 1 à 2147483647)\n", stderr);
                 return 2;
             }
             o.ligne_pas = static_cast<long>(ligne);
@@ -212,14 +212,14 @@ int main(int argc, char **argv)
     const char *nom = entree ? "-" : argv[i];
     std::FILE *f = entree ? stdin : std::fopen(nom, "r");
     if (f == nullptr) {
-        signaler_echec(stderr, "Echec ouverture", nom, errno);
+        signaler_echec(stderr, "Échec ouverture", nom, errno);
         return 2;
     }
     // Typed at a terminal: a greeting, and a prompt before each line.
     o.invite = entree && ::isatty(STDIN_FILENO) == 1;
     if (o.invite)
-        std::fputs("arbre-script: un arbre binaire de recherche. aide: les commandes; Ctrl-D: fin.\n"
-                   "rlwrap arbre-script donne l'edition des lignes et l'historique.\n",
+        std::fputs("arbre-script: un arbre binaire de recherche. aide : les commandes ; Ctrl-D : fin.\n"
+                   "rlwrap arbre-script donne l'édition des lignes et l'historique.\n",
                    stderr);
     const int statut = executer_script(f, nom, o);
     if (f != stdin)

@@ -148,7 +148,7 @@ void citer(std::FILE *f, const char *texte, std::size_t longueur_max)
     while (i < longueur) {
         const std::size_t n = caractere(p + i);
         if (i + (n == 0 ? 1 : n) > longueur_max) {
-            std::fprintf(f, "... (%zu octets)", longueur);
+            std::fprintf(f, "... (%zu %s)", longueur, longueur > 1 ? "octets" : "octet");
             return;
         }
         if (n == 0) {

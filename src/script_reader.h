@@ -12,6 +12,26 @@
 // realloc, or "Echec malloc" and the end of the program, as nouveau_noeud.
 void *allouer(void *p, std::size_t n);
 
+// Room for n values of T at p, moved if need be, as allouer. T may be a
+// pointer, whose size is meant.
+template <class T>
+T *allouer_tableau(T *p, std::size_t n)
+{
+    const std::size_t taille = sizeof(T); // NOLINT(bugprone-sizeof-expression)
+    return static_cast<T *>(allouer(static_cast<void *>(p), n * taille));
+}
+
+// Appends x to the nb values at v, which has room for capacite, growing it.
+template <class T>
+void ajouter(T *&v, std::size_t &nb, std::size_t &capacite, const T &x)
+{
+    if (nb == capacite) {
+        capacite = capacite * 2 + 16;
+        v = allouer_tableau(v, capacite);
+    }
+    v[nb++] = x;
+}
+
 struct lecteur_s {
     std::FILE *f;
     long numero = 0;       // of the current line, the first at 1
@@ -46,7 +66,7 @@ inline constexpr std::size_t longueur_citee = 40;
 void citer(std::FILE *f, const char *texte, std::size_t longueur_max = longueur_citee);
 
 // Writes to f the line "echec: nom: " and the reason for errno erreur, nom
-// quoted whole as citer does: "Echec ecriture: dessins/0001.svg: ...".
+// quoted whole as citer does: "Échec écriture: dessins/0001.svg: ...".
 void signaler_echec(std::FILE *f, const char *echec, const char *nom, int erreur);
 
 #endif

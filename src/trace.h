@@ -1,93 +1,341 @@
 // The module's steps, as static tracepoints. Each token marks one line of an
 // algorithm by wrapping one expression of it, and gives that expression back:
 //
-//     switch (comparer(a, COMPARE(x)->e)) {
+//     cote = comparer(a, COMPARE(y, a)->e);
+//     LIEN(parent, gauche) = x;
+//     return APPEL(rechercher)(GAUCHE(x), a);
 //
 // Without ARBREB_TRACE a token is its expression and nothing else: the
 // library that is installed, arbre and the benchmarks hold no trace code.
-// The interpreter links a build of the same sources with ARBREB_TRACE, where
-// a token also tells pas_du_module, while pas_suivis is set, what the step
-// is, its file, its line, its function and the node it is at (nullptr for
-// none). APPEL marks a line that calls a module function: its step lasts
-// until the call returns, when retour_du_module is told. An argument of a
-// call, it is evaluated before the call.
+// With it, a token also tells the listener that the caller installed with
+// ecouter_pas one record, pas_s, that says what the step did: its kind, its
+// place, its node and what a reader needs to tell it, so that no listener
+// reads the source. The listener hears nothing that it makes the module do
+// itself. A write is told once it is made; any other step before its line
+// runs. APPEL marks a line that calls a module function: its step lasts
+// until the call returns, which is told too.
 #ifndef ARBREB_TRACE_H
 #define ARBREB_TRACE_H
 
 #include "arbreB.h"
 
-#ifdef ARBREB_TRACE
+// The module's functions, as the steps name them.
+enum class operation_t : unsigned char {
+    aucune,
+    nouveau_noeud,
+    inserer,
+    parcours_infixe,
+    parcours_prefixe,
+    parcours_postfixe,
+    parcours_niveau,
+    parcours_largeur,
+    rechercher,
+    minimum,
+    maximum,
+    predecesseur,
+    cardinal,
+    hauteur,
+    supprimer,
+    vider,
+    rotation_droite,
+    rotation_gauche,
+};
 
 enum class genre_pas : unsigned char {
     appel,   // a call of a module function
-    compare, // the element compared with the node's
-    va,      // a move to the node, a child or the parent
+    compare, // an element compared with the node's
+    va,      // at a node, or along a link to it
     cree,    // the node made
-    lien,    // a link set to the node
-    copie,   // the node's element copied or swapped
+    lien,    // a link set
+    copie,   // the node's element set
     libere,  // the node released
     ecrit,   // the node's element written
     rend,    // the node returned
 };
 
-extern bool pas_suivis;
-void pas_du_module(genre_pas g, const char *fichier, int ligne, const char *fonction, const noeud_s *n);
-void retour_du_module();
+// A node's fields, and the handle behind px.
+enum class champ_t : unsigned char { aucun, e, gauche, droite, parent, racine };
 
-inline const noeud_s *noeud_du_pas(const noeud_s *n)
+// One step. Fields that its kind does not name are zero.
+struct pas_s {
+    genre_pas genre;
+    operation_t operation; // the function that takes it
+    const char *fichier;
+    int ligne;
+    // The node it is at: the one compared, visited or reached (nullptr off
+    // the tree), made, released, written or returned; for a link, its lower
+    // end, the child (nullptr for an empty one); for a call, the node
+    // whose child it is passed, or else its node argument; for a copy, the
+    // node whose element is set.
+    const noeud_s *noeud;
+    // va: the node left, and the link followed (aucun for a visit);
+    // lien: the upper end and the field set, gauche, droite or parent of
+    // one node (depuis for gauche and droite, noeud for parent) or racine,
+    // the link behind px; appel: the child of noeud passed, if one is.
+    const noeud_s *depuis;
+    champ_t champ;
+    // compare: the element compared and comparer(a, noeud->e); copie: the
+    // element set and the one before; appel: its int argument, if any.
+    element_t a;
+    int cote;
+    element_t ancien;
+    operation_t appele;      // appel: the function called
+    const noeud_s *argument; // and its node argument
+};
+
+// What a run hears: the caller's table, which outlives the run. pas is
+// told each step, retour each return of a call whose step was told.
+struct ecouteur_s {
+    void (*pas)(void *contexte, const pas_s &p);
+    void (*retour)(void *contexte, operation_t appele);
+    void *contexte;
+};
+
+#ifdef ARBREB_TRACE
+
+#include <iterator>
+#include <string_view>
+#include <type_traits>
+
+// Installs e as the listener of this thread's steps and gives the one
+// before; nullptr, the default, is none: a step then costs one test.
+const ecouteur_s *ecouter_pas(const ecouteur_s *e);
+
+// The functions' names, as the source spells them, by operation_t.
+inline constexpr const char *noms_operations[] = {"",
+                                                  "nouveau_noeud",
+                                                  "inserer",
+                                                  "parcours_infixe",
+                                                  "parcours_prefixe",
+                                                  "parcours_postfixe",
+                                                  "parcours_niveau",
+                                                  "parcours_largeur",
+                                                  "rechercher",
+                                                  "minimum",
+                                                  "maximum",
+                                                  "predecesseur",
+                                                  "cardinal",
+                                                  "hauteur",
+                                                  "supprimer",
+                                                  "vider",
+                                                  "rotation_droite",
+                                                  "rotation_gauche"};
+
+inline const char *nom_operation(operation_t o)
 {
+    return noms_operations[static_cast<int>(o)];
+}
+
+// The operation named f; aucune if none is.
+constexpr operation_t operation_de(std::string_view f)
+{
+    for (std::size_t i = 1; i < std::size(noms_operations); i++)
+        if (f == noms_operations[i])
+            return static_cast<operation_t>(i);
+    return operation_t::aucune;
+}
+
+namespace trace {
+
+struct lieu_s {
+    const char *fichier;
+    int ligne;
+    operation_t operation;
+};
+
+// The listener, nullptr for none.
+extern constinit thread_local const ecouteur_s *ecouteur;
+
+// Tells the listener, which there is, p, unless it is the listener's own
+// doing; whether it was told.
+bool dire(const pas_s &p);
+void dire_retour(operation_t appele);
+
+inline pas_s pas(genre_pas g, lieu_s l, const noeud_s *n)
+{
+    return {g,
+            l.operation,
+            l.fichier,
+            l.ligne,
+            n,
+            nullptr,
+            champ_t::aucun,
+            0,
+            0,
+            0,
+            operation_t::aucune,
+            nullptr};
+}
+
+template <class T>
+T marquer(genre_pas g, lieu_s l, T n)
+{
+    if (ecouteur != nullptr)
+        dire(pas(g, l, n));
     return n;
 }
-inline const noeud_s *noeud_du_pas(noeud_s *const *px)
+
+inline noeud_s *comparer_a(lieu_s l, noeud_s *n, element_t a)
 {
-    return *px;
-}
-inline const noeud_s *noeud_du_pas(element_t /*a*/)
-{
-    return nullptr;
+    if (ecouteur == nullptr)
+        return n;
+    pas_s p = pas(genre_pas::compare, l, n);
+    p.a = a;
+    p.cote = comparer(a, n->e);
+    dire(p);
+    return n;
 }
 
-template <class T>
-T marquer_pas(genre_pas g, const char *fichier, int ligne, const char *fonction, T v)
+inline noeud_s *suivre(lieu_s l, noeud_s *depuis, champ_t c, noeud_s *n)
 {
-    if (pas_suivis)
-        pas_du_module(g, fichier, ligne, fonction, noeud_du_pas(v));
-    return v;
+    if (ecouteur == nullptr)
+        return n;
+    pas_s p = pas(genre_pas::va, l, n);
+    p.depuis = depuis;
+    p.champ = c;
+    dire(p);
+    return n;
 }
 
-template <class T>
-struct appel_s {
-    T v;
-    bool suivi;
-    appel_s(const char *fichier, int ligne, const char *fonction, T w) : v(w), suivi(pas_suivis)
+// A link field written: n.c, or the link behind px when n is nullptr.
+struct lien_s {
+    lieu_s l;
+    noeud_s *n;
+    champ_t c;
+    noeud_s **px;
+    noeud_s *operator=(noeud_s *v) const
     {
-        if (suivi)
-            pas_du_module(genre_pas::appel, fichier, ligne, fonction, noeud_du_pas(w));
-    }
-    appel_s(const appel_s &) = delete;
-    appel_s &operator=(const appel_s &) = delete;
-    ~appel_s()
-    {
-        if (suivi)
-            retour_du_module();
+        *px = v;
+        if (ecouteur == nullptr)
+            return v;
+        pas_s p = pas(genre_pas::lien, l, c == champ_t::parent ? n : v);
+        p.depuis = c == champ_t::parent ? v : n;
+        p.champ = c;
+        dire(p);
+        return v;
     }
 };
 
-#define ARBREB_PAS(g, n) marquer_pas(genre_pas::g, __FILE_NAME__, __LINE__, __func__, (n))
-#define APPEL(n) (appel_s<decltype(n)>{__FILE_NAME__, __LINE__, __func__, (n)}.v)
+inline lien_s lien(lieu_s l, noeud_s *n, champ_t c)
+{
+    return {l, n, c, c == champ_t::gauche ? &n->gauche : c == champ_t::droite ? &n->droite : &n->parent};
+}
+
+// The element of n written.
+struct copie_s {
+    lieu_s l;
+    noeud_s *n;
+    element_t operator=(element_t a) const
+    {
+        if (ecouteur == nullptr)
+            return n->e = a;
+        pas_s p = pas(genre_pas::copie, l, n);
+        p.ancien = n->e;
+        p.a = a;
+        p.champ = champ_t::e;
+        n->e = a;
+        dire(p);
+        return a;
+    }
+};
+
+// x's child c, passed to a call: the callee's node, or its handle once &
+// is taken.
+struct fils_s {
+    noeud_s *x;
+    champ_t c;
+    noeud_s **lien() const { return c == champ_t::gauche ? &x->gauche : &x->droite; }
+    operator noeud_s *() const { return *lien(); }
+    struct adresse_s {
+        const fils_s &f;
+        operator noeud_s **() const { return f.lien(); }
+    };
+    adresse_s operator&() const { return {*this}; }
+};
+
+inline void noter(pas_s &p, noeud_s *n)
+{
+    p.noeud = p.argument = n;
+}
+inline void noter(pas_s &p, noeud_s **px)
+{
+    p.noeud = p.argument = *px;
+}
+inline void noter(pas_s &p, const fils_s &f)
+{
+    p.noeud = f.x;
+    p.argument = f;
+    p.champ = f.c;
+}
+inline void noter(pas_s &p, const fils_s::adresse_s &a)
+{
+    noter(p, a.f);
+}
+inline void noter(pas_s &p, int a)
+{
+    p.a = a;
+}
+
+template <class F>
+struct appel_s {
+    lieu_s l;
+    operation_t appele;
+    F *f;
+    template <class... A>
+    auto operator()(const A &...a) const
+    {
+        if (ecouteur == nullptr)
+            return f(a...);
+        pas_s p = pas(genre_pas::appel, l, nullptr);
+        p.appele = appele;
+        (noter(p, a), ...);
+        struct fin_s {
+            bool dit;
+            operation_t o;
+            ~fin_s()
+            {
+                if (dit)
+                    dire_retour(o);
+            }
+        } const fin{dire(p), appele};
+        return f(a...);
+    }
+};
+
+} // namespace trace
+
+#define ARBREB_ICI                                                                                           \
+    (trace::lieu_s{                                                                                          \
+        __FILE_NAME__, __LINE__, std::integral_constant<operation_t, operation_de(__func__)>::value})
+#define ARBREB_PAS(g, n) trace::marquer(genre_pas::g, ARBREB_ICI, (n))
+#define COMPARE(n, a) trace::comparer_a(ARBREB_ICI, (n), (a))
+#define VA(n) ARBREB_PAS(va, n)
+#define VERS(n, c) trace::suivre(ARBREB_ICI, (n), champ_t::c, (n)->c)
+#define LIEN(n, c) trace::lien(ARBREB_ICI, (n), champ_t::c)
+#define RACINE(px) (trace::lien_s{ARBREB_ICI, nullptr, champ_t::racine, (px)})
+#define COPIE(n) (trace::copie_s{ARBREB_ICI, (n)})
+// f is a function's name, which names its operation too.
+#define APPEL(f)                                                                                             \
+    (trace::appel_s<decltype(f)>{ARBREB_ICI, operation_t::f, &f}) // NOLINT(bugprone-macro-parentheses)
+#define GAUCHE(x) (trace::fils_s{(x), champ_t::gauche})
+#define DROITE(x) (trace::fils_s{(x), champ_t::droite})
 
 #else
 
 #define ARBREB_PAS(g, n) (n)
-#define APPEL(n) (n)
+#define COMPARE(n, a) (n)
+#define VA(n) (n)
+#define VERS(n, c) ((n)->c)
+#define LIEN(n, c) ((n)->c)
+#define RACINE(px) (*(px))
+#define COPIE(n) ((n)->e)
+#define APPEL(f) f
+#define GAUCHE(x) ((x)->gauche)
+#define DROITE(x) ((x)->droite)
 
 #endif
 
-#define COMPARE(n) ARBREB_PAS(compare, n)
-#define VA(n) ARBREB_PAS(va, n)
 #define CREE(n) ARBREB_PAS(cree, n)
-#define LIEN(n) ARBREB_PAS(lien, n)
-#define COPIE(n) ARBREB_PAS(copie, n)
 #define LIBERE(n) ARBREB_PAS(libere, n)
 #define ECRIT(n) ARBREB_PAS(ecrit, n)
 #define REND(n) ARBREB_PAS(rend, n)

@@ -1,5 +1,5 @@
 // The tree's operations. A word in capitals marks the step that its line
-// takes, for the interpreter that traces them (trace.h); in the plain
+// takes, for whoever listens to the traced build (trace.h); in the plain
 // library it is the expression it wraps, and nothing else.
 #include "arbreB.h"
 #include "trace.h"
@@ -22,32 +22,32 @@ void inserer(ab_t *px, element_t a)
 {
     ab_t y = *px;
     if (y == nullptr) {
-        *px = nouveau_noeud(APPEL(a));
+        RACINE(px) = APPEL(nouveau_noeud)(a);
         return;
     }
     ab_t parent = nullptr;
     int cote = 0;
-    for (; y != nullptr; y = VA(cote == 1 ? y->gauche : y->droite)) {
+    for (; y != nullptr; y = cote == 1 ? VERS(y, gauche) : VERS(y, droite)) {
         parent = y;
-        cote = comparer(a, COMPARE(y)->e);
+        cote = comparer(a, COMPARE(y, a)->e);
         if (cote == 0)
             return;
     }
-    ab_t x = nouveau_noeud(APPEL(a));
-    x->parent = parent;
+    ab_t x = APPEL(nouveau_noeud)(a);
+    LIEN(x, parent) = parent;
     if (cote == 1)
-        parent->gauche = LIEN(x);
+        LIEN(parent, gauche) = x;
     else
-        parent->droite = LIEN(x);
+        LIEN(parent, droite) = x;
 }
 
 void parcours_infixe(ab_t x)
 {
     if (x == nullptr)
         return;
-    parcours_infixe(APPEL(x)->gauche);
+    APPEL(parcours_infixe)(GAUCHE(x));
     affiche_element(ECRIT(x)->e);
-    parcours_infixe(APPEL(x)->droite);
+    APPEL(parcours_infixe)(DROITE(x));
 }
 
 void parcours_prefixe(ab_t x)
@@ -55,16 +55,16 @@ void parcours_prefixe(ab_t x)
     if (x == nullptr)
         return;
     affiche_element(ECRIT(x)->e);
-    parcours_prefixe(APPEL(x)->gauche);
-    parcours_prefixe(APPEL(x)->droite);
+    APPEL(parcours_prefixe)(GAUCHE(x));
+    APPEL(parcours_prefixe)(DROITE(x));
 }
 
 void parcours_postfixe(ab_t x)
 {
     if (x == nullptr)
         return;
-    parcours_postfixe(APPEL(x)->gauche);
-    parcours_postfixe(APPEL(x)->droite);
+    APPEL(parcours_postfixe)(GAUCHE(x));
+    APPEL(parcours_postfixe)(DROITE(x));
     affiche_element(ECRIT(x)->e);
 }
 
@@ -76,27 +76,27 @@ void parcours_niveau(ab_t x, int p)
         affiche_element(ECRIT(x)->e);
         return;
     }
-    parcours_niveau(APPEL(x)->gauche, p - 1);
-    parcours_niveau(APPEL(x)->droite, p - 1);
+    APPEL(parcours_niveau)(GAUCHE(x), p - 1);
+    APPEL(parcours_niveau)(DROITE(x), p - 1);
 }
 
 void parcours_largeur(ab_t x)
 {
-    for (int p = 1, h = hauteur(APPEL(x)); p <= h; p++)
-        parcours_niveau(APPEL(x), p);
+    for (int p = 1, h = APPEL(hauteur)(x); p <= h; p++)
+        APPEL(parcours_niveau)(x, p);
 }
 
 ab_t rechercher(ab_t x, element_t a)
 {
     if (x == nullptr)
-        return nullptr;
-    switch (comparer(a, COMPARE(x)->e)) {
+        return REND(x);
+    switch (comparer(a, COMPARE(x, a)->e)) {
     case 0:
         return REND(x);
     case 1:
-        return rechercher(APPEL(x)->gauche, a);
+        return APPEL(rechercher)(GAUCHE(x), a);
     default:
-        return rechercher(APPEL(x)->droite, a);
+        return APPEL(rechercher)(DROITE(x), a);
     }
 }
 
@@ -104,14 +104,14 @@ ab_t minimum(ab_t x)
 {
     if (x == nullptr || x->gauche == nullptr)
         return REND(x);
-    return minimum(APPEL(x)->gauche);
+    return APPEL(minimum)(GAUCHE(x));
 }
 
 ab_t maximum(ab_t x)
 {
     if (x == nullptr || x->droite == nullptr)
         return REND(x);
-    return maximum(APPEL(x)->droite);
+    return APPEL(maximum)(DROITE(x));
 }
 
 ab_t predecesseur(ab_t x)
@@ -119,9 +119,9 @@ ab_t predecesseur(ab_t x)
     if (x == nullptr)
         return nullptr;
     if (VA(x)->gauche != nullptr)
-        return maximum(APPEL(x)->gauche);
+        return APPEL(maximum)(GAUCHE(x));
     while (x->parent != nullptr && x == x->parent->gauche)
-        x = VA(x->parent);
+        x = VERS(x, parent);
     return REND(x->parent);
 }
 
@@ -129,8 +129,8 @@ int cardinal(ab_t x)
 {
     if (x == nullptr)
         return 0;
-    int p = cardinal(APPEL(x)->gauche);
-    int q = cardinal(APPEL(x)->droite);
+    int p = APPEL(cardinal)(GAUCHE(x));
+    int q = APPEL(cardinal)(DROITE(x));
     return p + q + 1;
 }
 
@@ -138,8 +138,8 @@ int hauteur(ab_t x)
 {
     if (x == nullptr)
         return 0;
-    int p = hauteur(APPEL(x)->gauche);
-    int q = hauteur(APPEL(x)->droite);
+    int p = APPEL(hauteur)(GAUCHE(x));
+    int q = APPEL(hauteur)(DROITE(x));
     return max(p, q) + 1;
 }
 
@@ -153,20 +153,20 @@ void supprimer(ab_t *px, ab_t y)
     if (y == nullptr)
         return;
     if (VA(y)->gauche != nullptr && y->droite != nullptr) {
-        ab_t z = predecesseur(APPEL(y));
-        y->e = COPIE(z)->e;
-        supprimer(px, APPEL(z));
+        ab_t z = APPEL(predecesseur)(y);
+        COPIE(y) = z->e;
+        APPEL(supprimer)(px, z);
         return;
     }
     ab_t z = y->gauche != nullptr ? y->gauche : y->droite;
     if (z != nullptr)
-        z->parent = y->parent;
+        LIEN(z, parent) = y->parent;
     if (y->parent == nullptr)
-        *px = LIEN(z);
+        RACINE(px) = z;
     else if (y == y->parent->gauche)
-        y->parent->gauche = LIEN(z);
+        LIEN(y->parent, gauche) = z;
     else
-        y->parent->droite = LIEN(z);
+        LIEN(y->parent, droite) = z;
     std::free(LIBERE(y));
 }
 
@@ -175,10 +175,10 @@ void vider(ab_t *px)
     ab_t x = *px;
     if (x == nullptr)
         return;
-    vider(&APPEL(x)->gauche);
-    vider(&APPEL(x)->droite);
+    APPEL(vider)(&GAUCHE(x));
+    APPEL(vider)(&DROITE(x));
     std::free(LIBERE(x));
-    *px = nullptr;
+    RACINE(px) = nullptr;
 }
 
 void rotation_droite(ab_t y)
@@ -187,16 +187,16 @@ void rotation_droite(ab_t y)
         return;
     ab_t x = y->gauche;
     element_t tmp = y->e;
-    y->e = COPIE(x)->e;
-    x->e = tmp;
-    y->gauche = LIEN(x->gauche);
-    x->gauche = LIEN(x->droite);
-    x->droite = LIEN(y->droite);
-    y->droite = LIEN(x);
+    COPIE(y) = x->e;
+    COPIE(x) = tmp;
+    LIEN(y, gauche) = x->gauche;
+    LIEN(x, gauche) = x->droite;
+    LIEN(x, droite) = y->droite;
+    LIEN(y, droite) = x;
     if (y->gauche != nullptr)
-        y->gauche->parent = y;
+        LIEN(y->gauche, parent) = y;
     if (x->droite != nullptr)
-        x->droite->parent = x;
+        LIEN(x->droite, parent) = x;
 }
 
 void rotation_gauche(ab_t y)
@@ -205,14 +205,14 @@ void rotation_gauche(ab_t y)
         return;
     ab_t x = y->droite;
     element_t tmp = y->e;
-    y->e = COPIE(x)->e;
-    x->e = tmp;
-    y->droite = LIEN(x->droite);
-    x->droite = LIEN(x->gauche);
-    x->gauche = LIEN(y->gauche);
-    y->gauche = LIEN(x);
+    COPIE(y) = x->e;
+    COPIE(x) = tmp;
+    LIEN(y, droite) = x->droite;
+    LIEN(x, droite) = x->gauche;
+    LIEN(x, gauche) = y->gauche;
+    LIEN(y, gauche) = x;
     if (y->droite != nullptr)
-        y->droite->parent = y;
+        LIEN(y->droite, parent) = y;
     if (x->gauche != nullptr)
-        x->gauche->parent = x;
+        LIEN(x->gauche, parent) = x;
 }

@@ -1,6 +1,6 @@
 # The plain builds hold no trace code, and the interpreter's module does:
 #   cmake -DNM=nm -DPLAIN=a;b -DTRACED=c -P check_plain.cmake
-set(trace_symbols "pas_du_module|pas_suivis|retour_du_module|appel_s")
+set(trace_symbols "ecouter_pas|trace::")
 foreach(file ${PLAIN})
   execute_process(COMMAND ${NM} -C ${file} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -12,6 +12,6 @@ foreach(file ${PLAIN})
   endif()
 endforeach()
 execute_process(COMMAND ${NM} -C ${TRACED} OUTPUT_VARIABLE symbols)
-if(NOT symbols MATCHES "pas_suivis")
+if(NOT symbols MATCHES "ecouter_pas")
   message(FATAL_ERROR "${TRACED} tells no step")
 endif()

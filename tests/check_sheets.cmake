@@ -1,9 +1,9 @@
 # Compiles the LaTeX sheet and key of arbre-script --exercices SEED --latex
 # with pdflatex, without an overfull box, and reads them back with
-# pdftotext: the sheet holds each exercise's script, question and command
-# and no answer; the key holds each answer of the text key, each word in
-# the column where the text key puts it, and after it the tree of that
-# exercise.
+# pdftotext, accents and all: the sheet holds each exercise's script,
+# question and command and no answer; the key holds the text key's lines,
+# each answer's words in the columns where the text key puts them, and
+# after each answer the tree of that exercise.
 #   cmake -DPROGRAM=<arbre-script> -DPDFLATEX=<pdflatex> -DPDFTOTEXT=<pdftotext> -DWORK=<scratch dir>
 #         -DSEEDS=<seed,...> -P check_sheets.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -100,11 +100,12 @@ function(answer_columns out name)
       math(EXPR column "(${left} - ${origin} + ${width} / 2) / ${width}")
       list(APPEND line ${column})
     endif()
-    if(text STREQUAL "Reponse:")
+    if(text STREQUAL ":" AND previous_text STREQUAL "Réponse")
       set(answer ON)
       set(line "")
       unset(line_top)
     endif()
+    set(previous_text "${text}")
   endforeach()
   list(JOIN all "|" all)
   set(${out} "${all}" PARENT_SCOPE)
@@ -121,19 +122,19 @@ foreach(seed ${SEEDS})
   lines(sheet "${sheet}")
   lines(key "${key}")
 
-  # The PDF's text is the sheet's, lines aside, with "Nom:" after the
-  # heading and an empty "Reponse:" after each command.
+  # The PDF's text is the sheet's, lines aside, with "Nom :" after the
+  # heading and an empty "Réponse :" after each command.
   set(expected "")
   foreach(line ${sheet})
     list(APPEND expected "${line}")
-    if(line MATCHES "^Question: ")
+    if(line MATCHES "^Question : ")
       set(question ON)
     elseif(question)
-      list(APPEND expected "Reponse:")
+      list(APPEND expected "Réponse :")
       set(question OFF)
     endif()
   endforeach()
-  list(INSERT expected 1 "Nom:")
+  list(INSERT expected 1 "Nom :")
   list(JOIN expected " " expected)
   list(JOIN sheet_pdf " " read)
   string(REPLACE "’" "'" read "${read}")
@@ -141,19 +142,43 @@ foreach(seed ${SEEDS})
     message(FATAL_ERROR "sheet_${seed}.pdf reads\n${read}\ninstead of\n${expected}")
   endif()
 
+  # The key's text is the text key's, lines aside, with "Corrigé." after
+  # the heading and each answer's tree after it, left out here.
+  set(expected ${key})
+  list(INSERT expected 1 "Corrigé.")
+  list(JOIN expected " " expected)
+  set(read "")
+  set(in_tree OFF)
+  foreach(line ${key_pdf})
+    if(line MATCHES "^Exercice ")
+      set(in_tree OFF)
+    endif()
+    if(NOT in_tree)
+      list(APPEND read "${line}")
+    endif()
+    if(line MATCHES "^Réponse : ")
+      set(in_tree ON)
+    endif()
+  endforeach()
+  list(JOIN read " " read)
+  string(REPLACE "’" "'" read "${read}")
+  if(NOT read STREQUAL expected)
+    message(FATAL_ERROR "key_${seed}.pdf reads, trees aside,\n${read}\ninstead of\n${expected}")
+  endif()
+
   # The key's answers, and after each the elements of that exercise's tree.
   set(answers ${key})
-  list(FILTER answers INCLUDE REGEX "^Reponse: ")
+  list(FILTER answers INCLUDE REGEX "^Réponse : ")
   set(read ${key_pdf})
-  list(FILTER read INCLUDE REGEX "^Reponse: ")
+  list(FILTER read INCLUDE REGEX "^Réponse : ")
   if(NOT read STREQUAL answers)
     message(FATAL_ERROR "key_${seed}.pdf's answers are\n${read}\ninstead of\n${answers}")
   endif()
   # Space for space: each word of an answer stands in its column.
-  string(REGEX MATCHALL "Reponse: [^\n]*" raw "${key_text}")
+  string(REGEX MATCHALL "Réponse : [^\n]*" raw "${key_text}")
   set(expected "")
   foreach(line ${raw})
-    string(SUBSTRING "${line}" 9 -1 line)
+    string(REGEX REPLACE "^Réponse : " "" line "${line}")
     columns(starts "${line}")
     list(GET starts 0 first)
     set(shifted "")
@@ -193,11 +218,11 @@ foreach(seed ${SEEDS})
       set(drawn "")
       set(in_tree OFF)
       set(in_script ON)
-    elseif(line MATCHES "^Question: ")
+    elseif(line MATCHES "^Question : ")
       set(in_script OFF)
     elseif(in_script)
       string(APPEND script "${line}\n")
-    elseif(line MATCHES "^Reponse: ")
+    elseif(line MATCHES "^Réponse : ")
       set(in_tree ON)
     elseif(in_tree)
       string(REGEX MATCHALL "[0-9]+" numbers "${line}")

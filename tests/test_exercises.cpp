@@ -23,6 +23,9 @@ ProgramRun program(const std::vector<std::string> &arguments, const std::string 
     return run_program(ARBREB_SCRIPT_PROGRAM, arguments, {}, Stdout::captured, input);
 }
 
+// What starts an answer's line in a key.
+const std::string answer_label = "Réponse : ";
+
 struct Exercise {
     int number = 0;
     std::vector<std::string> script;
@@ -37,7 +40,7 @@ struct Sheet {
 
 // A sheet read as another tool would read it: "Exercice K", its script
 // indented by four spaces, its "Question" line, its indented command, and
-// in a key, "Reponse: " and the answer. A line out of that order fails.
+// in a key, "Réponse : " and the answer. A line out of that order fails.
 Sheet read_sheet(const std::string &text)
 {
     Sheet s;
@@ -55,8 +58,8 @@ Sheet read_sheet(const std::string &text)
             e->question = line;
         else if (e != nullptr && line.starts_with("    ") && e->command.empty())
             e->command = line.substr(4);
-        else if (e != nullptr && line.starts_with("Reponse: ") && !e->command.empty() && !e->answer)
-            e->answer = line.substr(9);
+        else if (e != nullptr && line.starts_with(answer_label) && !e->command.empty() && !e->answer)
+            e->answer = line.substr(answer_label.size());
         else
             ADD_FAILURE() << "a line out of place: " << line;
     }
@@ -126,7 +129,7 @@ TEST(Exercises, EverySheetKeepsItsPromises)
         const ProgramRun key = program({"--exercices", std::to_string(seed), "--corrige"});
         EXPECT_TRUE(exited_with(key.status, 0)) << seed << ": " << key.err;
         EXPECT_EQ(key.err, "") << seed;
-        EXPECT_EQ(r.out.find("Reponse"), std::string::npos) << seed;
+        EXPECT_EQ(r.out.find("Réponse"), std::string::npos) << seed;
         sheets.insert(r.out);
         const Sheet s = read_sheet(r.out);
         const Sheet answered = read_sheet(key.out);
@@ -166,7 +169,7 @@ TEST(Exercises, EverySheetKeepsItsPromises)
             }
             const std::vector<std::string> command = words(e.command);
             ASSERT_FALSE(command.empty()) << where;
-            EXPECT_TRUE(e.question.starts_with("Question: ")) << where;
+            EXPECT_TRUE(e.question.starts_with("Question : ")) << where;
             commands.insert(command[0]);
             std::string kind = command[0];
             if (command[0] == "chemin" || command[0] == "predecesseur") {
@@ -234,7 +237,7 @@ TEST(Exercises, TheKeyIsTheSheetWithTheProgramsOwnAnswers)
         std::string without_answers;
         std::istringstream in(key.out);
         for (std::string line; std::getline(in, line);)
-            if (!line.starts_with("Reponse: "))
+            if (!line.starts_with(answer_label))
                 without_answers += line + "\n";
         EXPECT_EQ(without_answers, program({"--exercices", std::to_string(seed)}).out) << seed;
         const Sheet s = read_sheet(key.out);
@@ -308,8 +311,9 @@ void check_drawings(const std::filesystem::path &folder, const Sheet &s)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 20);
 }
 
-// Every special character of LaTeX written as itself; with fixed spaces,
-// each space one that neither stretches nor breaks.
+// Every special character of LaTeX written as itself, UTF-8 as it stands;
+// with fixed spaces, each space one that neither stretches nor breaks, and
+// without, a space before ? ! : or ; a tie, so that no line starts with it.
 TEST(Exercises, LatexTextIsWrittenAsItStands)
 {
     const std::tuple<std::string, bool, std::string> cases[] = {
@@ -317,7 +321,10 @@ TEST(Exercises, LatexTextIsWrittenAsItStands)
         {"43 32  6 fin du parcours ", true, R"(43\ 32\ \ 6\ fin\ du\ parcours\ )"},
         {"# $ % & { }", false, R"(\# \$ \% \& \{ \})"},
         {R"(a\b^c~d)", false, R"(a\textbackslash{}b\textasciicircum{}c\textasciitilde{}d)"},
-        {"l'arbre ? <5> -1", false, "l'arbre ? <5> -1"},
+        {"l'arbre ? <5> -1", false, "l'arbre~? <5> -1"},
+        {"Question : a ; b ! c ?", false, "Question~: a~; b~! c~?"},
+        {"Réponse : élément", true, R"(Réponse\ :\ élément)"},
+        {"? fin ", false, "? fin "},
     };
     for (const auto &[text, fixed, expected] : cases) {
         std::FILE *f = std::tmpfile();
@@ -341,13 +348,13 @@ TEST(Exercises, TheLatexKeyHoldsTheKeysOwnLines)
         std::vector<std::string> expected;
         std::istringstream key(program({"--exercices", seed_text, "--corrige"}).out);
         for (std::string line; std::getline(key, line);)
-            if (line.starts_with("Reponse: "))
-                expected.push_back(line.substr(9));
+            if (line.starts_with(answer_label))
+                expected.push_back(line.substr(answer_label.size()));
         const ProgramRun r = program({"--exercices", seed_text, "--latex", "--corrige"});
         ASSERT_TRUE(exited_with(r.status, 0)) << r.err;
         EXPECT_EQ(r.err, "");
         std::vector<std::string> answers;
-        const std::string mark = "Reponse: \\texttt{";
+        const std::string mark = "Réponse~: \\texttt{";
         for (std::size_t at = r.out.find(mark); at != std::string::npos; at = r.out.find(mark, at + 1)) {
             const std::size_t from = at + mark.size();
             std::string answer = r.out.substr(from, r.out.find('}', from) - from);
@@ -392,15 +399,15 @@ TEST_F(ExerciseDrawings, AFolderOrADrawingThatFailsIsAFailure)
     const std::string missing_parent = (folder / "a" / "b").string();
     ProgramRun r = program({"--exercices", "1", "--corrige", "-d", missing_parent});
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Echec dossier: " + missing_parent + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(r.err, "Échec dossier: " + missing_parent + ": " + std::strerror(ENOENT) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 
     std::filesystem::create_directories(folder / "0003.svg");
     r = program({"--exercices", "1", "--corrige", "-d", folder.string()});
-    EXPECT_EQ(r.err, "Echec ecriture: " + folder.string() + "/0003.svg: " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(r.err, "Échec écriture: " + folder.string() + "/0003.svg: " + std::strerror(EISDIR) + "\n");
     EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
     const std::string full = program({"--exercices", "1", "--corrige"}).out;
-    const std::size_t third_answer = full.find("Reponse: ", full.find("Exercice 3"));
+    const std::size_t third_answer = full.find(answer_label, full.find("Exercice 3"));
     EXPECT_EQ(r.out, full.substr(0, full.find('\n', third_answer) + 1))
         << "the run stops after the third answer";
 }
@@ -414,7 +421,7 @@ TEST(Exercises, LostOutputIsAFailure)
     for (const auto &[mode, error] : cases)
         for (const auto &arguments : {sheet, key}) {
             const ProgramRun r = run_program(ARBREB_SCRIPT_PROGRAM, arguments, {}, mode);
-            EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(error) + "\n")
+            EXPECT_EQ(r.err, std::string("Échec écriture: ") + std::strerror(error) + "\n")
                 << arguments.size();
             EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
         }
@@ -467,9 +474,9 @@ TEST(Exercises, AStreamThatCannotBeMadeEndsTheKey)
         const ProgramRun r = run_program(c.program, c.arguments, c.environment);
         std::size_t answer = 0;
         for (int k = 0; k < c.exercise; k++)
-            answer = full.find("Reponse: ", answer + 1);
+            answer = full.find(answer_label, answer + 1);
         EXPECT_EQ(r.out, full.substr(0, answer)) << c.exercise;
-        EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(c.error) + "\n") << c.exercise;
+        EXPECT_EQ(r.err, std::string("Échec écriture: ") + std::strerror(c.error) + "\n") << c.exercise;
         EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << c.exercise << ": " << r.status;
     }
 }

@@ -98,11 +98,20 @@ TEST_F(TreeTest, ForestReadsBackAsTheTreeItDraws)
     EXPECT_EQ(empty, "% Affichage\n" + forest_head + "[{(arbre vide)}, draw=none]\n\\end{forest}%\n");
 }
 
+// The records of x that hold the elements of v.
+std::vector<const noeud_s *> nodes_of(ab_t x, const std::vector<element_t> &v)
+{
+    std::vector<const noeud_s *> nodes;
+    for (element_t a : v)
+        nodes.push_back(rechercher(x, a));
+    return nodes;
+}
+
 TEST_F(TreeTest, ForestHighlightsTheTouchedNodes)
 {
     build({8, 3, 10, 1, 6});
-    const element_t path[] = {8, 3, 6};
-    EXPECT_EQ(forest_of(x, "chemin 6", {path, 3}).tree, "8*(3*(1,6*),10)");
+    const auto path = nodes_of(x, {8, 3, 6});
+    EXPECT_EQ(forest_of(x, "chemin 6", {path.data(), 3}).tree, "8*(3*(1,6*),10)");
 }
 
 std::size_t count(const std::string &s, const std::string &what)
@@ -128,7 +137,7 @@ TEST_F(TreeTest, SvgHoldsTheTreeAndNothingThatRunsOrFetches)
     for (int tree = 0; tree < 100; tree++) {
         for (int i = 0, n = static_cast<int>(gen() % 50); i < n; i++)
             inserer(&x, static_cast<element_t>(gen() % 200) - 100);
-        const element_t touched[] = {x != nullptr ? x->e : 0};
+        const noeud_s *touched[] = {x};
         const std::string svg = written([&](std::FILE *f) {
             ecrire_svg(f, x, "Affichage <&>", {touched, 1});
         });
@@ -149,6 +158,23 @@ TEST_F(TreeTest, SvgHoldsTheTreeAndNothingThatRunsOrFetches)
     const std::string empty = written([](std::FILE *f) { ecrire_svg(f, nullptr, "Affichage (vider)"); });
     EXPECT_NE(empty.find(">(arbre vide)</text>"), std::string::npos);
     EXPECT_NE(empty.find("<desc>Arbre vide.</desc>"), std::string::npos);
+}
+
+// The description counts its nodes in French: one node in the singular.
+TEST_F(TreeTest, SvgDescriptionCountsItsNodes)
+{
+    inserer(&x, 5);
+    const auto desc = [this] {
+        const std::string svg = written([this](std::FILE *f) { ecrire_svg(f, x, "Affichage"); });
+        const std::size_t from = svg.find("<desc>") + 6;
+        return svg.substr(from, svg.find("</desc>") - from);
+    };
+    EXPECT_EQ(desc(), "Arbre binaire de recherche de 1 nœud, racine 5. 5 : gauche aucun, droite aucun.");
+    inserer(&x, 2);
+    EXPECT_EQ(
+        desc(),
+        "Arbre binaire de recherche de 2 nœuds, racine 5. 5 : gauche 2, droite aucun. 2 : gauche aucun, "
+        "droite aucun.");
 }
 
 // An XML element: its name, its attributes, its children and its text.
@@ -308,7 +334,7 @@ TEST_F(TreeTest, SvgDrawsTheLayout)
     const long row = 60;
     const long box_height = 28;
     const long margin = 10;
-    auto check = [&](const element_t *touched, std::size_t nb, const std::string &where) {
+    auto check = [&](const noeud_s *const *touched, std::size_t nb, const std::string &where) {
         const std::string svg = written([&](std::FILE *f) { ecrire_svg(f, x, "Affichage", {touched, nb}); });
         XmlReader reader(svg);
         const std::unique_ptr<Element> root = reader.document();
@@ -354,7 +380,7 @@ TEST_F(TreeTest, SvgDrawsTheLayout)
             EXPECT_EQ(text.text, std::to_string(e)) << node;
             bool is_touched = false;
             for (std::size_t i = 0; i < nb; i++)
-                is_touched = is_touched || touched[i] == e;
+                is_touched = is_touched || touched[i] == p.x;
             EXPECT_EQ(g->at("class"), is_touched ? "noeud touche" : "noeud") << node;
             EXPECT_EQ(rect.at("fill"), is_touched ? "#ffd966" : "white") << node;
             EXPECT_EQ(rect.at("stroke-width"), is_touched ? "3.5" : "(none)") << node;
@@ -376,8 +402,8 @@ TEST_F(TreeTest, SvgDrawsTheLayout)
     // The tree of -d's example, whose numbers are known: 140 by 168, the
     // link 8-3 from x 80 to x 50.
     build({8, 3, 10, 1});
-    const element_t path[] = {8, 3};
-    check(path, 2, "8 3 10 1");
+    const auto path = nodes_of(x, {8, 3});
+    check(path.data(), 2, "8 3 10 1");
     const std::string svg = written([&](std::FILE *f) { ecrire_svg(f, x, "Affichage"); });
     EXPECT_NE(svg.find(R"(width="140" height="168")"), std::string::npos);
     EXPECT_NE(svg.find(R"(data-parent="8" data-enfant="3" x1="80" y1="24" x2="50" y2="84")"),
@@ -392,7 +418,8 @@ TEST_F(TreeTest, SvgDrawsTheLayout)
             if (gen() % 3 == 0)
                 touched.push_back(a);
         }
-        check(touched.data(), touched.size(), "tree " + std::to_string(tree));
+        const auto nodes = nodes_of(x, touched);
+        check(nodes.data(), nodes.size(), "tree " + std::to_string(tree));
         vider(&x);
     }
 }

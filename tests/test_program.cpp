@@ -26,7 +26,7 @@ TEST(Program, ReportsALostTranscriptAsAFailure)
         {Stdout::full, ENOSPC}, {Stdout::closed, EBADF}, {Stdout::hung_up, EIO}};
     for (const auto &[mode, error] : cases) {
         const ProgramRun r = run_program(ARBREB_PROGRAM, {}, {}, mode);
-        EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(error) + "\n");
+        EXPECT_EQ(r.err, std::string("Échec écriture: ") + std::strerror(error) + "\n");
         EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
     }
 }

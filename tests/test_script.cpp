@@ -2,11 +2,14 @@
 // scripts beside the same operations called directly.
 #include "script.h"
 #include "script_commands.h"
+#include "script_reader.h"
 #include "support.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -149,14 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
     Problems,
     Scripts,
     testing::Values(
-        Case{"inserer 1 2 zz 3\ncardinal\n", "cardinal: 0\n", "-:1: element invalide: zz\n", 2},
+        Case{"inserer 1 2 zz 3\ncardinal\n", "cardinal: 0\n", "-:1: élément invalide: zz\n", 2},
         Case{"\n# two\nfoo 1\nInserer 1\ncardinal\n",
              "cardinal: 0\n",
-             "-:3: commande inconnue: foo (voir aide)\n-:4: commande inconnue: Inserer (peut-etre inserer)\n",
+             "-:3: commande inconnue: foo (voir aide)\n-:4: commande inconnue: Inserer (peut-être inserer)\n",
              2},
         Case{"inserer\nsupprimer\t# 1\ncardinal\n",
              "cardinal: 0\n",
-             "-:1: element manquant\n-:2: element manquant\n",
+             "-:1: élément manquant\n-:2: élément manquant\n",
              2},
         Case{"inserer 1\nsupprimer 1 2\nvider now\nminimum 1\ncardinal\n",
              "cardinal: 1\n",
@@ -168,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
              2},
         Case{"inserer 1\nsupprimer 2\npredecesseur +03\nrotation_droite 4\nrotation_gauche 5\ncardinal\n",
              "cardinal: 1\n",
-             "-:2: element absent: 2\n-:3: element absent: 3\n-:4: element absent: 4\n-:5: element absent: "
+             "-:2: élément absent: 2\n-:3: élément absent: 3\n-:4: élément absent: 4\n-:5: élément absent: "
              "5\n",
              1},
         Case{"inserer 2 3\nrotation_droite 2\nrotation_gauche 3\nparcours_infixe\n",
@@ -177,22 +180,22 @@ INSTANTIATE_TEST_SUITE_P(
              1},
         Case{"supprimer 1\nfoo\nsupprimer 1\n",
              "",
-             "-:1: element absent: 1\n-:2: commande inconnue: foo (voir aide)\n-:3: element absent: 1\n",
+             "-:1: élément absent: 1\n-:2: commande inconnue: foo (voir aide)\n-:3: élément absent: 1\n",
              2},
         Case{"inserer 1\nsupprimer -2147483648\nsupprimer -1\n",
              "",
-             "-:2: element absent: -2147483648\n-:3: element absent: -1\n",
+             "-:2: élément absent: -2147483648\n-:3: élément absent: -1\n",
              1},
         Case{"hasard\nhasard 0\nhasard 101 1\nhasard 1e1 1\nhasard 5 4294967296\nhasard 5 -1\nhasard 5 x\n"
              "hasard 5 1 2\nhasard 5 0x10\ncardinal\n",
              "cardinal: 0\n",
-             "-:1: nombre manquant\n-:2: nombre invalide: 0 (de 1 a 100)\n-:3: nombre invalide: 101 (de 1 a "
-             "100)\n-:4: nombre invalide: 1e1 (de 1 a 100)\n"
+             "-:1: nombre manquant\n-:2: nombre invalide: 0 (de 1 à 100)\n-:3: nombre invalide: 101 (de 1 à "
+             "100)\n-:4: nombre invalide: 1e1 (de 1 à 100)\n"
              "-:5: graine invalide: 4294967296\n-:6: graine invalide: -1\n-:7: graine invalide: x\n"
              "-:8: mot en trop: 2\n-:9: graine invalide: 0x10\n",
              2},
         // Only the last carriage return before the line feed is dropped.
-        Case{"inserer 4\r\r\ncardinal\n", "cardinal: 0\n", "-:1: element invalide: 4\\x0d\n", 2},
+        Case{"inserer 4\r\r\ncardinal\n", "cardinal: 0\n", "-:1: élément invalide: 4\\x0d\n", 2},
         Case{"\r\nfoo\n", "", "-:2: commande inconnue: foo (voir aide)\n", 2},
         // Past the start, a byte-order mark is escaped: it would not show.
         Case{"inserer 1\n\xEF\xBB\xBF"
@@ -217,7 +220,7 @@ TEST(Script, TakesOnlyDecimalElementsOfThe32BitRange)
                              "5.0",
                              "٣"}) {
         const ProgramRun r = script(std::string("inserer ") + word + "\ncardinal\n");
-        EXPECT_EQ(r.err, std::string("-:1: element invalide: ") + word + "\n");
+        EXPECT_EQ(r.err, std::string("-:1: élément invalide: ") + word + "\n");
         EXPECT_EQ(r.out, "cardinal: 0\n") << word;
         EXPECT_TRUE(exited_with(r.status, 2)) << word;
     }
@@ -299,13 +302,32 @@ TEST(Script, QuotesHostileWordsSafely)
         text.append("\nvider ").append(word).append("\ninserer ").append(word).append("\n");
         std::string expected = "-:1: commande inconnue: ";
         expected.append(quoted).append(" (voir aide)\n-:2: mot en trop: ").append(quoted);
-        expected.append("\n-:3: element invalide: ").append(quoted).append("\n");
+        expected.append("\n-:3: élément invalide: ").append(quoted).append("\n");
         const ProgramRun r = script(text);
         EXPECT_EQ(r.err, expected);
         EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
     }
     const ProgramRun r = script(std::string("inserer \x1b\0[2J\n", 14));
     EXPECT_EQ(r.err, "-:1: octet nul dans la ligne\n");
+}
+
+// A word cut short counts its bytes in French: one byte in the singular.
+TEST(Script, CountsTheBytesOfACutWord)
+{
+    const auto quoted = [](const char *word, std::size_t longest) {
+        char *text = nullptr;
+        std::size_t size = 0;
+        std::FILE *f = open_memstream(&text, &size);
+        citer(f, word, longest);
+        std::fclose(f);
+        std::string s(text, size);
+        std::free(text);
+        return s;
+    };
+    EXPECT_EQ(quoted("a", 0), "... (1 octet)");
+    EXPECT_EQ(quoted("ab", 1), "a... (2 octets)");
+    EXPECT_EQ(quoted("é", 1), "... (2 octets)");
+    EXPECT_EQ(quoted("é", 2), "é");
 }
 
 // With -e each element that inserer inserts is drawn; the rest of the
@@ -401,11 +423,11 @@ TEST(Script, HasardWithoutASeedWritesTheOneItTook)
 TEST(Script, ArgumentsAndFiles)
 {
     ProgramRun r = script("", {"/nonexistent/script"});
-    EXPECT_EQ(r.err, std::string("Echec ouverture: /nonexistent/script: ") + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(r.err, std::string("Échec ouverture: /nonexistent/script: ") + std::strerror(ENOENT) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 
     r = script("", {"/"});
-    EXPECT_EQ(r.err, std::string("Echec lecture: /: ") + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(r.err, std::string("Échec lecture: /: ") + std::strerror(EISDIR) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 
     char name[] = "/tmp/arbreB-script-XXXXXX";
@@ -606,7 +628,7 @@ TEST_F(Drawings, SayWhyADrawingCannotBeWritten)
     const ProgramRun r = script("hasard 60 7\nafficher\ncardinal\n", {"-d", folder.string()});
     EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE));
     EXPECT_EQ(r.err,
-              "Echec ecriture: " + (folder / "0001.svg").string() + ": " + std::strerror(ENOSPC) + "\n");
+              "Échec écriture: " + (folder / "0001.svg").string() + ": " + std::strerror(ENOSPC) + "\n");
     EXPECT_EQ(r.out.find("cardinal"), std::string::npos);
 }
 
@@ -634,7 +656,7 @@ TEST_F(Drawings, AFolderThatCannotBeMadeOrWrittenIsAFailure)
     const std::string missing_parent = (folder / "a" / "b").string();
     ProgramRun r = script("cardinal\n", {"-d", missing_parent});
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Echec dossier: " + missing_parent + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(r.err, "Échec dossier: " + missing_parent + ": " + std::strerror(ENOENT) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
     EXPECT_FALSE(std::filesystem::exists(folder));
 
@@ -642,7 +664,7 @@ TEST_F(Drawings, AFolderThatCannotBeMadeOrWrittenIsAFailure)
     const std::string file = (folder / "file").string();
     std::fclose(std::fopen(file.c_str(), "w"));
     r = script("cardinal\n", {"-d", file});
-    EXPECT_EQ(r.err, "Echec dossier: " + file + ": " + std::strerror(ENOTDIR) + "\n");
+    EXPECT_EQ(r.err, "Échec dossier: " + file + ": " + std::strerror(ENOTDIR) + "\n");
     EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
 
     // A folder whose files' names would pass the system's length: none is
@@ -663,7 +685,7 @@ TEST_F(Drawings, AFolderThatCannotBeMadeOrWrittenIsAFailure)
     r = script("inserer 1\nafficher\nafficher\nafficher\ncardinal\n", {"-d", in});
     const std::string picture = "\nAffichage ***************************\n 1 \n";
     EXPECT_EQ(r.out, picture + picture);
-    EXPECT_EQ(r.err, "Echec ecriture: " + in + "/0002.svg: " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(r.err, "Échec écriture: " + in + "/0002.svg: " + std::strerror(EISDIR) + "\n");
     EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
 }
 
@@ -691,7 +713,7 @@ TEST_F(Drawings, AFolderThatTheUserCannotWriteIsAFailure)
         EXPECT_EQ(r.out, "") << dir;
         // First: a coverage build's runtime, which cannot write its counts
         // as nobody, may say so after it.
-        EXPECT_TRUE(r.err.starts_with("Echec dossier: " + dir + ": " + std::strerror(EACCES) + "\n"))
+        EXPECT_TRUE(r.err.starts_with("Échec dossier: " + dir + ": " + std::strerror(EACCES) + "\n"))
             << r.err;
         EXPECT_TRUE(exited_with(r.status, 2)) << dir << ": " << r.status;
     }
@@ -704,7 +726,7 @@ TEST(Script, ReportsLostOutputAsAFailure)
         {Stdout::full, ENOSPC}, {Stdout::closed, EBADF}, {Stdout::hung_up, EIO}};
     for (const auto &[mode, error] : cases) {
         const ProgramRun r = script("inserer 1\nafficher\n", {}, mode);
-        EXPECT_EQ(r.err, std::string("Echec ecriture: ") + std::strerror(error) + "\n");
+        EXPECT_EQ(r.err, std::string("Échec écriture: ") + std::strerror(error) + "\n");
         EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << r.status;
     }
 }
@@ -751,7 +773,7 @@ TEST(Script, DeepChainsStopAtTheMaximumDepth)
         EXPECT_TRUE(exited_with(r.status, 1)) << r.status;
         EXPECT_EQ(lines(r.err), std::size_t{length - profondeur_max});
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-                  "-:10001: profondeur maximale depassee: " + std::to_string(first + step * profondeur_max));
+                  "-:10001: profondeur maximale dépassée: " + std::to_string(first + step * profondeur_max));
         const std::string answers = "cardinal: 10000\nhauteur: 10000\n";
         ASSERT_EQ(r.out.substr(0, answers.size()), answers);
         const std::string picture =
@@ -768,7 +790,7 @@ TEST(Script, RotationsStopAtTheMaximumDepth)
     const ProgramRun r = script("inserer 1 0\n" + chain(2, 1, profondeur_max) +
                                 "rotation_droite 1\nhauteur\nrotation_gauche 1\nhauteur\n");
     EXPECT_EQ(r.err,
-              "-:10001: profondeur maximale depassee: 10001\n-:10002: profondeur maximale depassee: 1\n");
+              "-:10001: profondeur maximale dépassée: 10001\n-:10002: profondeur maximale dépassée: 1\n");
     EXPECT_EQ(r.out.substr(r.out.size() - 15), "\nhauteur: 9999\n");
     EXPECT_EQ(r.out.substr(0, 16), "hauteur: 10000\n\n");
     EXPECT_TRUE(exited_with(r.status, 1)) << r.status;
@@ -778,7 +800,7 @@ TEST(Script, RotationsStopAtTheMaximumDepth)
         script("inserer 1 0 -1\n" + chain(2, 1, profondeur_max - 2) +
                "rotation_droite 1\nhauteur\nrotation_droite 0\ninserer 10000 -2\ncardinal\n");
     EXPECT_EQ(exact.err,
-              "-:10002: profondeur maximale depassee: 0\n-:10003: profondeur maximale depassee: 10000\n");
+              "-:10002: profondeur maximale dépassée: 0\n-:10003: profondeur maximale dépassée: 10000\n");
     const std::string answers = "\nhauteur: 10000\ncardinal: 10002\n";
     EXPECT_EQ(exact.out.substr(exact.out.size() - answers.size()), answers);
     EXPECT_TRUE(exited_with(exact.status, 1)) << exact.status;
@@ -991,21 +1013,32 @@ TEST(Script, TracesTheLineThatIsAsked)
         "hauteur",
     };
     const std::pair<std::string, std::vector<element_t>> expected[] = {
-        {"inserer: 7 elements inseres.", {10, 20, 25, 30, 35, 50, 80}},
-        {"chemin 25: 25 < 50, a gauche; 25 > 20, a droite; 25 < 30, a gauche; 25 trouve.", {20, 25, 30, 50}},
-        {"inserer 27: 27 < 50, a gauche; 27 > 20, a droite; 27 < 30, a gauche; 27 > 25, a droite; 27 insere.",
+        {"inserer : 7 éléments insérés.", {10, 20, 25, 30, 35, 50, 80}},
+        {"chemin 25 : 25 < 50 : on descend à gauche. 25 > 20 : on descend à droite. 25 < 30 : on descend à "
+         "gauche. 25 = 25 : trouvé.",
+         {20, 25, 30, 50}},
+        {"inserer 27 : 27 < 50 : on descend à gauche. 27 > 20 : on descend à droite. 27 < 30 : on descend à "
+         "gauche. 27 > 25 : on descend à droite. On crée le nœud de 27. 27 devient le fils droit de 25.",
          {20, 25, 27, 30, 50}},
-        {"supprimer 20: 20 < 50, a gauche; 20 trouve; deux enfants: 20 prend 10, son predecesseur, dont le "
-         "noeud s'en va.",
+        {"supprimer 20 : 20 < 50 : on descend à gauche. 20 = 20 : trouvé. 20 a deux enfants : on cherche son "
+         "prédécesseur. 20 prend 10, son prédécesseur, dont on retire le nœud.",
          {10, 50}},
-        {"chemin 99: 99 > 50, a droite; 99 > 80, a droite; 99 absent: aucun.", {50, 80}},
-        {"predecesseur 25: 25 < 50, a gauche; 25 > 10, a droite; 25 < 30, a gauche; 25 trouve; pas de "
-         "sous-arbre gauche: le premier ancetre plus petit, 10.",
+        {"chemin 99 : 99 > 50 : on descend à droite. 99 > 80 : on descend à droite. On revient de rechercher "
+         ": "
+         "99 n'est pas dans l'arbre.",
+         {50, 80}},
+        {"predecesseur 25 : 25 < 50 : on descend à gauche. 25 > 10 : on descend à droite. 25 < 30 : on "
+         "descend "
+         "à gauche. 25 = 25 : trouvé. 25 n'a pas de sous-arbre gauche : on remonte tant qu'on vient de la "
+         "gauche. Le prédécesseur est 10.",
          {10, 25, 30, 50}},
         // The subtree of 30 moves from 10's right to 50's left: touched too.
-        {"rotation_droite 50: 50 trouve; 10 monte, 50 descend a droite.", {10, 30, 50, 80}},
-        {"maximum: a droite jusqu'au bout: 80.", {10, 50, 80}},
-        {"supprimer 7: 7 < 10, a gauche; element absent: rien ne change.", {10}},
+        {"rotation_droite 50 : 50 = 50 : trouvé. Rotation droite en 50 : 10 monte, 50 descend à droite.",
+         {10, 30, 50, 80}},
+        {"maximum : 80 n'a pas de fils droit : c'est le maximum.", {10, 50, 80}},
+        {"supprimer 7 : 7 < 10 : on descend à gauche. On revient de rechercher : 7 n'est pas dans l'arbre. "
+         "Élément absent : rien ne change.",
+         {10}},
         {"hauteur.", {10, 25, 27, 30, 35, 50, 80}},
     };
     std::string text;
@@ -1024,7 +1057,8 @@ TEST(Script, TracesTheLineThatIsAsked)
     // A predecessor with a left child: the child moves up, touched too.
     const Traced up = traced("inserer 8 3 10 1 6 4 5\nsupprimer 8\n", 2);
     EXPECT_EQ(up.story,
-              "supprimer 8: 8 trouve; deux enfants: 8 prend 6, son predecesseur, dont le noeud s'en va.\n");
+              "supprimer 8 : 8 = 8 : trouvé. 8 a deux enfants : on cherche son prédécesseur. 8 prend 6, son "
+              "prédécesseur, dont on retire le nœud.\n");
     EXPECT_EQ(highlighted(up.svg), (std::vector<element_t>{3, 4, 6}));
     // Only the line asked for is traced.
     EXPECT_EQ(traced(text, 2).story, expected[1].first + "\n");
@@ -1034,20 +1068,25 @@ TEST(Script, TracesTheLineThatIsAsked)
 TEST(Script, TellsEachCaseAsItsStepsGo)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"inserer 5 3\ninserer 5 7\n", "inserer: 1 elements inseres.\n"},
+        {"inserer 5 3\ninserer 5 7\n", "inserer : 1 élément inséré.\n"},
         {"inserer 5 3 1\nsupprimer 3\n",
-         "supprimer 3: 3 < 5, a gauche; 3 trouve; un enfant: 1 prend sa place.\n"},
+         "supprimer 3 : 3 < 5 : on descend à gauche. 3 = 3 : trouvé. 3 a un seul enfant, 1, qui prend sa "
+         "place.\n"},
         {"inserer 5 3 8 9\nsupprimer 8\n",
-         "supprimer 8: 8 > 5, a droite; 8 trouve; un enfant: 9 prend sa place.\n"},
+         "supprimer 8 : 8 > 5 : on descend à droite. 8 = 8 : trouvé. 8 a un seul enfant, 9, qui prend sa "
+         "place.\n"},
         {"inserer 5 3 8\nsupprimer 3\n",
-         "supprimer 3: 3 < 5, a gauche; 3 trouve; une feuille: elle s'en va.\n"},
+         "supprimer 3 : 3 < 5 : on descend à gauche. 3 = 3 : trouvé. 3 est une feuille : on la retire.\n"},
         {"inserer 8 3 10 1 6\npredecesseur 8\n",
-         "predecesseur 8: 8 trouve; le plus grand de son sous-arbre gauche: 6.\n"},
+         "predecesseur 8 : 8 = 8 : trouvé. 8 a un sous-arbre gauche : son prédécesseur en est le maximum. 6 "
+         "n'a pas de fils droit : c'est le maximum.\n"},
         {"inserer 8 3 10 1 6\ninserer 6\n",
-         "inserer 6: 6 < 8, a gauche; 6 > 3, a droite; 6 trouve; deja dans l'arbre.\n"},
-        {"vider\ninserer 4\n", "inserer 4: 4 a la racine.\n"},
-        {"inserer 4\nminimum\n", "minimum: a gauche jusqu'au bout: 4.\n"},
-        {"vider\nmaximum\n", "maximum: arbre vide: aucun.\n"},
+         "inserer 6 : 6 < 8 : on descend à gauche. 6 > 3 : on descend à droite. 6 = 6 : déjà dans l'arbre, "
+         "rien "
+         "ne change.\n"},
+        {"vider\ninserer 4\n", "inserer 4 : on crée le nœud de 4. 4 devient la racine.\n"},
+        {"inserer 4\nminimum\n", "minimum : 4 n'a pas de fils gauche : c'est le minimum.\n"},
+        {"vider\nmaximum\n", "maximum : arbre vide : aucun nœud.\n"},
     };
     for (const auto &[text, story] : cases)
         EXPECT_EQ(traced(text, 2).story, story) << text;

@@ -3,6 +3,8 @@
 // hints for a misspelt command, and the greeting and prompt at a terminal.
 #include "support.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -34,15 +36,29 @@ TEST(ScriptHelp, HelpGivesUsageOptionsCommandsAndStatuses)
                              "-h, --help",
                              "--version",
                              commands.c_str(),
-                             "Statuts:\n  0  chaque ligne s'est executee\n",
-                             "\n  1  une operation n'a pas pu s'appliquer",
-                             "\n  2  une ligne mal formee",
+                             "Statuts :\n  0  chaque ligne s'est exécutée\n",
+                             "\n  1  une opération n'a pas pu s'appliquer",
+                             "\n  2  une ligne mal formée",
                              "rlwrap arbre-script"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(exited_with(r.status, 0)) << r.status;
     EXPECT_EQ(script({"-h"}).out, r.out);
     EXPECT_EQ(script({"-e", "--help", "-x"}).out, r.out);
+}
+
+// The characters of a UTF-8 line, one string each: its columns on a
+// terminal, an accented letter one column whatever its bytes.
+std::vector<std::string> characters(const std::string &line)
+{
+    std::vector<std::string> v;
+    for (char c : line) {
+        if ((c & 0xC0) == 0x80 && !v.empty())
+            v.back() += c;
+        else
+            v.emplace_back(1, c);
+    }
+    return v;
 }
 
 // Arguments, input, and what the program writes on each stream.
@@ -66,10 +82,10 @@ TEST_P(ArgumentLines, RunOrStopAsTheyAsk)
 
 const std::string unknown = "arbre-script: option inconnue: ";
 const std::string drawn_one = "\nAffichage (inserer 1)****************\n 1 \n";
-const std::string missing_seed = "arbre-script: --exercices: graine manquante (de 0 a 4294967295)\n";
+const std::string missing_seed = "arbre-script: --exercices: graine manquante (de 0 à 4294967295)\n";
 std::string bad_seed(const std::string &seed)
 {
-    return "arbre-script: --exercices: graine invalide: " + seed + " (de 0 a 4294967295)\n";
+    return "arbre-script: --exercices: graine invalide: " + seed + " (de 0 à 4294967295)\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Arguments{{"-e", "--dessins"}, "cardinal\n", "", usage, 2},
                     Arguments{{"-", "-e"}, "", "", usage, 2},
                     // After --, a word that begins with "-" names a file.
-                    Arguments{{"--", "-x"}, "", "", "Echec ouverture: -x: No such file or directory\n", 2},
+                    Arguments{{"--", "-x"}, "", "", "Échec ouverture: -x: No such file or directory\n", 2},
                     Arguments{{"--", "-"}, "cardinal\n", "cardinal: 0\n", "", 0},
                     Arguments{{"-"}, "cardinal\n", "cardinal: 0\n", "", 0},
                     Arguments{{"-e"}, "inserer 1 1\n", drawn_one, "", 0},
@@ -122,12 +138,62 @@ std::string between(const std::string &s, const std::string &start, const std::s
                                    : s.substr(from + start.size(), to - from - start.size());
 }
 
+// groff text with its escapes for accented letters as UTF-8; the pages
+// use escapes, which groff reads whatever its input encoding.
+std::string from_groff(std::string s)
+{
+    const std::pair<const char *, const char *> letters[] = {{"\\['e]", "é"},
+                                                             {"\\[`e]", "è"},
+                                                             {"\\[^e]", "ê"},
+                                                             {"\\[`a]", "à"},
+                                                             {"\\[^a]", "â"},
+                                                             {"\\[,c]", "ç"},
+                                                             {"\\[^i]", "î"},
+                                                             {"\\[:i]", "ï"},
+                                                             {"\\[^o]", "ô"},
+                                                             {"\\[`u]", "ù"},
+                                                             {"\\[^u]", "û"},
+                                                             {"\\[oe]", "œ"},
+                                                             {"\\['E]", "É"}};
+    for (const auto &[escape, letter] : letters)
+        for (std::size_t at; (at = s.find(escape)) != std::string::npos;)
+            s.replace(at, std::strlen(escape), letter);
+    return s;
+}
+
+// As a person sees it: every line of the help within 80 columns, and the
+// texts of the options, of the commands and of the statuses each in their
+// column, continuation lines included.
+TEST(ScriptHelp, HelpColumnsLineUpAsTheyShow)
+{
+    const std::string help = script({"--help"}).out;
+    std::istringstream all(help);
+    for (std::string line; std::getline(all, line);)
+        EXPECT_LE(characters(line).size(), 80U) << line;
+    const std::pair<std::string, std::size_t> sections[] = {{between(help, "\nOptions :\n", "\n\n"), 24},
+                                                            {commands, 22},
+                                                            {between(help, "\nStatuts :\n", "\n\n"), 5}};
+    std::size_t lines = 0;
+    for (const auto &[text, column] : sections) {
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line); lines++) {
+            const std::vector<std::string> c = characters(line);
+            ASSERT_GT(c.size(), column) << line;
+            EXPECT_EQ(c[column - 1], " ") << line;
+            EXPECT_NE(c[column], " ") << line;
+        }
+    }
+    EXPECT_GE(lines, 50U);
+}
+
 TEST(ScriptHelp, TheManPageAndTheReadmeShowTheCommandTable)
 {
     ASSERT_EQ(commands.substr(0, 22), "  inserer A [B ...]   ");
-    EXPECT_EQ(
-        between(read_file(ARBREB_SOURCE_DIR "/docs/arbre-script.1.in"), ".SH COMMANDES\n.EX\n", ".EE\n"),
-        commands);
+    const std::string page = read_file(ARBREB_SOURCE_DIR "/docs/arbre-script.1.in");
+    // Raw UTF-8 is not portable groff input: groff reads it byte by byte.
+    for (const std::string &text : {page, read_file(ARBREB_SOURCE_DIR "/docs/arbre.1.in")})
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }));
+    EXPECT_EQ(from_groff(between(page, ".SH COMMANDES\n.EX\n", ".EE\n")), commands);
     EXPECT_EQ(between(read_file(ARBREB_SOURCE_DIR "/README.md"), "$ echo aide | build/arbre-script\n", "```"),
               commands);
 }
@@ -177,25 +243,25 @@ TEST(ScriptHelp, TheManPageExamplesRunAsPrinted)
 TEST(ScriptHelp, UnknownCommandsPointToTheNearestOrToAide)
 {
     const std::pair<const char *, const char *> words[] = {
-        {"suprimer", "peut-etre supprimer"},
-        {"inserre", "peut-etre inserer"},
-        {"Inserer", "peut-etre inserer"},
-        {"cardinall", "peut-etre cardinal"},
-        {"hauter", "peut-etre hauteur"},
-        {"rotation_drote", "peut-etre rotation_droite"},
-        {"vide", "peut-etre vider"}, // vider and aide are as near: the first in the table
-        {"ide", "peut-etre aide"},
-        {"cardinxx", "peut-etre cardinal"},
-        {"parcours_postfix", "peut-etre parcours_postfixe"}, // the longest command
-        {"cardinalxy", "peut-etre cardinal"},                // two bytes longer
-        {"cardin", "peut-etre cardinal"},                    // two bytes shorter
+        {"suprimer", "peut-être supprimer"},
+        {"inserre", "peut-être inserer"},
+        {"Inserer", "peut-être inserer"},
+        {"cardinall", "peut-être cardinal"},
+        {"hauter", "peut-être hauteur"},
+        {"rotation_drote", "peut-être rotation_droite"},
+        {"vide", "peut-être vider"}, // vider and aide are as near: the first in the table
+        {"ide", "peut-être aide"},
+        {"cardinxx", "peut-être cardinal"},
+        {"parcours_postfix", "peut-être parcours_postfixe"}, // the longest command
+        {"cardinalxy", "peut-être cardinal"},                // two bytes longer
+        {"cardin", "peut-être cardinal"},                    // two bytes shorter
         {"cardinalxyz", "voir aide"},                        // three edits
-        {"INSERER", "peut-etre inserer"},
-        {"prédécesseur", "peut-etre predecesseur"},
-        {"prédécésseur", "peut-etre predecesseur"}, // three accents: folded, not replaced
-        {"PRÉDÉCESSEUR", "peut-etre predecesseur"},
-        {"insérer", "peut-etre inserer"},
-        {"àide", "peut-etre aide"},
+        {"INSERER", "peut-être inserer"},
+        {"prédécesseur", "peut-être predecesseur"},
+        {"prédécésseur", "peut-être predecesseur"}, // three accents: folded, not replaced
+        {"PRÉDÉCESSEUR", "peut-être predecesseur"},
+        {"insérer", "peut-être inserer"},
+        {"àide", "peut-être aide"},
         {"help", "voir aide"},
         {"rotation", "voir aide"},
         {"x", "voir aide"},
@@ -211,16 +277,16 @@ TEST(ScriptHelp, UnknownCommandsPointToTheNearestOrToAide)
 TEST(ScriptHelp, TwoWordsPointToTheCommandThatJoinsThem)
 {
     const std::pair<const char *, const char *> lines[] = {
-        {"rotation droite 5", "rotation (peut-etre rotation_droite)"},
-        {"Rotation Gauche 5", "Rotation (peut-etre rotation_gauche)"},
-        {"parcours infixe", "parcours (peut-etre parcours_infixe)"},
-        {"parcours   largeur # note", "parcours (peut-etre parcours_largeur)"},
-        {"parcours préfixe", "parcours (peut-etre parcours_prefixe)"},
+        {"rotation droite 5", "rotation (peut-être rotation_droite)"},
+        {"Rotation Gauche 5", "Rotation (peut-être rotation_gauche)"},
+        {"parcours infixe", "parcours (peut-être parcours_infixe)"},
+        {"parcours   largeur # note", "parcours (peut-être parcours_largeur)"},
+        {"parcours préfixe", "parcours (peut-être parcours_prefixe)"},
         {"parcours", "parcours (voir aide)"},
         {"parcours # infixe", "parcours (voir aide)"},
-        {"suprimer droite", "suprimer (peut-etre supprimer)"},
-        {"rotation gauch", "rotation (peut-etre rotation_gauche)"},
-        {"rotation drot", "rotation (peut-etre rotation_droite)"}, // the underscore counts
+        {"suprimer droite", "suprimer (peut-être supprimer)"},
+        {"rotation gauch", "rotation (peut-être rotation_gauche)"},
+        {"rotation drot", "rotation (peut-être rotation_droite)"}, // the underscore counts
     };
     for (const auto &[line, message] : lines) {
         const ProgramRun r = script({}, std::string(line) + "\n");
@@ -317,8 +383,8 @@ private:
 TEST(ScriptTerminal, GreetsPromptsAndAnswersEachLineAsItIsEntered)
 {
     const std::string greeting =
-        "arbre-script: un arbre binaire de recherche. aide: les commandes; Ctrl-D: fin.\n"
-        "rlwrap arbre-script donne l'edition des lignes et l'historique.\n";
+        "arbre-script: un arbre binaire de recherche. aide : les commandes ; Ctrl-D : fin.\n"
+        "rlwrap arbre-script donne l'édition des lignes et l'historique.\n";
     TerminalSession t;
     EXPECT_EQ(t.screen("> "), greeting + "> ");
     t.type("inserer 7 3\n");

@@ -4,9 +4,13 @@
 #include "support.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -46,6 +50,29 @@ std::pair<int, int> lines_of(const std::string &function)
         }
     ADD_FAILURE() << function;
     return {0, 0};
+}
+
+// The number of the one line of function that holds fragment.
+int line_in(const std::string &function, const std::string &fragment)
+{
+    const auto [first, last] = lines_of(function);
+    int found = 0;
+    for (int k = first; k <= last; k++)
+        if (source[static_cast<std::size_t>(k)].find(fragment) != std::string::npos) {
+            EXPECT_EQ(found, 0) << fragment << " is on two lines of " << function;
+            found = k;
+        }
+    EXPECT_NE(found, 0) << fragment << " in " << function;
+    return found;
+}
+
+// The line where rechercher gives up: the return under its test of an
+// empty tree.
+int failed_search_line()
+{
+    const int line = line_in("rechercher", "if (x == nullptr)") + 1;
+    EXPECT_NE(source.at(static_cast<std::size_t>(line)).find("return REND(x);"), std::string::npos);
+    return line;
 }
 
 struct Step {
@@ -126,6 +153,207 @@ std::vector<std::string> page_steps(const std::string &text, long line)
             v.back() += static_cast<char>(c);
     std::fclose(json);
     v.pop_back();
+    return v;
+}
+
+// A field of a JSON line, as written.
+std::string field(const std::string &object, const std::string &name)
+{
+    const std::size_t at = object.find("\"" + name + "\":");
+    if (at == std::string::npos)
+        return "";
+    const std::size_t start = at + name.size() + 3;
+    std::size_t end = start;
+    for (int depth = 0, quoted = 0; end < object.size(); end++) {
+        const char c = object[end];
+        if (quoted != 0) {
+            if (c == '\\')
+                end++;
+            else if (c == '"')
+                quoted = 0;
+        } else if (c == '"') {
+            quoted = 1;
+        } else if (c == '[' || c == '{') {
+            depth++;
+        } else if (c == ']' || c == '}') {
+            if (depth == 0)
+                break;
+            depth--;
+        } else if (c == ',' && depth == 0) {
+            break;
+        }
+    }
+    return object.substr(start, end - start);
+}
+
+// The strings of a JSON field: its one string, or those of its list.
+std::vector<std::string> strings(const std::string &value)
+{
+    std::vector<std::string> v;
+    const std::regex string(R"re("((\\.|[^"\\])*)")re");
+    for (auto it = std::sregex_iterator(value.begin(), value.end(), string); it != std::sregex_iterator();
+         ++it)
+        v.push_back((*it)[1]);
+    return v;
+}
+
+// A field holding an identity: 0 for null.
+long identity(const std::string &object, const std::string &name)
+{
+    const std::string v = field(object, name);
+    EXPECT_FALSE(v.empty()) << name << " in " << object;
+    return v.empty() || v == "null" ? 0 : std::stol(v);
+}
+
+// The rows of integers of a list of lists, "[[1,2],[3,4]]", each of width
+// numbers; false if it is not one.
+bool rows(const std::string &value, std::size_t width, std::vector<std::vector<long>> &v)
+{
+    v.clear();
+    std::size_t at = 0;
+    const auto take = [&](char c) {
+        if (at < value.size() && value[at] == c) {
+            at++;
+            return true;
+        }
+        return false;
+    };
+    if (!take('['))
+        return false;
+    if (take(']'))
+        return at == value.size();
+    do {
+        if (!take('['))
+            return false;
+        std::vector<long> row;
+        do {
+            std::size_t used = 0;
+            try {
+                row.push_back(std::stol(value.substr(at, 24), &used));
+            } catch (const std::exception &) {
+                return false;
+            }
+            at += used;
+        } while (take(','));
+        if (!take(']') || row.size() != width)
+            return false;
+        v.push_back(row);
+    } while (take(','));
+    return take(']') && at == value.size();
+}
+
+// A place of the tree of a step: [id,e,parent,niveau,largeur,abscisse].
+struct Place {
+    long id, e, parent, niveau, width, abscisse;
+};
+
+struct Drawing {
+    long width = 0;
+    std::vector<Place> places;
+};
+
+// The tree of an "arbre" field; none if the field is missing or null.
+std::optional<Drawing> drawing(const std::string &value)
+{
+    if (value.empty() || value == "null")
+        return std::nullopt;
+    const std::string noeuds = field(value, "noeuds");
+    std::vector<std::vector<long>> v;
+    const std::string largeur = field(value, "largeur");
+    const bool well_formed = value.starts_with(R"({"largeur":)") && !largeur.empty() &&
+                             value == R"({"largeur":)" + largeur + R"(,"noeuds":)" + noeuds + "}" &&
+                             rows(noeuds, 6, v);
+    EXPECT_TRUE(well_formed) << value.substr(0, 200);
+    if (!well_formed)
+        return std::nullopt;
+    Drawing d;
+    d.width = std::stol(largeur);
+    for (const std::vector<long> &r : v)
+        d.places.push_back({r[0], r[1], r[2], r[3], r[4], r[5]});
+    return d;
+}
+
+// A step of the page's stream, with the file, function and calls in
+// progress that it inherits from the steps before it.
+struct Heard {
+    std::string raw;
+    std::string genre;
+    std::string function;
+    std::vector<std::string> pile;
+    long id; // its record, 0 for none
+    std::optional<element_t> e;
+    std::string recit;
+    std::optional<Drawing> tree; // when it has a tree
+    bool has_arbre;              // when it has an arbre field at all
+    std::vector<long> waiting;   // the identities of attente
+};
+
+std::vector<Heard> heard(const std::vector<std::string> &lines)
+{
+    std::vector<Heard> v;
+    std::string function;
+    std::vector<std::string> pile;
+    for (const std::string &l : lines) {
+        if (l.starts_with(R"({"coupe":)"))
+            continue;
+        Heard h;
+        h.raw = l;
+        h.genre = strings(field(l, "genre")).at(0);
+        if (!field(l, "fonction").empty())
+            function = strings(field(l, "fonction")).at(0);
+        if (!field(l, "pile").empty())
+            pile = strings(field(l, "pile"));
+        h.function = function;
+        h.pile = pile;
+        h.id = identity(l, "noeud");
+        const std::string e = field(l, "element");
+        h.e = e == "null" ? std::nullopt : std::optional(std::stoi(e));
+        h.recit = strings(field(l, "recit")).at(0);
+        h.has_arbre = !field(l, "arbre").empty();
+        h.tree = drawing(field(l, "arbre"));
+        std::vector<std::vector<long>> w;
+        if (h.has_arbre) {
+            EXPECT_TRUE(rows(field(l, "attente"), 2, w)) << l;
+        }
+        for (const std::vector<long> &r : w)
+            h.waiting.push_back(r[0]);
+        v.push_back(h);
+    }
+    return v;
+}
+
+// The page's steps of line of text, heard.
+std::vector<Heard> heard(const std::string &text, long line)
+{
+    return heard(page_steps(text, line));
+}
+
+// What the test's tree should look like in an arbre: each node's element,
+// its parent's index and its depth, in pre-order.
+using Shape = std::vector<std::array<long, 3>>;
+
+void shape_of(ab_t x, long parent, long depth, Shape &v)
+{
+    if (x == nullptr)
+        return;
+    const long at = static_cast<long>(v.size());
+    v.push_back({x->e, parent, depth});
+    shape_of(x->gauche, at, depth + 1, v);
+    shape_of(x->droite, at, depth + 1, v);
+}
+
+Shape shape_of(ab_t x)
+{
+    Shape v;
+    shape_of(x, -1, 0, v);
+    return v;
+}
+
+Shape shape_of(const Drawing &d)
+{
+    Shape v;
+    for (const Place &p : d.places)
+        v.push_back({p.e, p.parent, p.niveau});
     return v;
 }
 
@@ -240,8 +468,18 @@ class Steps : public TreeTest {};
 // checked against the tree.
 TEST_F(Steps, NameWhatEachOperationDoesOnRandomTrees)
 {
-    const int compare_search = line_of("switch (comparer(a, COMPARE(x)->e))");
-    const int compare_insert = line_of("cote = comparer(a, COMPARE(y)->e);");
+    const int compare_search = line_of("switch (comparer(a, COMPARE(x, a)->e))");
+    const int compare_insert = line_of("cote = comparer(a, COMPARE(y, a)->e);");
+    const int descend = line_of("y = cote == 1 ? VERS(y, gauche) : VERS(y, droite)");
+    const int failed_search = failed_search_line();
+    const int new_parent = line_of("LIEN(x, parent) = parent;");
+    const int hung_left = line_of("LIEN(parent, gauche) = x;");
+    const int hung_right = line_of("LIEN(parent, droite) = x;");
+    const int copied = line_of("COPIE(y) = z->e;");
+    const int child_parent = line_of("LIEN(z, parent) = y->parent;");
+    const int root_replaced = line_of("RACINE(px) = z;");
+    const int left_replaced = line_of("LIEN(y->parent, gauche) = z;");
+    const int right_replaced = line_of("LIEN(y->parent, droite) = z;");
     const std::string commands[] = {"rechercher",
                                     "chemin",
                                     "inserer",
@@ -255,6 +493,8 @@ TEST_F(Steps, NameWhatEachOperationDoesOnRandomTrees)
                                     "predecesseur"};
     std::mt19937 g(20261222);
     int two_children = 0;
+    int misses = 0;
+    int new_elements = 0;
     for (int trial = 0; trial < 440; trial++) {
         vider(&x);
         std::string text = "inserer";
@@ -291,10 +531,31 @@ TEST_F(Steps, NameWhatEachOperationDoesOnRandomTrees)
         }
 
         ab_t y = find(x, a);
+        const Nodes path = search_path(x, a);
         if (command == "inserer") {
-            EXPECT_EQ(at_line(t.parsed, compare_insert), search_path(x, a));
+            EXPECT_EQ(at_line(t.parsed, compare_insert), path);
+            // Each move names the node reached, none past the last.
+            Nodes reached(path.begin() + 1, path.end());
+            if (y == nullptr)
+                reached.emplace_back();
+            EXPECT_EQ(at_line(t.parsed, descend), reached);
+            // A new node gets its parent, then hangs on the side compared to;
+            // a link names its lower end, the new node.
+            const bool left = y == nullptr && a < find(x, *path.back())->e;
+            new_elements += y == nullptr ? 1 : 0;
+            EXPECT_EQ(at_line(t.parsed, new_parent), y == nullptr ? Nodes{a} : Nodes{});
+            EXPECT_EQ(at_line(t.parsed, hung_left), left ? Nodes{a} : Nodes{});
+            EXPECT_EQ(at_line(t.parsed, hung_right), y == nullptr && !left ? Nodes{a} : Nodes{});
         } else if (takes_element) {
-            EXPECT_EQ(at_line(t.parsed, compare_search), search_path(x, a));
+            EXPECT_EQ(at_line(t.parsed, compare_search), path);
+            // A search that finds nothing returns the empty tree it reached.
+            if (y == nullptr) {
+                misses++;
+                EXPECT_EQ(at_line(t.parsed, failed_search), Nodes{std::nullopt});
+                EXPECT_EQ(t.parsed.back().line, failed_search);
+            } else {
+                EXPECT_EQ(at_line(t.parsed, failed_search), Nodes{});
+            }
         }
         if (command.starts_with("parcours_")) {
             const std::string order = command.substr(9);
@@ -322,59 +583,112 @@ TEST_F(Steps, NameWhatEachOperationDoesOnRandomTrees)
         }
         if (command == "supprimer") {
             const Nodes freed = at_line(t.parsed, line_of("std::free(LIBERE(y));"));
+            // The record that goes: y, or its predecessor, whose element y
+            // takes.
+            ab_t gone = y;
             if (y->gauche != nullptr && y->droite != nullptr) {
                 two_children++;
                 const Nodes down = chain(y->gauche, false);
                 EXPECT_EQ(at_function(t.parsed, "maximum"), down);
                 EXPECT_EQ(freed, Nodes{down.back()});
+                EXPECT_EQ(at_line(t.parsed, copied), Nodes{down.back()});
+                gone = find(y->gauche, *down.back());
             } else {
                 EXPECT_EQ(freed, Nodes{a});
+                EXPECT_EQ(at_line(t.parsed, copied), Nodes{});
             }
+            // Its one child, if any, gets its parent, then takes its place.
+            const ab_t z = gone->gauche != nullptr ? gone->gauche : gone->droite;
+            const Nodes child = {z != nullptr ? std::optional(z->e) : std::nullopt};
+            EXPECT_EQ(at_line(t.parsed, child_parent), z != nullptr ? child : Nodes{});
+            const bool at_root = gone->parent == nullptr;
+            const bool on_left = !at_root && gone == gone->parent->gauche;
+            EXPECT_EQ(at_line(t.parsed, root_replaced), at_root ? child : Nodes{});
+            EXPECT_EQ(at_line(t.parsed, left_replaced), on_left ? child : Nodes{});
+            EXPECT_EQ(at_line(t.parsed, right_replaced), !at_root && !on_left ? child : Nodes{});
         }
     }
+    EXPECT_GT(misses, 5);
+    EXPECT_GT(new_elements, 5);
     EXPECT_GT(two_children, 5);
 }
 
-// The page hears the same steps as --pas, one JSON object a line.
+// The page hears the same steps as --pas, one JSON object a line, with
+// the fields of its kind.
 TEST(PageSteps, AreTheStepsOfPas)
 {
-    const std::string text = "inserer 8 3 10 1 6 4 7\nsupprimer 3\nparcours_prefixe\nrotation_gauche 8\n";
-    for (long line = 1; line <= 4; line++) {
-        // The drawing last, if any, taken off before the rest is matched:
-        // std::regex recurses on each of its characters.
-        const std::regex object(
-            R"re(\{("fichier":"tree\.cpp",)?("fonction":"[a-z_]+",)?"ligne":(\d+),"genre":"([a-z]+)","element":(null|-?\d+)(,"pile":\[("[^"]*"(,"[^"]*")*)?\])?,"recit":"[^"]+"\})re");
-        std::vector<Step> heard;
+    const std::string text = "inserer 8 3 10 1 6 4 7\nsupprimer 3\nparcours_prefixe\nrotation_gauche 8\n"
+                             "rechercher 5\nsupprimer 8\nvider\n";
+    const std::map<std::string, std::string> kind_fields = {
+        {"compare", R"re(,"a":-?\d+,"cote":(-1|0|1))re"},
+        {"va", R"re((,"depuis":(null|\d+),"champ":"(gauche|droite|parent)")?)re"},
+        {"cree", ""},
+        {"lien", R"re(,"depuis":(null|\d+),"champ":"(gauche|droite|parent|racine)","cible":(null|\d+))re"},
+        {"copie", R"re(,"valeur":-?\d+,"ancien":-?\d+)re"},
+        {"libere", ""},
+        {"ecrit", ""},
+        {"rend", R"re(,"rendu":(null|\d+))re"},
+        {"appel", R"re((,"champ":"(gauche|droite)")?,"appele":"[a-z_]+","argument":(null|\d+))re"},
+    };
+    std::set<std::string> kinds_heard;
+    for (long line = 1; line <= 7; line++) {
+        std::vector<Step> heard_steps;
         int drawings = 0;
         for (std::string l : page_steps(text, line)) {
-            const std::size_t svg = l.find(R"(,"svg":"<?xml )");
-            if (svg != std::string::npos) {
-                EXPECT_TRUE(l.ends_with(R"(</svg>\u000a"})")) << l.substr(l.size() - 20);
-                l.erase(svg);
+            const std::string genre = strings(field(l, "genre")).at(0);
+            ASSERT_TRUE(kind_fields.contains(genre)) << l;
+            kinds_heard.insert(genre);
+            // The tree last, if any, taken off before the rest is matched:
+            // std::regex recurses on each of its characters.
+            const std::size_t tree = l.find(R"(,"arbre":)");
+            if (tree != std::string::npos) {
+                const std::string arbre = field(l, "arbre");
+                EXPECT_TRUE(arbre == "null" || drawing(arbre).has_value()) << arbre;
+                const std::string rest = l.substr(tree + 9 + arbre.size());
+                EXPECT_EQ(rest, R"(,"attente":)" + field(l, "attente") + "}");
+                l.erase(tree);
                 l += '}';
                 drawings++;
+                // The first step's tree, then one after each change.
+                if (!heard_steps.empty()) {
+                    EXPECT_TRUE(genre == "cree" || genre == "lien" || genre == "copie" || genre == "libere")
+                        << l;
+                }
             }
+            const std::regex object(
+                R"re(\{"genre":"[a-z]+"(,"fichier":"tree\.cpp")?(,"fonction":"[a-z_]+")?,"ligne":(\d+),"noeud":(null|\d+),"element":(null|-?\d+))re" +
+                kind_fields.at(genre) + R"re((,"pile":\[("[^"]*"(,"[^"]*")*)?\])?,"recit":"[^"]+"\})re");
             std::smatch m;
             ASSERT_TRUE(std::regex_match(l, m, object)) << l;
             // The file and the function come first, then when they change.
-            if (heard.empty()) {
+            if (heard_steps.empty()) {
                 EXPECT_TRUE(m[1].matched && m[2].matched) << l;
+                EXPECT_NE(tree, std::string::npos) << l;
             }
-            heard.push_back({"tree.cpp",
-                             std::stoi(m[3]),
-                             m[5] == "null" ? std::nullopt : std::optional(std::stoi(m[5])),
-                             ""});
+            // A record and its element come together; a link's field names
+            // its lower end, and what is returned is the step's record.
+            EXPECT_EQ(m[4] == "null", m[5] == "null") << l;
+            if (genre == "rend") {
+                EXPECT_EQ(field(l, "rendu"), m[4].str()) << l;
+            }
+            if (genre == "lien" && field(l, "champ") != R"("parent")") {
+                EXPECT_EQ(field(l, "cible"), m[4].str()) << l;
+            }
+            heard_steps.push_back({"tree.cpp",
+                                   std::stoi(m[3]),
+                                   m[5] == "null" ? std::nullopt : std::optional(std::stoi(m[5])),
+                                   ""});
         }
         const Traced t = with_steps(text, line);
-        ASSERT_EQ(heard.size(), t.parsed.size()) << line;
-        for (std::size_t k = 0; k < heard.size(); k++) {
-            EXPECT_EQ(heard[k].line, t.parsed[k].line) << line << ", step " << k;
-            EXPECT_EQ(heard[k].at, t.parsed[k].at) << line << ", step " << k;
+        ASSERT_EQ(heard_steps.size(), t.parsed.size()) << line;
+        for (std::size_t k = 0; k < heard_steps.size(); k++) {
+            EXPECT_EQ(heard_steps[k].line, t.parsed[k].line) << line << ", step " << k;
+            EXPECT_EQ(heard_steps[k].at, t.parsed[k].at) << line << ", step " << k;
         }
-        // The first step's tree, then one after each change that leaves a tree.
         EXPECT_GE(drawings, 1);
-        EXPECT_LT(drawings, static_cast<int>(heard.size()));
+        EXPECT_LT(drawings, static_cast<int>(heard_steps.size()));
     }
+    EXPECT_EQ(kinds_heard.size(), kind_fields.size());
 }
 
 } // namespace
@@ -448,6 +762,103 @@ TEST(PasOption, HeadsEachLineAndGoesWithTheOtherOptions)
     EXPECT_EQ(drawn.out.size(), drawn_alone.out.size() + steps.size() + 1);
 }
 
+// The writes of a line and a search's failure, each shown where it is
+// made, named by the node at its lower end: the links that set a parent,
+// the root's handle, the elements that a rotation exchanges, and the empty
+// tree that a failed search returns.
+TEST(PasOption, ShowsEachWriteAndAFailedSearchsReturn)
+{
+    struct Expected {
+        std::string function;
+        std::string fragment;
+        Nodes at;
+    };
+    struct Case {
+        std::string script;
+        std::vector<Expected> expected;
+        std::string last; // the fragment of the last step, if it matters
+    };
+    const Nodes none = {std::nullopt};
+    const std::string failed = "return REND(x);";
+    const std::vector<Case> cases = {
+        {"inserer 50 30 70 35\nrechercher 36\n", {{"rechercher", failed, none}}, failed},
+        {"inserer 50 30\nchemin 20\n", {{"rechercher", failed, none}}, failed},
+        {"inserer 50 30 70 35\nrechercher 35\n", {{"rechercher", failed, {}}}, ""},
+        {"inserer 50 30 70\ninserer 35\n",
+         {{"inserer", "LIEN(x, parent) = parent;", {35}},
+          {"inserer", "LIEN(parent, droite) = x;", {35}},
+          {"inserer", "LIEN(parent, gauche) = x;", {}},
+          {"inserer", "RACINE(px) =", {}}},
+         "LIEN(parent, droite) = x;"},
+        {"inserer 50 30\ninserer 20\n",
+         {{"inserer", "LIEN(x, parent) = parent;", {20}}, {"inserer", "LIEN(parent, gauche) = x;", {20}}},
+         "LIEN(parent, gauche) = x;"},
+        // The call, then the new root.
+        {"inserer 5\n",
+         {{"inserer", "RACINE(px) = APPEL(nouveau_noeud)(a);", {std::nullopt, 5}},
+          {"inserer", "LIEN(x, parent) = parent;", {}}},
+         "RACINE(px) = APPEL(nouveau_noeud)(a);"},
+        {"inserer 50 30 70 20\nsupprimer 30\n",
+         {{"supprimer", "LIEN(z, parent) = y->parent;", {20}},
+          {"supprimer", "LIEN(y->parent, gauche) = z;", {20}},
+          {"supprimer", "std::free(LIBERE(y));", {30}}},
+         "std::free(LIBERE(y));"},
+        {"inserer 50 70 60\nsupprimer 50\n",
+         {{"supprimer", "LIEN(z, parent) = y->parent;", {70}}, {"supprimer", "RACINE(px) = z;", {70}}},
+         "std::free(LIBERE(y));"},
+        {"inserer 50 30\nsupprimer 30\n",
+         {{"supprimer", "LIEN(z, parent) = y->parent;", {}},
+          {"supprimer", "LIEN(y->parent, gauche) = z;", none}},
+         "std::free(LIBERE(y));"},
+        {"inserer 2 1 3\nvider\n",
+         {{"vider", "RACINE(px) = nullptr;", {std::nullopt, std::nullopt, std::nullopt}}},
+         "RACINE(px) = nullptr;"},
+        {"inserer 50 30 70 20 40\nrotation_droite 50\n",
+         {{"rotation_droite", "COPIE(y) = x->e;", {30}},
+          {"rotation_droite", "COPIE(x) = tmp;", {50}},
+          {"rotation_droite", "LIEN(y->gauche, parent) = y;", {20}},
+          {"rotation_droite", "LIEN(x->droite, parent) = x;", {70}}},
+         "LIEN(x->droite, parent) = x;"},
+        {"inserer 4 2 6 3\nrotation_droite 4\n",
+         {{"rotation_droite", "COPIE(x) = tmp;", {4}},
+          {"rotation_droite", "LIEN(y, gauche) = x->gauche;", none},
+          {"rotation_droite", "LIEN(y->gauche, parent) = y;", {}},
+          {"rotation_droite", "LIEN(x->droite, parent) = x;", {6}}},
+         "LIEN(x->droite, parent) = x;"},
+        {"inserer 50 30 70 60 80\nrotation_gauche 50\n",
+         {{"rotation_gauche", "COPIE(y) = x->e;", {70}},
+          {"rotation_gauche", "COPIE(x) = tmp;", {50}},
+          {"rotation_gauche", "LIEN(y->droite, parent) = y;", {80}},
+          {"rotation_gauche", "LIEN(x->gauche, parent) = x;", {30}}},
+         "LIEN(x->gauche, parent) = x;"},
+        {"inserer 50 70\nrotation_gauche 50\n",
+         {{"rotation_gauche", "COPIE(x) = tmp;", {50}},
+          {"rotation_gauche", "LIEN(y->droite, parent) = y;", {}},
+          {"rotation_gauche", "LIEN(x->gauche, parent) = x;", {}}},
+         "LIEN(y, gauche) = x;"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        const long line = std::count(c.script.begin(), c.script.end(), '\n');
+        const Traced t = with_steps(c.script, line);
+        ASSERT_FALSE(t.parsed.empty());
+        for (const Expected &e : c.expected) {
+            const int l = e.fragment == failed ? failed_search_line() : line_in(e.function, e.fragment);
+            EXPECT_EQ(at_line(t.parsed, l), e.at) << e.fragment;
+        }
+        if (!c.last.empty()) {
+            EXPECT_NE(t.parsed.back().text.find(c.last), std::string::npos) << t.parsed.back().text;
+        }
+        // [] for a step at no node.
+        for (const Step &s : t.parsed)
+            if (!s.at) {
+                EXPECT_NE(t.steps.find(":" + std::to_string(s.line) + " [] " + s.text + "\n"),
+                          std::string::npos)
+                    << s.text;
+            }
+    }
+}
+
 // The steps stream: the last insertion into the deepest chain writes each
 // of its ten thousand comparisons, and the run ends well.
 TEST(PasOption, StreamsTheLastInsertionIntoTheDeepestChain)
@@ -466,52 +877,14 @@ TEST(PasOption, StreamsTheLastInsertionIntoTheDeepestChain)
             n++;
         return n;
     };
-    EXPECT_EQ(count("cote = comparer(a, COMPARE(y)->e);\n"), static_cast<std::size_t>(profondeur_max - 1));
-    EXPECT_EQ(count("parent->droite = LIEN(x);\n"), 1U);
+    EXPECT_EQ(count("cote = comparer(a, COMPARE(y, a)->e);\n"), static_cast<std::size_t>(profondeur_max - 1));
+    EXPECT_EQ(count("LIEN(x, parent) = parent;\n"), 1U);
+    EXPECT_EQ(count("LIEN(parent, droite) = x;\n"), 1U);
 }
 
 } // namespace
 
 namespace {
-
-// A field of a JSON line, as written.
-std::string field(const std::string &object, const std::string &name)
-{
-    const std::size_t at = object.find("\"" + name + "\":");
-    if (at == std::string::npos)
-        return "";
-    const std::size_t start = at + name.size() + 3;
-    std::size_t end = start;
-    for (int depth = 0, quoted = 0; end < object.size(); end++) {
-        const char c = object[end];
-        if (quoted != 0) {
-            if (c == '\\')
-                end++;
-            else if (c == '"')
-                quoted = 0;
-        } else if (c == '"') {
-            quoted = 1;
-        } else if (c == '[') {
-            depth++;
-        } else if (c == ']') {
-            depth--;
-        } else if ((c == ',' || c == '}') && depth == 0) {
-            break;
-        }
-    }
-    return object.substr(start, end - start);
-}
-
-// The strings of a JSON field: its one string, or those of its list.
-std::vector<std::string> strings(const std::string &value)
-{
-    std::vector<std::string> v;
-    const std::regex string(R"re("((\\.|[^"\\])*)")re");
-    for (auto it = std::sregex_iterator(value.begin(), value.end(), string); it != std::sregex_iterator();
-         ++it)
-        v.push_back((*it)[1]);
-    return v;
-}
 
 // The calls in progress and the story of each step, for a removal with
 // two children.
@@ -543,40 +916,353 @@ TEST(PageSteps, TellTheCallsInProgressAndEachStep)
         {predecessor, "on appelle maximum sur le sous-arbre gauche de 30."},
         {{"supprimer(y = 30)", "predecesseur(x = 30)", "maximum(x = 20)"},
          "20 n'a pas de fils droit : c'est le maximum."},
-        {removal, "30 a deux enfants : on copie son prédécesseur 20, puis on retire le nœud de 20."},
+        {removal, "30 prend 20, son prédécesseur, dont on retire le nœud."},
         {removal, "on appelle supprimer sur 20."},
         {leaf, "20 est une feuille : on la retire."},
-        {leaf, "un sous-arbre vide est raccroché."},
+        {leaf, "20 s'en va : 20 n'a plus de fils gauche."},
         {leaf, "on libère le nœud de 20."},
     };
     EXPECT_EQ(told, expected);
-    // The tree at the first step, after the copy, and once 20's node has gone.
+    // The tree at the first step, after the copy, once 20's record is
+    // unlinked and as it is released.
+    const std::vector<Heard> h = heard(v);
     std::vector<std::size_t> drawn;
-    for (std::size_t k = 0; k < v.size(); k++)
-        if (!field(v[k], "svg").empty())
+    for (std::size_t k = 0; k < h.size(); k++)
+        if (h[k].tree)
             drawn.push_back(k);
-    EXPECT_EQ(drawn, (std::vector<std::size_t>{0, 10, 13}));
-    ASSERT_EQ(v.size(), 14U);
-    EXPECT_NE(field(v[13], "svg").find("data-element=\\\"20\\\""), std::string::npos);
-    EXPECT_EQ(field(v[13], "svg").find("data-element=\\\"30\\\""), std::string::npos);
+    EXPECT_EQ(drawn, (std::vector<std::size_t>{0, 9, 12, 13}));
+    ASSERT_EQ(h.size(), 14U);
+    // The record that held 20 goes; the one that held 30 holds 20.
+    const auto id_of = [](const Drawing &d, long e) {
+        long id = 0;
+        for (const Place &p : d.places)
+            if (p.e == e) {
+                EXPECT_EQ(id, 0) << e << " twice";
+                id = p.id;
+            }
+        return id;
+    };
+    const long twenty = id_of(*h[0].tree, 20);
+    const long thirty = id_of(*h[0].tree, 30);
+    EXPECT_EQ(h[13].genre, "libere");
+    EXPECT_EQ(h[13].id, twenty);
+    for (const std::size_t k : {std::size_t{12}, std::size_t{13}}) {
+        EXPECT_EQ(id_of(*h[k].tree, 20), thirty) << k;
+        EXPECT_EQ(id_of(*h[k].tree, 30), 0) << k;
+        EXPECT_EQ(shape_of(*h[k].tree), (Shape{{50, -1, 0}, {20, 0, 1}, {40, 1, 2}, {70, 0, 1}})) << k;
+    }
 }
 
-// In the middle of a rotation the links make no tree: the drawings stop
-// after its exchange, until the command's own at the end.
+// In the middle of a rotation the links make no tree: the trees stop
+// after its exchange, until its last link.
 TEST(PageSteps, DrawNoTreeInTheMiddleOfARotation)
 {
     // 2 has no left child: no parent link gives the middle away.
-    const std::vector<std::string> v = page_steps("inserer 4 2 6 3\nrotation_droite 4\n", 2);
+    const std::vector<Heard> h = heard("inserer 4 2 6 3\nrotation_droite 4\n", 2);
     std::vector<std::string> kinds;
     std::vector<std::size_t> drawn;
-    for (std::size_t k = 0; k < v.size(); k++) {
-        kinds.push_back(strings(field(v[k], "genre")).at(0));
-        if (!field(v[k], "svg").empty())
+    for (std::size_t k = 0; k < h.size(); k++) {
+        kinds.push_back(h[k].genre);
+        if (h[k].tree)
             drawn.push_back(k);
     }
     EXPECT_EQ(kinds,
-              (std::vector<std::string>{"compare", "rend", "va", "copie", "lien", "lien", "lien", "lien"}));
-    EXPECT_EQ(drawn, (std::vector<std::size_t>{0, 4}));
+              (std::vector<std::string>{
+                  "compare", "rend", "va", "copie", "copie", "lien", "lien", "lien", "lien", "lien"}));
+    EXPECT_EQ(drawn, (std::vector<std::size_t>{0, 3, 4, 9}));
+    ASSERT_EQ(h.size(), 10U);
+    ASSERT_TRUE(h.back().tree);
+    EXPECT_EQ(shape_of(*h.back().tree), (Shape{{2, -1, 0}, {4, 0, 1}, {3, 1, 2}, {6, 1, 2}}));
+}
+
+// Steps name records by identity, not by value: a removal with two
+// children copies its predecessor's element into the root, then releases
+// the predecessor's record, while both hold 40.
+TEST(PageSteps, NameRecordsByIdentityNotByValue)
+{
+    const std::vector<Heard> h = heard("inserer 50 30 70 20 40 60 80 35\nsupprimer 50\n", 2);
+    ASSERT_FALSE(h.empty());
+    ASSERT_TRUE(h.front().tree);
+    const Drawing &first = *h.front().tree;
+    std::map<long, long> element_of; // each record's element before the line
+    long forty = 0;
+    for (const Place &p : first.places) {
+        element_of[p.id] = p.e;
+        if (p.e == 40)
+            forty = p.id;
+    }
+    ASSERT_EQ(element_of.size(), 8U);
+    const long root = first.places.at(0).id;
+    EXPECT_EQ(element_of[root], 50);
+    ASSERT_NE(forty, 0);
+    EXPECT_NE(forty, root);
+    // The record that maximum finds is the one removed and released; the
+    // copy is made at the root.
+    int found = 0;
+    int freed = 0;
+    for (const Heard &s : h) {
+        if (s.genre == "rend" && s.function == "maximum") {
+            found++;
+            EXPECT_EQ(s.id, forty) << s.raw;
+        }
+        if (s.genre == "appel" && field(s.raw, "appele") == R"("supprimer")") {
+            EXPECT_EQ(identity(s.raw, "argument"), forty) << s.raw;
+        }
+        if (s.genre == "copie") {
+            EXPECT_EQ(s.id, root) << s.raw;
+        }
+        if (s.genre == "libere") {
+            freed++;
+            EXPECT_EQ(s.id, forty) << s.raw;
+            EXPECT_EQ(s.e, 40) << s.raw;
+            ASSERT_TRUE(s.tree) << s.raw;
+            EXPECT_EQ(s.tree->places.at(0).id, root);
+            EXPECT_EQ(s.tree->places.at(0).e, 40);
+        }
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(freed, 1);
+    // Each record keeps its identity through the line and its element, but
+    // for the root's; the two records that hold 40 at once are two.
+    int both = 0;
+    for (const Heard &s : h) {
+        if (!s.tree)
+            continue;
+        EXPECT_EQ(s.tree->places.at(0).id, root) << s.raw.substr(0, 100);
+        std::vector<long> holding_40;
+        for (const Place &p : s.tree->places) {
+            ASSERT_TRUE(element_of.contains(p.id)) << p.id;
+            if (p.id != root) {
+                EXPECT_EQ(p.e, element_of[p.id]) << p.id;
+            }
+            if (p.e == 40)
+                holding_40.push_back(p.id);
+        }
+        if (holding_40.size() == 2) {
+            both++;
+            EXPECT_EQ(std::set<long>(holding_40.begin(), holding_40.end()), (std::set<long>{root, forty}));
+        }
+    }
+    EXPECT_EQ(both, 1);
+    // In the end, all the records but the predecessor's.
+    ASSERT_TRUE(h.back().tree);
+    std::set<long> left;
+    std::set<long> expected;
+    for (const Place &p : h.back().tree->places)
+        left.insert(p.id);
+    for (const auto &[id, e] : element_of)
+        if (id != forty)
+            expected.insert(id);
+    EXPECT_EQ(left, expected);
+}
+
+// A script whose lines take every kind of step: insertions, searches that
+// hit and miss, walks, removals of a node with one child, with two and of
+// a leaf, the root's too, rotations, one of them where no parent link
+// gives its middle away, and clearings.
+const std::string every_kind = "inserer 50 30 70 20 40 60 80 35 45 65 10\n"
+                               "rechercher 45\n"
+                               "chemin 46\n"
+                               "parcours_largeur\n"
+                               "supprimer 20\n"
+                               "supprimer 30\n"
+                               "supprimer 80\n"
+                               "rotation_droite 50\n"
+                               "rotation_gauche 10\n"
+                               "predecesseur 65\n"
+                               "supprimer 50\n"
+                               "inserer 33 -5 100\n"
+                               "parcours_infixe\n"
+                               "vider\n"
+                               "inserer 5\n";
+
+std::vector<std::string> lines_of_text(const std::string &text)
+{
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        v.push_back(l);
+    return v;
+}
+
+// What line does to x, done by the test with the module.
+void apply(ab_t *x, const std::string &line)
+{
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    std::vector<element_t> v;
+    for (element_t a; in >> a;)
+        v.push_back(a);
+    if (command == "inserer")
+        for (element_t a : v)
+            inserer(x, a);
+    else if (command == "supprimer")
+        supprimer(x, rechercher(*x, v.at(0)));
+    else if (command == "rotation_droite")
+        rotation_droite(rechercher(*x, v.at(0)));
+    else if (command == "rotation_gauche")
+        rotation_gauche(rechercher(*x, v.at(0)));
+    else if (command == "vider")
+        vider(x);
+}
+
+// d is a tree of records: its root first, each parent before its children
+// in pre-order, a left child left of it and a right one right, one a side,
+// each a level below; each box within the drawing, as wide as its
+// element; every record once. ordered: its elements in order, strictly, or
+// with one repeat while a removal's copy stands beside its predecessor.
+void expect_tree(const Drawing &d, bool ordered, bool one_repeat, const std::string &where)
+{
+    SCOPED_TRACE(where);
+    const std::size_t n = d.places.size();
+    if (n == 0) {
+        EXPECT_EQ(d.width, 0);
+        return;
+    }
+    std::set<long> ids;
+    std::vector<long> left(n, -1);
+    std::vector<long> right(n, -1);
+    for (std::size_t i = 0; i < n; i++) {
+        const Place &p = d.places[i];
+        EXPECT_GT(p.id, 0);
+        EXPECT_TRUE(ids.insert(p.id).second) << "record " << p.id << " twice";
+        EXPECT_EQ(p.width, 2 * static_cast<long>(std::to_string(p.e).size()) + 4) << p.e;
+        EXPECT_GE(p.abscisse - p.width / 2, 0) << p.e;
+        EXPECT_LE(p.abscisse + p.width / 2, d.width) << p.e;
+        if (i == 0) {
+            EXPECT_EQ(p.parent, -1);
+            EXPECT_EQ(p.niveau, 0);
+            continue;
+        }
+        ASSERT_GE(p.parent, 0) << p.e;
+        ASSERT_LT(p.parent, static_cast<long>(i)) << p.e;
+        const auto up = static_cast<std::size_t>(p.parent);
+        EXPECT_EQ(p.niveau, d.places[up].niveau + 1) << p.e;
+        // Pre-order: the parent is the node before or one of its ancestors.
+        long a = static_cast<long>(i) - 1;
+        while (a != -1 && a != p.parent)
+            a = d.places[static_cast<std::size_t>(a)].parent;
+        EXPECT_EQ(a, p.parent) << p.e << " out of pre-order";
+        ASSERT_NE(p.abscisse, d.places[up].abscisse) << p.e;
+        if (p.abscisse < d.places[up].abscisse) {
+            EXPECT_EQ(left[up], -1) << p.e;
+            EXPECT_EQ(right[up], -1) << p.e << ": a left child after the right one";
+            left[up] = static_cast<long>(i);
+        } else {
+            EXPECT_EQ(right[up], -1) << p.e;
+            right[up] = static_cast<long>(i);
+        }
+    }
+    if (!ordered)
+        return;
+    std::vector<long> walked;
+    const std::function<void(long)> visit = [&](long i) {
+        if (i == -1)
+            return;
+        const auto k = static_cast<std::size_t>(i);
+        visit(left[k]);
+        walked.push_back(d.places[k].e);
+        visit(right[k]);
+    };
+    visit(0);
+    int repeats = 0;
+    for (std::size_t k = 1; k < walked.size(); k++) {
+        EXPECT_LE(walked[k - 1], walked[k]) << testing::PrintToString(walked);
+        repeats += walked[k - 1] == walked[k] ? 1 : 0;
+    }
+    EXPECT_LE(repeats, one_repeat ? 1 : 0) << testing::PrintToString(walked);
+}
+
+// Every tree of the page's steps is a search tree of distinct records, the
+// first of a line the tree before it and the last the tree after it.
+TEST(PageSteps, DrawEveryTreeOfAStreamAsASearchTree)
+{
+    // The tree that the test builds beside the script's.
+    struct Owned {
+        ab_t x = nullptr;
+        Owned() = default;
+        Owned(const Owned &) = delete;
+        Owned &operator=(const Owned &) = delete;
+        ~Owned() { vider(&x); }
+    } tree;
+    ab_t &x = tree.x;
+    const std::vector<std::string> lines = lines_of_text(every_kind);
+    int trees = 0;
+    for (std::size_t k = 0; k < lines.size(); k++) {
+        SCOPED_TRACE(lines[k]);
+        const std::vector<Heard> h = heard(every_kind, static_cast<long>(k + 1));
+        ASSERT_FALSE(h.empty());
+        ASSERT_TRUE(h.front().tree);
+        EXPECT_EQ(shape_of(*h.front().tree), shape_of(x));
+        apply(&x, lines[k]);
+        // A rotation's exchange puts its two elements out of order until
+        // its links are made; a removal's copy stands twice until its
+        // predecessor's record goes.
+        const bool rotation = lines[k].starts_with("rotation_");
+        const Heard *last = nullptr;
+        bool copied = false;
+        for (const Heard &s : h) {
+            if (s.genre == "copie" && s.function == "supprimer")
+                copied = true;
+            if (s.genre == "libere")
+                copied = false;
+            if (!s.tree)
+                continue;
+            trees++;
+            last = &s;
+            expect_tree(
+                *s.tree, !rotation || &s == &h.front() || &s == &h.back(), copied, s.raw.substr(0, 120));
+        }
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(shape_of(*last->tree), shape_of(x));
+    }
+    EXPECT_GT(trees, 50);
+}
+
+// While a line changes the tree, each of its records stands in the tree
+// or among the waiting ones, made and not linked yet or unlinked and not
+// released, until it is released; then it is in neither.
+TEST(PageSteps, LoseNoRecordBetweenTheTreeAndTheWaitingOnes)
+{
+    const std::vector<std::string> lines = lines_of_text(every_kind);
+    int waited = 0;
+    for (std::size_t k = 0; k < lines.size(); k++) {
+        SCOPED_TRACE(lines[k]);
+        const std::vector<Heard> h = heard(every_kind, static_cast<long>(k + 1));
+        ASSERT_FALSE(h.empty());
+        ASSERT_TRUE(h.front().tree);
+        std::set<long> known;
+        std::set<long> released;
+        for (const Place &p : h.front().tree->places)
+            known.insert(p.id);
+        for (const Heard &s : h) {
+            if (s.genre == "cree")
+                known.insert(s.id);
+            if (s.tree) {
+                std::set<long> in_tree;
+                for (const Place &p : s.tree->places)
+                    in_tree.insert(p.id);
+                std::set<long> shown = in_tree;
+                for (long id : s.waiting) {
+                    EXPECT_FALSE(in_tree.contains(id)) << id << " waits in the tree: " << s.raw;
+                    EXPECT_TRUE(shown.insert(id).second) << id << " waits twice: " << s.raw;
+                    waited++;
+                }
+                for (long id : known)
+                    // The record that the step releases may stand either way.
+                    if (!released.contains(id) && !(s.genre == "libere" && s.id == id)) {
+                        EXPECT_TRUE(shown.contains(id)) << "record " << id << " is lost: " << s.raw;
+                    }
+                for (long id : released) {
+                    EXPECT_FALSE(shown.contains(id)) << "record " << id << " is back: " << s.raw;
+                }
+            }
+            if (s.genre == "libere")
+                released.insert(s.id);
+        }
+    }
+    EXPECT_GT(waited, 0);
 }
 
 // A walk writes in its order; an insertion is placed on the side it
@@ -588,19 +1274,26 @@ TEST(PageSteps, TellAWalkAndAnInsertion)
         if (field(s, "genre") == "\"ecrit\"")
             written += strings(field(s, "recit")).at(0);
     EXPECT_EQ(written, "on écrit 1.on écrit 3.on écrit 2.");
-    const std::vector<std::string> v = page_steps("inserer 8 3\ninserer 5\n", 2);
-    ASSERT_FALSE(v.empty());
-    EXPECT_EQ(strings(field(v.back(), "recit")), std::vector<std::string>{"5 est placé à droite de 3."});
-    EXPECT_EQ(strings(field(v.back(), "pile")), std::vector<std::string>{"inserer(a = 5)"});
-    const std::vector<std::string> root = page_steps("inserer 4\n", 1);
-    ASSERT_EQ(root.size(), 2U);
-    EXPECT_EQ(strings(field(root[0], "recit")), std::vector<std::string>{"on appelle nouveau_noeud."});
-    EXPECT_EQ(strings(field(root[1], "recit")),
-              std::vector<std::string>{"on crée le nœud de 4, qui devient la racine."});
+    for (const auto &[a, side] : {std::pair{5, "droit"}, std::pair{1, "gauche"}}) {
+        const std::vector<Heard> v = heard("inserer 8 3\ninserer " + std::to_string(a) + "\n", 2);
+        ASSERT_GE(v.size(), 3U);
+        const std::string e = std::to_string(a);
+        EXPECT_EQ(v[v.size() - 3].recit, "on crée le nœud de " + e + ".");
+        EXPECT_EQ(v[v.size() - 2].recit, e + " a pour parent 3.");
+        EXPECT_EQ(v.back().recit, e + " devient le fils " + side + " de 3.");
+        EXPECT_EQ(v.back().pile, std::vector<std::string>{"inserer(a = " + e + ")"});
+    }
+    const std::vector<Heard> root = heard("inserer 4\n", 1);
+    ASSERT_EQ(root.size(), 3U);
+    EXPECT_EQ(root[0].recit, "on appelle nouveau_noeud pour 4.");
+    EXPECT_EQ(root[1].recit, "on crée le nœud de 4.");
+    EXPECT_EQ(root[1].pile, (std::vector<std::string>{"inserer(a = 4)", "nouveau_noeud(a = 4)"}));
+    EXPECT_EQ(root[2].recit, "4 devient la racine.");
+    EXPECT_EQ(root[2].pile, std::vector<std::string>{"inserer(a = 4)"});
 }
 
 // The page draws the steps of a tree of up to 1,000 nodes, counted as
-// they are after removals and clearings.
+// they are after removals and clearings; a larger tree has no arbre.
 TEST(PageSteps, DrawTheStepsOfTreesOfUpToAThousandNodes)
 {
     std::string thousand = "inserer";
@@ -608,12 +1301,33 @@ TEST(PageSteps, DrawTheStepsOfTreesOfUpToAThousandNodes)
         thousand.append(" ").append(std::to_string(i)).append(" ").append(std::to_string(999 - i));
     thousand += "\n";
     const auto drawn = [](const std::string &text, long line) {
-        return !field(page_steps(text, line).front(), "svg").empty();
+        return drawing(field(page_steps(text, line).front(), "arbre")).has_value();
     };
     EXPECT_TRUE(drawn(thousand + "minimum\n", 2));
     EXPECT_FALSE(drawn(thousand + "inserer 1000\nminimum\n", 3));
     EXPECT_TRUE(drawn(thousand + "inserer 1000\nsupprimer 3\nminimum\n", 4));
     EXPECT_TRUE(drawn(thousand + "vider\n" + thousand + "minimum\n", 4));
+    // No step of a tree over 1,000 nodes has one: the 1,001st node's link
+    // has none, nor any step of a removal until the tree is back to 1,000.
+    const std::vector<Heard> growing = heard(thousand + "inserer 1000\n", 2);
+    ASSERT_FALSE(growing.empty());
+    ASSERT_TRUE(growing.front().tree);
+    EXPECT_EQ(growing.front().tree->places.size(), 1000U);
+    EXPECT_FALSE(growing.back().tree);
+    EXPECT_EQ(growing.back().genre, "lien");
+    for (const Heard &h : growing)
+        if (h.tree) {
+            EXPECT_EQ(h.tree->places.size(), 1000U) << h.raw.substr(0, 100);
+        }
+    const std::vector<Heard> shrinking = heard(thousand + "inserer 1000\nsupprimer 1000\n", 3);
+    ASSERT_FALSE(shrinking.empty());
+    EXPECT_FALSE(shrinking.front().tree);
+    ASSERT_TRUE(shrinking.back().tree);
+    EXPECT_EQ(shrinking.back().genre, "libere");
+    for (const Heard &h : shrinking)
+        if (h.tree) {
+            EXPECT_EQ(h.tree->places.size(), 1000U) << h.raw.substr(0, 100);
+        }
 }
 
 // A line of more steps than the page shows: the first ones, then their
@@ -626,8 +1340,8 @@ TEST(PageSteps, StopAtTenThousandAndSaySo)
     text.append("\ninserer 6000\n");
     const std::vector<std::string> v = page_steps(text, 2);
     ASSERT_EQ(v.size(), 10001U);
-    EXPECT_EQ(v.back(), R"({"coupe":12003})");
-    EXPECT_EQ(with_steps(text, 2).parsed.size(), 12003U);
+    EXPECT_EQ(v.back(), R"({"coupe":12004})");
+    EXPECT_EQ(with_steps(text, 2).parsed.size(), 12004U);
     // The page's memory is bounded: a long insertion, and a walk down a
     // deep chain, each under 2.5 MB.
     const auto bytes = [](const std::vector<std::string> &lines) {

@@ -1,12 +1,14 @@
 // The page's way into arbre-script's interpreter: runs a script held in
-// memory, as arbre-script runs a file named "script"; writes the exercises
-// of a seed.
+// memory, as arbre-script runs a file named "script", and answers what the
+// page asks of its run; writes the exercises of a seed.
 #include "exercises.h"
 #include "script.h"
+#include "sources.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -14,13 +16,89 @@ namespace {
 int vide(int statut)
 {
     if (std::fflush(stdout) != 0) {
-        std::perror("Echec ecriture");
+        std::perror("Échec écriture");
         return 1;
     }
     return statut;
 }
 
+// What w writes, as a NUL-terminated string of the heap for the page to
+// free; nullptr, after "Echec malloc", if no stream can be made.
+template <class F>
+char *texte_de(F w)
+{
+    char *texte = nullptr;
+    std::size_t taille = 0;
+    std::FILE *f = open_memstream(&texte, &taille);
+    if (f == nullptr) {
+        std::perror("Echec malloc");
+        return nullptr;
+    }
+    w(f);
+    std::fclose(f);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return texte;
+}
+
 } // namespace
+
+// Runs the n bytes at texte, with -e if etapes, keeping the steps of its
+// last command if suivre; its output and problems go to the page as they
+// come. The session, for the calls below; fermer releases it.
+extern "C" session_s *ouvrir(const char *texte, std::size_t n, int etapes, int suivre)
+{
+    session_s *s = ouvrir_session(texte, n, etapes != 0, suivre != 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return s;
+}
+
+extern "C" void fermer(session_s *s)
+{
+    fermer_session(s);
+}
+
+// Each gives a string of the heap, as script.h says, for the page to free.
+extern "C" char *bilan(session_s *s)
+{
+    return texte_de([s](std::FILE *f) { ecrire_bilan(f, s); });
+}
+
+extern "C" char *svg(session_s *s)
+{
+    return texte_de([s](std::FILE *f) { ecrire_dessin_final(f, s, false); });
+}
+
+extern "C" char *forest(session_s *s)
+{
+    return texte_de([s](std::FILE *f) { ecrire_dessin_final(f, s, true); });
+}
+
+// The steps of line ligne; empty if the script has no such line.
+extern "C" char *pas(session_s *s, long ligne)
+{
+    return texte_de([s, ligne](std::FILE *f) { ecrire_pas_ligne(f, s, ligne); });
+}
+
+extern "C" char *place(session_s *s, element_t a)
+{
+    return texte_de([s, a](std::FILE *f) { ecrire_place(f, s, a); });
+}
+
+extern "C" char *juger(session_s *s, element_t a, long parent, int cote)
+{
+    return texte_de([s, a, parent, cote](std::FILE *f) { ecrire_jugement(f, s, a, parent, cote); });
+}
+
+// The text of the module's source file nom, as built; nullptr if none.
+extern "C" const char *source(const char *nom)
+{
+    for (const source_s *f = sources_du_module; f->fichier != nullptr; f++)
+        if (std::strcmp(f->fichier, nom) == 0)
+            return f->texte;
+    return nullptr;
+}
 
 // Runs the n bytes at texte, with -e if etapes; gives the status, and puts
 // the tree's size and height at the end in bilan[0] and bilan[1]. Unless
@@ -39,7 +117,7 @@ executer_texte(char *texte, std::size_t n, int etapes, int *bilan, char **dessin
     if (f != nullptr && n == 0)
         std::fseek(f, 0, SEEK_END);
     if (f == nullptr) {
-        std::perror("Echec ouverture");
+        std::perror("Échec ouverture");
         return 2;
     }
     bilan_script b{0, 0};

@@ -105,7 +105,7 @@ export function native_key(seed) {
   const key = [];
   for (const line of lines)
     if (line.startsWith('Exercice ')) key.push({ lines: [line] });
-    else if (line.startsWith('Reponse: ')) key.at(-1).answer = line.slice(9);
+    else if (line.startsWith('Réponse : ')) key.at(-1).answer = line.slice('Réponse : '.length);
     else if (line !== '' && key.length > 0) key.at(-1).lines.push(line);
   return key.map((e) => ({
     block: e.lines.join('\n'),

@@ -185,7 +185,7 @@ page_test('Page.ExposesTheDrawingAsATreeWithItsDescription', async (h) => {
   walk(tree);
   assert.equal(images.length, 1, JSON.stringify(images));
   assert.equal(images[0].name, 'Affichage (supprimer 7)');
-  assert.equal(images[0].description, 'Arbre binaire de recherche de 2 noeuds, racine 5. 5 : gauche 2, droite aucun. 2 : gauche aucun, droite aucun.');
+  assert.equal(images[0].description, 'Arbre binaire de recherche de 2 nœuds, racine 5. 5 : gauche 2, droite aucun. 2 : gauche aucun, droite aucun.');
   await page.close();
 });
 

@@ -1,0 +1,248 @@
+#include "pas.h"
+
+#include "layout.h"
+#include "recit.h"
+#include "script_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The trees that the page follows step by step, and what their drawings
+// may take on a line.
+constexpr long noeuds_dessines = 1000;
+constexpr std::size_t octets_arbres_max = std::size_t{1} << 20;
+constexpr std::size_t cadres_montres = 4;
+
+const char *const noms_genres[] = {
+    "appel", "compare", "va", "cree", "lien", "copie", "libere", "ecrit", "rend"};
+const char *const noms_champs[] = {"", "e", "gauche", "droite", "parent", "racine"};
+
+} // namespace
+
+void ecrire_chaine_json(std::FILE *f, const char *texte)
+{
+    std::fputc('"', f);
+    for (; *texte != '\0'; texte++) {
+        const auto c = static_cast<unsigned char>(*texte);
+        if (c == '"' || c == '\\')
+            std::fprintf(f, "\\%c", c);
+        else if (c < 0x20)
+            std::fprintf(f, "\\u%04x", c);
+        else
+            std::fputc(c, f);
+    }
+    std::fputc('"', f);
+}
+
+namespace {
+
+void identite_json(std::FILE *f, const char *cle, long id)
+{
+    if (id != 0)
+        std::fprintf(f, ",\"%s\":%ld", cle, id);
+    else
+        std::fprintf(f, ",\"%s\":null", cle);
+}
+
+// Every child's parent is its node: not so in the middle of a rotation.
+bool bien_lie(const noeud_s *x)
+{
+    const noeud_s *g = x->gauche;
+    const noeud_s *d = x->droite;
+    return (g == nullptr || (g->parent == x && bien_lie(g))) &&
+           (d == nullptr || (d->parent == x && bien_lie(d)));
+}
+
+// The places of the tree drawn, and the records that they hold, sorted
+// to be looked up.
+struct dessin_s {
+    place_s *places = nullptr;
+    const noeud_s **noeuds = nullptr;
+    long nb = 0;
+    long largeur = 0;
+};
+
+dessin_s disposer_tout(ab_t x, long nb)
+{
+    dessin_s d;
+    d.nb = nb;
+    d.places = allouer_tableau<place_s>(nullptr, static_cast<std::size_t>(nb) + 1);
+    d.noeuds = allouer_tableau<const noeud_s *>(nullptr, static_cast<std::size_t>(nb) + 1);
+    d.largeur = x != nullptr ? disposer(x, d.places) : 0;
+    for (long i = 0; i < nb; i++)
+        d.noeuds[i] = d.places[i].x;
+    std::sort(d.noeuds, d.noeuds + nb);
+    return d;
+}
+
+void liberer_dessin(dessin_s &d)
+{
+    std::free(d.places);
+    std::free(static_cast<void *>(d.noeuds));
+}
+
+bool dessine(const dessin_s &d, const noeud_s *n)
+{
+    return std::binary_search(d.noeuds, d.noeuds + d.nb, n);
+}
+
+void ecrire_places(std::FILE *f, const dessin_s &d, enregistreur_s &r)
+{
+    std::fprintf(f, R"({"largeur":%ld,"noeuds":[)", d.largeur);
+    for (long i = 0; i < d.nb; i++) {
+        const place_s &p = d.places[i];
+        std::fprintf(f,
+                     "%s[%ld,%d,%d,%d,%d,%ld]",
+                     i > 0 ? "," : "",
+                     identite(r, p.x),
+                     p.x->e,
+                     p.parent,
+                     p.niveau,
+                     p.largeur,
+                     p.abscisse);
+    }
+    std::fputs("]}", f);
+}
+
+// Whether the links make one tree with the line's records left outside:
+// not so in the middle of a rotation, where a record off the tree still
+// holds a subtree that the tree has lost.
+bool tient(const dessin_s &d, const enregistreur_s &r)
+{
+    for (std::size_t i = 0; i < r.nb_touches; i++) {
+        const noeud_s *n = r.touches[i].n;
+        if (!vivant(r, r.touches[i]) || dessine(d, n))
+            continue;
+        for (const noeud_s *c : {n->gauche, n->droite})
+            if (c != nullptr && !dessine(d, c))
+                return false;
+    }
+    return true;
+}
+
+// The line's records that stand outside the tree: touched, made ones
+// included, neither released nor drawn; the first few.
+void ecrire_attente(std::FILE *f, const dessin_s &d, enregistreur_s &r)
+{
+    std::fputs(",\"attente\":[", f);
+    constexpr std::size_t max = 16;
+    long ecrits[max];
+    std::size_t nb = 0;
+    for (std::size_t i = 0; i < r.nb_touches && nb < max; i++) {
+        const enregistreur_s::entree_s &e = r.touches[i];
+        if (!vivant(r, e) || dessine(d, e.n) || std::find(ecrits, ecrits + nb, e.id) != ecrits + nb)
+            continue;
+        std::fprintf(f, "%s[%ld,%d]", nb > 0 ? "," : "", e.id, e.n->e);
+        ecrits[nb++] = e.id;
+    }
+    std::fputc(']', f);
+}
+
+} // namespace
+
+void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max)
+{
+    const long nb = cardinal(x);
+    if (nb > max) {
+        std::fputs("null", f);
+        return;
+    }
+    dessin_s d = disposer_tout(x, nb);
+    ecrire_places(f, d, r);
+    liberer_dessin(d);
+}
+
+void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
+{
+    std::FILE *f = j.f;
+    const pas_s &p = v.p;
+    const bool premier = v.numero == 1;
+    std::fprintf(f, R"({"genre":"%s")", noms_genres[static_cast<int>(p.genre)]);
+    if (premier || p.fichier != j.fichier)
+        std::fprintf(f, R"(,"fichier":"%s")", p.fichier);
+    if (premier || p.operation != j.fonction)
+        std::fprintf(f, R"(,"fonction":"%s")", nom_operation(p.operation));
+    j.fichier = p.fichier;
+    j.fonction = p.operation;
+    std::fprintf(f, R"(,"ligne":%d)", p.ligne);
+    identite_json(f, "noeud", v.id);
+    if (p.noeud != nullptr)
+        std::fprintf(f, R"(,"element":%d)", p.noeud->e);
+    else
+        std::fputs(R"(,"element":null)", f);
+    switch (p.genre) {
+    case genre_pas::compare:
+        std::fprintf(f, R"(,"a":%d,"cote":%d)", p.a, p.cote);
+        break;
+    case genre_pas::va:
+    case genre_pas::lien:
+    case genre_pas::appel:
+        if (p.champ != champ_t::aucun) {
+            if (p.genre != genre_pas::appel)
+                identite_json(f, "depuis", v.id_depuis);
+            std::fprintf(f, R"(,"champ":"%s")", noms_champs[static_cast<int>(p.champ)]);
+        }
+        if (p.genre == genre_pas::lien)
+            identite_json(f, "cible", p.champ == champ_t::parent ? v.id_depuis : v.id);
+        if (p.genre == genre_pas::appel) {
+            std::fprintf(f, R"(,"appele":"%s")", nom_operation(p.appele));
+            identite_json(f, "argument", identite(v.r, p.argument));
+        }
+        break;
+    case genre_pas::copie:
+        std::fprintf(f, R"(,"valeur":%d,"ancien":%d)", p.a, p.ancien);
+        break;
+    case genre_pas::rend:
+        identite_json(f, "rendu", v.id);
+        break;
+    default:
+        break;
+    }
+    // The calls in progress, when they changed: the innermost few, and how
+    // many stand above them.
+    char pile[sizeof j.pile] = "";
+    std::size_t longueur = 0;
+    const std::size_t haut = v.nb_cadres > cadres_montres ? v.nb_cadres - cadres_montres : 0;
+    if (haut > 0)
+        longueur +=
+            static_cast<std::size_t>(std::snprintf(pile, sizeof pile, "\"(%zu appels plus haut)\"", haut));
+    for (std::size_t i = haut; i < v.nb_cadres && longueur < sizeof pile; i++) {
+        char nom[96];
+        nommer_cadre(nom, sizeof nom, v.pile[i]);
+        longueur += static_cast<std::size_t>(
+            std::snprintf(pile + longueur, sizeof pile - longueur, "%s\"%s\"", longueur > 0 ? "," : "", nom));
+    }
+    if (premier || std::strcmp(pile, j.pile) != 0) {
+        std::fprintf(f, ",\"pile\":[%s]", pile);
+        std::memcpy(j.pile, pile, sizeof pile);
+    }
+    char recit[200] = "";
+    dire_pas(recit, sizeof recit, v);
+    std::fputs(",\"recit\":", f);
+    ecrire_chaine_json(f, recit);
+    // The tree, on the first step and when the step changed it, while it
+    // holds together and is small enough to follow.
+    const bool change = p.genre == genre_pas::cree || p.genre == genre_pas::lien ||
+                        p.genre == genre_pas::copie || p.genre == genre_pas::libere;
+    const ab_t x = *j.x;
+    // The size kept by the caller may lag behind by a node in the middle of
+    // an edit.
+    if ((premier || change) && *j.noeuds <= noeuds_dessines + 1 && j.octets_arbres < octets_arbres_max &&
+        (x == nullptr || bien_lie(x))) {
+        const long nb = cardinal(x);
+        dessin_s d = disposer_tout(x, nb);
+        if (nb <= noeuds_dessines && tient(d, v.r)) {
+            const long avant = std::ftell(f);
+            std::fputs(",\"arbre\":", f);
+            ecrire_places(f, d, v.r);
+            ecrire_attente(f, d, v.r);
+            const long apres = std::ftell(f);
+            if (avant >= 0 && apres >= avant)
+                j.octets_arbres += static_cast<std::size_t>(apres - avant);
+        }
+        liberer_dessin(d);
+    }
+    std::fputs("}\n", f);
+}

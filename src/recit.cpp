@@ -1,0 +1,267 @@
+#include "recit.h"
+
+#include <cstdio>
+
+namespace {
+
+using o_t = operation_t;
+
+const char *cote_de(champ_t c, bool masculin = false)
+{
+    return c == champ_t::gauche ? "gauche" : masculin ? "droit" : "droite";
+}
+
+// The call that the step is in.
+const cadre_s *cadre(const pas_vu_s &v)
+{
+    return v.nb_cadres > 0 ? &v.pile[v.nb_cadres - 1] : nullptr;
+}
+
+bool rotation(o_t o)
+{
+    return o == o_t::rotation_droite || o == o_t::rotation_gauche;
+}
+
+void dire_va(char *d, std::size_t taille, const pas_vu_s &v)
+{
+    const pas_s &p = v.p;
+    const noeud_s *n = p.noeud;
+    if (p.champ == champ_t::parent) {
+        std::snprintf(d, taille, "on remonte à %d.", n->e);
+    } else if (p.champ != champ_t::aucun) {
+        const cadre_s *c = cadre(v);
+        if (n != nullptr)
+            std::snprintf(d, taille, "on passe à %d.", n->e);
+        else
+            std::snprintf(d, taille, "plus de nœud : la place de %d est trouvée.", c != nullptr ? c->a : 0);
+    } else if (p.operation == o_t::supprimer) {
+        const noeud_s *z = n->gauche != nullptr ? n->gauche : n->droite;
+        if (n->gauche != nullptr && n->droite != nullptr)
+            std::snprintf(d, taille, "%d a deux enfants : on cherche son prédécesseur.", n->e);
+        else if (z != nullptr)
+            std::snprintf(d, taille, "%d a un seul enfant, %d, qui prend sa place.", n->e, z->e);
+        else
+            std::snprintf(d, taille, "%d est une feuille : on la retire.", n->e);
+    } else if (p.operation == o_t::predecesseur) {
+        if (n->gauche != nullptr)
+            std::snprintf(d, taille, "%d a un sous-arbre gauche : son prédécesseur en est le maximum.", n->e);
+        else
+            std::snprintf(d,
+                          taille,
+                          "%d n'a pas de sous-arbre gauche : on remonte tant qu'on vient de la gauche.",
+                          n->e);
+    } else if (rotation(p.operation)) {
+        const bool droite = p.operation == o_t::rotation_droite;
+        std::snprintf(d,
+                      taille,
+                      "rotation %s en %d : %d monte, %d descend à %s.",
+                      droite ? "droite" : "gauche",
+                      n->e,
+                      (droite ? n->gauche : n->droite)->e,
+                      n->e,
+                      droite ? "droite" : "gauche");
+    } else {
+        std::snprintf(d, taille, "on passe à %d.", n->e);
+    }
+}
+
+void dire_lien(char *d, std::size_t taille, const pas_vu_s &v)
+{
+    const pas_s &p = v.p;
+    const noeud_s *n = p.noeud;
+    const cadre_s *c = cadre(v);
+    switch (p.champ) {
+    case champ_t::parent:
+        if (p.depuis != nullptr)
+            std::snprintf(d, taille, "%d a pour parent %d.", n->e, p.depuis->e);
+        else
+            std::snprintf(d, taille, "%d n'a plus de parent : c'est la racine.", n->e);
+        return;
+    case champ_t::racine:
+        // The link behind px: a child link when the call was passed one.
+        if (c != nullptr && c->depuis != nullptr)
+            std::snprintf(d, taille, "%d n'a plus de fils %s.", c->depuis->e, cote_de(c->champ, true));
+        else if (n == nullptr)
+            std::snprintf(d, taille, "l'arbre devient vide.");
+        else if (p.operation == o_t::supprimer)
+            std::snprintf(
+                d, taille, "le sous-arbre de %d prend sa place : %d devient la racine.", n->e, n->e);
+        else
+            std::snprintf(d, taille, "%d devient la racine.", n->e);
+        return;
+    default:
+        break;
+    }
+    const char *cote = cote_de(p.champ, true);
+    const int haut = p.depuis->e;
+    if (p.operation == o_t::supprimer && c != nullptr && n != nullptr)
+        std::snprintf(d, taille, "le sous-arbre de %d prend la place de %d sous %d.", n->e, c->e, haut);
+    else if (p.operation == o_t::supprimer && c != nullptr)
+        std::snprintf(d, taille, "%d s'en va : %d n'a plus de fils %s.", c->e, haut, cote);
+    else if (n == nullptr)
+        std::snprintf(d, taille, "%d n'a plus de fils %s.", haut, cote);
+    else if (p.operation == o_t::inserer)
+        std::snprintf(d, taille, "%d devient le fils %s de %d.", n->e, cote, haut);
+    else
+        std::snprintf(d, taille, "le sous-arbre de %d devient le fils %s de %d.", n->e, cote, haut);
+}
+
+void dire_copie(char *d, std::size_t taille, const pas_vu_s &v)
+{
+    const pas_s &p = v.p;
+    const cadre_s *c = cadre(v);
+    if (p.operation == o_t::supprimer)
+        std::snprintf(d, taille, "%d prend %d, son prédécesseur, dont on retire le nœud.", p.ancien, p.a);
+    else if (c != nullptr && p.noeud == c->noeud)
+        std::snprintf(d, taille, "%d prend l'élément de son fils, %d.", p.ancien, p.a);
+    else
+        std::snprintf(d, taille, "le fils prend %d, gardé dans tmp, à la place de %d.", p.a, p.ancien);
+}
+
+void dire_rend(char *d, std::size_t taille, const pas_vu_s &v)
+{
+    const pas_s &p = v.p;
+    const noeud_s *n = p.noeud;
+    const cadre_s *c = cadre(v);
+    const bool minimum = p.operation == o_t::minimum;
+    if (n == nullptr && p.operation == o_t::rechercher)
+        std::snprintf(
+            d, taille, "on revient de rechercher : %d n'est pas dans l'arbre.", c != nullptr ? c->a : 0);
+    else if (n == nullptr && p.operation == o_t::predecesseur)
+        std::snprintf(d, taille, "pas d'ancêtre plus petit : aucun prédécesseur.");
+    else if (n == nullptr)
+        std::snprintf(d, taille, "arbre vide : aucun nœud.");
+    else if (minimum || p.operation == o_t::maximum)
+        std::snprintf(d,
+                      taille,
+                      "%d n'a pas de fils %s : c'est le %s.",
+                      n->e,
+                      minimum ? "gauche" : "droit",
+                      minimum ? "minimum" : "maximum");
+    else if (p.operation == o_t::predecesseur)
+        std::snprintf(d, taille, "le prédécesseur est %d.", n->e);
+    else
+        std::snprintf(d, taille, "on rend le nœud de %d.", n->e);
+}
+
+void dire_appel(char *d, std::size_t taille, const pas_vu_s &v)
+{
+    const pas_s &p = v.p;
+    const char *nom = nom_operation(p.appele);
+    if (p.appele == o_t::nouveau_noeud)
+        std::snprintf(d, taille, "on appelle nouveau_noeud pour %d.", p.a);
+    else if (p.appele == o_t::parcours_niveau && p.argument != nullptr)
+        std::snprintf(d, taille, "on appelle parcours_niveau sur %d, niveau %d.", p.argument->e, p.a);
+    else if (p.champ != champ_t::aucun)
+        std::snprintf(
+            d, taille, "on appelle %s sur le sous-arbre %s de %d.", nom, cote_de(p.champ, true), p.noeud->e);
+    else if (p.noeud != nullptr)
+        std::snprintf(d, taille, "on appelle %s sur %d.", nom, p.noeud->e);
+    else
+        std::snprintf(d, taille, "on appelle %s sur l'arbre vide.", nom);
+}
+
+} // namespace
+
+void dire_pas(char *d, std::size_t taille, const pas_vu_s &v)
+{
+    const pas_s &p = v.p;
+    const noeud_s *n = p.noeud;
+    switch (p.genre) {
+    case genre_pas::compare:
+        if (p.cote != 0)
+            std::snprintf(d,
+                          taille,
+                          "%d %c %d : on descend à %s.",
+                          p.a,
+                          p.cote == 1 ? '<' : '>',
+                          n->e,
+                          p.cote == 1 ? "gauche" : "droite");
+        else
+            std::snprintf(d,
+                          taille,
+                          "%d = %d : %s.",
+                          p.a,
+                          n->e,
+                          p.operation == o_t::inserer ? "déjà dans l'arbre, rien ne change" : "trouvé");
+        return;
+    case genre_pas::va:
+        dire_va(d, taille, v);
+        return;
+    case genre_pas::cree:
+        std::snprintf(d, taille, "on crée le nœud de %d.", n->e);
+        return;
+    case genre_pas::lien:
+        dire_lien(d, taille, v);
+        return;
+    case genre_pas::copie:
+        dire_copie(d, taille, v);
+        return;
+    case genre_pas::libere:
+        std::snprintf(d, taille, "on libère le nœud de %d.", n->e);
+        return;
+    case genre_pas::ecrit:
+        std::snprintf(d, taille, "on écrit %d.", n->e);
+        return;
+    case genre_pas::rend:
+        dire_rend(d, taille, v);
+        return;
+    case genre_pas::appel:
+        dire_appel(d, taille, v);
+        return;
+    }
+}
+
+bool dans_le_recit(const pas_vu_s &v, bool seul)
+{
+    const pas_s &p = v.p;
+    const bool dehors = v.nb_cadres <= 1; // the interpreter's own call
+    switch (p.genre) {
+    case genre_pas::compare:
+        return seul && (p.operation == o_t::inserer || p.operation == o_t::rechercher);
+    case genre_pas::cree:
+        return seul;
+    case genre_pas::lien:
+        return seul && p.operation == o_t::inserer && p.champ != champ_t::parent;
+    case genre_pas::va:
+        return dehors && p.champ == champ_t::aucun &&
+               (p.operation == o_t::supprimer || p.operation == o_t::predecesseur || rotation(p.operation));
+    case genre_pas::copie:
+        return p.operation == o_t::supprimer;
+    case genre_pas::rend: {
+        // What a query gives, not what the calls of an edit give it.
+        const o_t requete = v.nb_cadres > 0 ? v.pile[0].operation : p.operation;
+        return requete == o_t::minimum || requete == o_t::maximum || requete == o_t::predecesseur ||
+               (requete == o_t::rechercher && p.noeud == nullptr);
+    }
+    default:
+        return false;
+    }
+}
+
+void nommer_cadre(char *d, std::size_t taille, const cadre_s &c)
+{
+    const char *nom = nom_operation(c.operation);
+    char valeur[16] = "nullptr";
+    if (c.noeud != nullptr)
+        std::snprintf(valeur, sizeof valeur, "%d", c.e);
+    switch (c.operation) {
+    case o_t::inserer:
+    case o_t::nouveau_noeud:
+        std::snprintf(d, taille, "%s(a = %d)", nom, c.a);
+        return;
+    case o_t::rechercher:
+        std::snprintf(d, taille, "%s(x = %s, a = %d)", nom, valeur, c.a);
+        return;
+    case o_t::parcours_niveau:
+        std::snprintf(d, taille, "%s(x = %s, p = %d)", nom, valeur, c.a);
+        return;
+    case o_t::supprimer:
+    case o_t::rotation_droite:
+    case o_t::rotation_gauche:
+        std::snprintf(d, taille, "%s(y = %s)", nom, valeur);
+        return;
+    default:
+        std::snprintf(d, taille, "%s(x = %s)", nom, valeur);
+    }
+}
