@@ -1,9 +1,8 @@
 // Assembles the page: the template with its style, the interpreter's
 // JavaScript and the page's files (each after those it takes) as one inline
-// script, the interpreter's WebAssembly (in
-// base64), the examples, the glossary and the module's source (src/tree.cpp,
-// as the steps name it) as data, and a Content-Security-Policy that allows
-// exactly those two inline blocks.
+// script, the interpreter's WebAssembly (in base64), the examples and the
+// glossary as data, and a Content-Security-Policy that allows exactly those
+// two inline blocks.
 //   node assemble.mjs <module.js> <page.html>
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -31,9 +30,6 @@ const glossary = section
   .split('\n')
   .filter((line) => line.startsWith('| ') && !line.startsWith('| French') && !line.startsWith('|---'))
   .map((line) => line.split('|').slice(1, -1).map((cell) => cell.trim().replace(/[`"]/g, '')));
-
-// The files that the module's steps name, relative to src/.
-const sources = { 'tree.cpp': read(join(root, 'src', 'tree.cpp')) };
 
 // The WebAssembly beside its JavaScript, as emscripten writes them.
 const wasm = readFileSync(module_path.replace(/\.js$/, '.wasm')).toString('base64');
@@ -70,7 +66,6 @@ const page = read(join(here, 'page.html'))
   .replace('@STYLE@', () => style)
   .replace('@EXEMPLES@', () => data(examples))
   .replace('@GLOSSAIRE@', () => data(glossary))
-  .replace('@SOURCES@', () => data(sources))
   .replace('@MODULE@', () => wasm)
   .replace('@SCRIPT@', () => script);
 writeFileSync(output_path, page);

@@ -1,33 +1,35 @@
 // The code pane: the module's source as the steps name it, the functions
 // of a command each line numbered, the current step's line marked and in
 // view, and the calls in progress. It takes the module's source from
-// module.js.
+// module.js; charger() reads the files of some steps, before they are shown.
 const code = ((module) => {
   'use strict';
 
-  // A file that the steps name, read from the module once: its lines, and
-  // its functions, from a definition at column 0 to the next line "}";
-  // undefined for a file that the module does not have.
+  // The files that the steps name, read from the module once each: their
+  // lines, and their functions, from a definition at column 0 to the next
+  // line "}"; undefined for a file that the module does not have.
   const sources = new Map();
-  function source(fichier) {
-    if (!sources.has(fichier)) {
-      const texte = module.source(fichier);
-      if (texte === null) sources.set(fichier, undefined);
-      else {
-        const lignes = texte.split('\n');
-        if (lignes.at(-1) === '') lignes.pop();
-        const fonctions = [];
-        lignes.forEach((l, i) => {
-          const m = /^[A-Za-z_][\w\s*&:<>,]*?\b(\w+)\(/.exec(l);
-          if (m === null || l.trimEnd().endsWith(';')) return;
-          const fin = lignes.indexOf('}', i);
-          if (fin > i) fonctions.push({ fichier, nom: m[1], debut: i + 1, fin: fin + 1 });
-        });
-        sources.set(fichier, { lignes, fonctions });
+  async function charger(liste) {
+    for (const fichier of new Set(liste.map((p) => p.fichier).filter((f) => f !== undefined))) {
+      if (sources.has(fichier)) continue;
+      const texte = await module.source(fichier);
+      if (texte === null) {
+        sources.set(fichier, undefined);
+        continue;
       }
+      const lignes = texte.split('\n');
+      if (lignes.at(-1) === '') lignes.pop();
+      const fonctions = [];
+      lignes.forEach((l, i) => {
+        const m = /^[A-Za-z_][\w\s*&:<>,]*?\b(\w+)\(/.exec(l);
+        if (m === null || l.trimEnd().endsWith(';')) return;
+        const fin = lignes.indexOf('}', i);
+        if (fin > i) fonctions.push({ fichier, nom: m[1], debut: i + 1, fin: fin + 1 });
+      });
+      sources.set(fichier, { lignes, fonctions });
     }
-    return sources.get(fichier);
   }
+  const source = (fichier) => sources.get(fichier);
 
   // Line n (1-based) of fichier, '' when there is none.
   const ligne = (fichier, n) => source(fichier)?.lignes[n - 1] ?? '';
@@ -112,5 +114,5 @@ const code = ((module) => {
     return { montrer, marquer, pile };
   }
 
-  return { ligne, volet };
+  return { charger, ligne, volet };
 })(module_arbre);

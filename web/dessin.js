@@ -1,7 +1,8 @@
-// Drawing the tree: the module's SVG put in a frame, with its motion from
-// one drawing to the next, the marks of a step, the nodes outside the tree,
-// and the drawing as a WAI-ARIA tree that the arrow keys walk. It takes
-// nothing from the page's other files.
+// Drawing the tree: the module's layout of it drawn in a frame, each node
+// by its record's identity, with its motion from one drawing to the next,
+// the marks of a step, the records outside the tree, and the drawing as a
+// WAI-ARIA tree that the arrow keys walk. It takes nothing from the page's
+// other files.
 const dessin = (() => {
   'use strict';
   const SVG = 'http://www.w3.org/2000/svg';
@@ -10,45 +11,77 @@ const dessin = (() => {
   const css = ([x, y]) => `translate(${x}px, ${y}px)`;
   const calme = () => matchMedia('(prefers-reduced-motion: reduce)').matches;
 
-  // An SVG drawing as an image for readers, named by its title and described
-  // by its desc, their ids starting with nom.
-  function image(texte, nom) {
-    const svg = document.importNode(new DOMParser().parseFromString(texte, 'image/svg+xml').documentElement, true);
-    svg.setAttribute('role', 'img');
-    svg.querySelector('title').id = `${nom}-titre`;
-    svg.querySelector('desc').id = `${nom}-description`;
-    svg.setAttribute('aria-labelledby', `${nom}-titre`);
-    svg.setAttribute('aria-describedby', `${nom}-description`);
-    return svg;
+  // Pixels, as the module's SVG has them: a half character, a row, a
+  // box's height, the margin.
+  const demi = 5;
+  const rangee = 60;
+  const haut = 28;
+  const marge = 10;
+
+  // The tree of a layout ({largeur, noeuds: [[id, e, parent, niveau,
+  // largeur, abscisse], ...]} in pre-order, lengths in half characters):
+  // each node's record's identity (noeud), element, place, depth, parent
+  // and children, the side of a child told by its place; the nodes by
+  // identity and by element (the first that holds it).
+  function modele(arbre) {
+    const tous = (arbre?.noeuds ?? []).map(([id, e, parent, niveau, largeur, abscisse]) => ({
+      noeud: String(id),
+      e: String(e),
+      p: parent,
+      niveau: niveau + 1,
+      largeur: largeur * demi,
+      x: marge + abscisse * demi,
+      y: marge + haut / 2 + niveau * rangee,
+      parent: null,
+      gauche: null,
+      droite: null,
+    }));
+    for (const n of tous) {
+      if (n.p < 0) continue;
+      n.parent = tous[n.p];
+      n.parent[n.x < n.parent.x ? 'gauche' : 'droite'] = n;
+    }
+    const par_element = new Map();
+    for (const n of tous) if (!par_element.has(n.e)) par_element.set(n.e, n);
+    return { tous, racine: tous[0] ?? null, par_id: new Map(tous.map((n) => [n.noeud, n])), noeuds: par_element, largeur: arbre?.largeur ?? 0 };
   }
 
-  // ---- The tree of a drawing ----
+  const elt = (nom, attributs = {}, texte = null) => {
+    const e = document.createElementNS(SVG, nom);
+    for (const [k, v] of Object.entries(attributs)) e.setAttribute(k, String(v));
+    if (texte !== null) e.textContent = texte;
+    return e;
+  };
 
-  // Each node of an SVG drawing: its element, place, depth, parent and
-  // children, the side of a child told by its place. Links join places, as
-  // an element stands in two nodes while a value is copied.
-  function lire_arbre(svg) {
-    const noeuds = new Map();
-    const a_la_place = new Map();
-    for (const g of svg.querySelectorAll('g.noeud:not(.parti):not(.attente)')) {
-      const [x, y] = place(g);
-      const n = { e: g.dataset.element, x, y, g, parent: null, gauche: null, droite: null, niveau: 1 };
-      if (!noeuds.has(n.e)) noeuds.set(n.e, n);
-      a_la_place.set(`${x} ${y}`, n);
+  // The drawing of the tree t (modele), titled titre, as the module draws
+  // it: an image for readers, named by its title and described by its
+  // desc, their ids starting with nom.
+  function dessiner(t, titre, nom) {
+    const n = t.tous.length;
+    const largeur = n > 0 ? t.largeur * demi + 2 * marge : 200;
+    const hauteur = 2 * marge + haut + (n > 0 ? (Math.max(...t.tous.map((x) => x.niveau)) - 1) * rangee : 0);
+    const svg = elt('svg', { version: '1.1', width: largeur, height: hauteur, viewBox: `0 0 ${largeur} ${hauteur}`, role: 'img' });
+    const enfant = (y) => (y === null ? 'aucun' : y.e);
+    const desc =
+      n === 0
+        ? 'Arbre vide.'
+        : `Arbre binaire de recherche de ${n} ${n > 1 ? 'nœuds' : 'nœud'}, racine ${t.racine.e}.${t.tous.map((x) => ` ${x.e} : gauche ${enfant(x.gauche)}, droite ${enfant(x.droite)}.`).join('')}`;
+    svg.append(elt('title', { id: `${nom}-titre` }, titre), elt('desc', { id: `${nom}-description` }, desc));
+    svg.setAttribute('aria-labelledby', `${nom}-titre`);
+    svg.setAttribute('aria-describedby', `${nom}-description`);
+    const g = elt('g', { 'font-family': 'DejaVu Sans Mono, Menlo, Consolas, monospace', 'font-size': 15, 'text-anchor': 'middle', 'stroke-width': 1.5 });
+    svg.append(g);
+    if (n === 0) g.append(elt('text', { x: 100, y: marge + haut / 2 + 5 }, '(arbre vide)'));
+    // The links first, so that the boxes cover their ends.
+    for (const x of t.tous)
+      if (x.parent !== null)
+        g.append(elt('line', { class: 'lien', 'data-parent': x.parent.e, 'data-enfant': x.e, x1: x.parent.x, y1: x.parent.y, x2: x.x, y2: x.y, stroke: 'black' }));
+    for (const x of t.tous) {
+      const noeud = elt('g', { class: 'noeud', 'data-element': x.e, transform: `translate(${x.x} ${x.y})`, 'data-noeud': x.noeud });
+      noeud.append(elt('rect', { x: -x.largeur / 2, y: -haut / 2, width: x.largeur, height: haut, rx: haut / 2, fill: 'white', stroke: 'black' }), elt('text', { y: 5 }, x.e));
+      g.append(noeud);
     }
-    for (const l of svg.querySelectorAll('.lien')) {
-      const p = a_la_place.get(`${Number(l.getAttribute('x1'))} ${Number(l.getAttribute('y1'))}`);
-      const c = a_la_place.get(`${Number(l.getAttribute('x2'))} ${Number(l.getAttribute('y2'))}`);
-      if (p === undefined || c === undefined || c.y <= p.y) continue;
-      c.parent = p;
-      p[c.x < p.x ? 'gauche' : 'droite'] = c;
-    }
-    const tous = [...a_la_place.values()];
-    const racine = tous.find((n) => n.parent === null) ?? null;
-    // Depths top-down, rows in order.
-    tous.sort((a, b) => a.y - b.y);
-    for (const n of tous) if (n.parent !== null) n.niveau = n.parent.niveau + 1;
-    return { noeuds, tous, racine };
+    return svg;
   }
 
   const nombre_mots = ['aucun enfant', 'un enfant', 'deux enfants'];
@@ -65,8 +98,9 @@ const dessin = (() => {
   // tabindex; with places, each empty place below a node a dashed treeitem
   // too (g.place, data-parent and data-cote), the empty tree's root place
   // included. The keys: see clavier().
-  function navigable(svg, { places = false, prefixe = 'dessin' } = {}) {
-    const { tous, racine } = lire_arbre(svg);
+  function navigable(svg, t, { places = false, prefixe = 'dessin' } = {}) {
+    const { tous, racine } = t;
+    for (const n of tous) n.g = svg.querySelector(`g.noeud[data-noeud="${n.noeud}"]`);
     svg.setAttribute('role', 'tree');
     const pris = new Set();
     const id_de = (n) => {
@@ -95,6 +129,7 @@ const dessin = (() => {
       const g = document.createElementNS(SVG, 'g');
       g.setAttribute('class', 'place');
       g.dataset.parent = parent === null ? '' : parent.e;
+      g.dataset.noeudParent = parent === null ? '0' : parent.noeud;
       g.dataset.cote = cote;
       const [x, y] = parent === null ? [Number(svg.getAttribute('width')) / 2, 24] : [parent.x + (cote === 'gauche' ? -16 : 16), parent.y + 36];
       g.setAttribute('transform', `translate(${x} ${y})`);
@@ -212,15 +247,16 @@ const dessin = (() => {
   // ---- A frame ----
 
   // The frame element, which shows one drawing at a time, its nodes named
-  // prefixe-n-E. With mouvement, between two drawings the nodes slide from
-  // their old places to their new ones, a value copied into a node slides
-  // from the node it came from, new nodes fade in and removed ones fade
-  // out, unless the reader asks for less motion; the same drawing again is
-  // kept as it is. With choix, a node clicked is the one selected.
+  // prefixe-n-E. With mouvement, between two drawings the records slide
+  // from their old places to their new ones, a value copied into a record
+  // slides from the node it came from, new records fade in and removed ones
+  // fade out, unless the reader asks for less motion; the same tree again
+  // is kept as it is. With choix, a node clicked is the one selected.
   function cadre(element, { prefixe = 'dessin', mouvement = false, choix = false } = {}) {
-    let pose = null; // the text of the drawing shown
-    let en_attente = new Set(); // the elements waiting at the last marks
-    let vus_avant = new Map(); // where the nodes of the drawing replaced last were seen
+    let pose = null; // the layout shown, as text
+    let t = modele(null); // its tree
+    let en_attente = new Set(); // the identities waiting at the last marks
+    let vus_avant = new Map(); // where the records of the drawing replaced last were seen
     clavier(element);
     if (choix)
       element.addEventListener('click', (ev) => {
@@ -232,26 +268,32 @@ const dessin = (() => {
 
     const svg = () => element.querySelector('svg');
 
-    // Shows the drawing of texte, with places to click if places; none for
-    // an empty texte.
-    function poser(texte, { places = false } = {}) {
-      if (!texte) {
+    // Shows the tree of layout arbre titled titre, with places to click if
+    // places; nothing for null.
+    function poser(arbre, { titre = '', places = false } = {}) {
+      if (arbre === null || arbre === undefined) {
         element.replaceChildren();
         pose = null;
+        t = modele(null);
         return null;
       }
-      if (mouvement && texte === pose) return svg();
+      const texte = JSON.stringify(arbre);
+      if (mouvement && texte === pose && svg() !== null) {
+        svg().querySelector('title').textContent = titre;
+        return svg();
+      }
       pose = texte;
       const ancien = svg();
-      const nouveau = image(texte, prefixe);
+      t = modele(arbre);
+      const nouveau = dessiner(t, titre, prefixe);
       const bouge = mouvement && ancien !== null && !calme();
-      // Where the old drawing stood on the screen, and its scale: a node
+      // Where the old drawing stood on the screen, and its scale: a record
       // slides from where it was seen, even when the drawing grows or shrinks.
       const echelle = (e, b) => b.width / Number(e.getAttribute('viewBox').split(' ')[2]);
       const b_ancien = bouge ? ancien.getBoundingClientRect() : null;
       const k_ancien = bouge ? echelle(ancien, b_ancien) : 1;
       element.replaceChildren(nouveau);
-      navigable(nouveau, { places, prefixe });
+      navigable(nouveau, t, { places, prefixe });
       vus_avant = new Map();
       if (bouge) animer(ancien, nouveau, b_ancien, k_ancien, echelle);
       return nouveau;
@@ -261,70 +303,56 @@ const dessin = (() => {
       const b_nouveau = nouveau.getBoundingClientRect();
       const k_nouveau = echelle(nouveau, b_nouveau);
       const ici_avant = ([x, y]) => [(b_ancien.left + x * k_ancien - b_nouveau.left) / k_nouveau, (b_ancien.top + y * k_ancien - b_nouveau.top) / k_nouveau];
-      // The old nodes by element; an element may stand in two nodes while a
-      // value is copied.
-      const vieux = [];
+      // The old records by identity, waiting ones included.
+      const vieux = new Map();
+      for (const g of ancien.querySelectorAll('g.noeud:not(.parti)')) vieux.set(g.dataset.noeud, { g, e: g.dataset.element, vu: ici_avant(place(g)) });
+      vus_avant = new Map([...vieux].map(([id, v]) => [id, v.vu]));
       const par_element = new Map();
-      for (const g of ancien.querySelectorAll('g.noeud:not(.parti)')) {
-        const v = { g, e: g.dataset.element, p: place(g), vu: ici_avant(place(g)), pris: false };
-        vieux.push(v);
-        par_element.set(v.e, [...(par_element.get(v.e) ?? []), v]);
-      }
-      vus_avant = new Map(vieux.map((v) => [v.e, v.vu]));
+      for (const v of vieux.values()) if (!par_element.has(v.e)) par_element.set(v.e, v);
       const loin = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1]);
-      const nouveaux = [...nouveau.querySelectorAll('g.noeud')].map((g) => ({ g, e: g.dataset.element, p: place(g) }));
-      for (const n of nouveaux) {
-        const candidats = (par_element.get(n.e) ?? []).filter((v) => !v.pris);
-        if (candidats.length === 0) continue;
-        n.de = candidats.reduce((a, b) => (loin(a.p, n.p) <= loin(b.p, n.p) ? a : b));
-        n.de.pris = true;
-      }
-      // A new value where an old node stood: the same record, its value copied.
-      const a_sa_place = new Map(vieux.map((v) => [v.p.join(), v]));
-      for (const n of nouveaux) {
-        if (n.de !== undefined) continue;
-        const v = a_sa_place.get(n.p.join());
-        if (v !== undefined && !v.pris) {
-          v.pris = true;
-          n.lieu = v;
+      for (const g of nouveau.querySelectorAll('g.noeud')) {
+        const p = place(g);
+        const v = vieux.get(g.dataset.noeud);
+        if (v === undefined) {
+          g.animate([{ opacity: 0 }, { opacity: 1 }], duree);
+          continue;
         }
-      }
-      for (const n of nouveaux) {
-        if (n.de !== undefined) {
-          if (loin(n.de.vu, n.p) > 0.5) n.g.animate([{ transform: css(n.de.vu) }, { transform: css(n.p) }], duree);
-        } else if (n.lieu !== undefined) {
-          const source = par_element.get(n.e)?.[0];
-          const texte_noeud = n.g.querySelector('text');
-          if (loin(n.lieu.vu, n.p) > 0.5) n.g.animate([{ transform: css(n.lieu.vu) }, { transform: css(n.p) }], duree);
-          if (source !== undefined && texte_noeud !== null)
-            texte_noeud.animate([{ transform: css([source.vu[0] - n.p[0], source.vu[1] - n.p[1]]) }, { transform: 'none' }], duree);
-          else if (texte_noeud !== null) texte_noeud.animate([{ opacity: 0 }, { opacity: 1 }], duree);
-        } else n.g.animate([{ opacity: 0 }, { opacity: 1 }], duree);
+        v.pris = true;
+        if (loin(v.vu, p) > 0.5) g.animate([{ transform: css(v.vu) }, { transform: css(p) }], duree);
+        // A value copied into the record slides from the node that held it.
+        if (v.e !== g.dataset.element) {
+          const source = par_element.get(g.dataset.element);
+          const texte_noeud = g.querySelector('text');
+          if (source !== undefined) texte_noeud.animate([{ transform: css([source.vu[0] - p[0], source.vu[1] - p[1]]) }, { transform: 'none' }], duree);
+          else texte_noeud.animate([{ opacity: 0 }, { opacity: 1 }], duree);
+        }
       }
       // New links fade in; those that stay as they were do not move.
       const lien = (l) => ['x1', 'y1', 'x2', 'y2'].map((k) => l.getAttribute(k)).join();
       const liens = new Set([...ancien.querySelectorAll('.lien')].map(lien));
       for (const l of nouveau.querySelectorAll('.lien')) if (!liens.has(lien(l))) l.animate([{ opacity: 0 }, { opacity: 1 }], duree);
-      // Only the removed nodes stay a while, as ghosts fading out.
-      for (const v of vieux) {
+      // Only the removed records stay a while, as ghosts fading out.
+      for (const v of vieux.values()) {
         if (v.pris) continue;
         const parti = nouveau.lastElementChild.appendChild(v.g.cloneNode(true));
         parti.setAttribute('transform', `translate(${v.vu[0]} ${v.vu[1]})`);
         parti.classList.add('parti');
         parti.classList.remove('ici');
+        parti.removeAttribute('id');
+        parti.removeAttribute('role');
         parti.animate([{ opacity: 1 }, { opacity: 0 }], { ...duree, fill: 'forwards' }).onfinish = () => parti.remove();
       }
     }
 
-    // The drawing's height without the row of nodes outside the tree, and
-    // with it.
-    const rangee = 48;
+    // The drawing's height without the row of records outside the tree,
+    // and with it.
+    const sous = 48;
     function agrandir(s) {
       const [x, y, w, h] = s.getAttribute('viewBox').split(' ').map(Number);
       s.dataset.hauteur ??= String(h);
       const bas = Number(s.dataset.hauteur);
-      s.setAttribute('viewBox', `${x} ${y} ${w} ${bas + rangee}`);
-      s.setAttribute('height', String(bas + rangee));
+      s.setAttribute('viewBox', `${x} ${y} ${w} ${bas + sous}`);
+      s.setAttribute('height', String(bas + sous));
       return { w, bas };
     }
     function sans_attente(s) {
@@ -335,48 +363,45 @@ const dessin = (() => {
       s.setAttribute('height', s.dataset.hauteur);
     }
 
-    // A node that the tree does not hold (yet, or any more): made and not
-    // yet linked, or unlinked and released. It waits in a row below the
-    // tree, from where it slides to its place once linked.
-    function hors_de_l_arbre(s, e) {
+    // A record that the tree does not hold (yet, or any more): made and not
+    // yet linked, or unlinked and not released. The records wait in a row
+    // below the tree, from where each slides to its place once linked.
+    function hors_de_l_arbre(s, [id, e], k, n) {
       const { w, bas } = agrandir(s);
       const largeur = 10 * Math.max(2, e.length) + 10;
-      const g = document.createElementNS(SVG, 'g');
-      g.setAttribute('class', 'noeud attente');
-      g.dataset.element = e;
-      g.setAttribute('transform', `translate(${w / 2} ${bas + 20})`);
-      const boite = document.createElementNS(SVG, 'rect');
-      for (const [k, v] of [['x', -largeur / 2], ['y', -14], ['width', largeur], ['height', 28], ['rx', 14], ['fill', 'white'], ['stroke', 'black'], ['stroke-dasharray', '4 3']])
-        boite.setAttribute(k, String(v));
-      const texte = document.createElementNS(SVG, 'text');
-      texte.setAttribute('y', '5');
-      texte.textContent = e;
-      g.append(boite, texte);
+      const x = (w * (k + 1)) / (n + 1);
+      const g = elt('g', { class: 'noeud attente', 'data-element': e, transform: `translate(${x} ${bas + 20})`, 'data-noeud': id });
+      g.append(
+        elt('rect', { x: -largeur / 2, y: -14, width: largeur, height: 28, rx: 14, fill: 'white', stroke: 'black', 'stroke-dasharray': '4 3' }),
+        elt('text', { y: 5 }, e),
+      );
       s.querySelector('g').append(g);
-      if (!mouvement || en_attente.has(e) || calme()) return;
-      // A node just unlinked slides down from its place, in place of its ghost.
-      const vu = vus_avant.get(e);
+      if (!mouvement || en_attente.has(id) || calme()) return;
+      // A record just unlinked slides down from its place, in place of its ghost.
+      const vu = vus_avant.get(id);
       if (vu === undefined) g.animate([{ opacity: 0 }, { opacity: 1 }], duree);
       else {
-        for (const parti of s.querySelectorAll('g.parti')) if (parti.dataset.element === e) parti.remove();
-        g.animate([{ transform: css(vu) }, { transform: css([w / 2, bas + 20]) }], duree);
+        for (const parti of s.querySelectorAll('g.parti')) if (parti.dataset.noeud === id) parti.remove();
+        g.animate([{ transform: css(vu) }, { transform: css([x, bas + 20]) }], duree);
       }
     }
 
-    // The marks of a step (pas.marques): the nodes of the command's steps so
-    // far, the step's own, and the walk's order of visit; the nodes made
-    // and not yet linked, or released, below the tree.
-    function marquer({ touches, ici, ordre, dehors }) {
+    // The marks of a step (pas.marques), by identity: the records of the
+    // command's steps so far, the step's own, and the walk's order of
+    // visit; the records made and not yet linked, or unlinked, below the
+    // tree.
+    function marquer({ touches, ici, ordre, attente }) {
       const s = svg();
       if (s === null) return;
       const attendaient = [...s.querySelectorAll('g.attente:not(.parti)')];
       sans_attente(s);
-      const presents = new Set([...s.querySelectorAll('g.noeud:not(.parti)')].map((g) => g.dataset.element));
-      const attente = new Set([...dehors].filter((e) => !presents.has(e)));
-      // A released node that waited fades out where it waited.
+      const presents = new Set([...s.querySelectorAll('g.noeud:not(.parti)')].map((g) => g.dataset.noeud));
+      const dehors = attente.map(([id, e]) => [String(id), String(e)]).filter(([id]) => !presents.has(id));
+      const ids = new Set(dehors.map(([id]) => id));
+      // A released record that waited fades out where it waited.
       if (mouvement && !calme())
         for (const g of attendaient) {
-          if (attente.has(g.dataset.element) || presents.has(g.dataset.element)) continue;
+          if (ids.has(g.dataset.noeud) || presents.has(g.dataset.noeud)) continue;
           g.setAttribute('class', 'noeud parti');
           s.querySelector('g').append(g);
           agrandir(s);
@@ -385,15 +410,22 @@ const dessin = (() => {
             if (s.querySelector('g.attente, g.parti') === null) sans_attente(s);
           };
         }
-      for (const e of attente) hors_de_l_arbre(s, e);
-      en_attente = attente;
+      dehors.forEach((d, k) => hors_de_l_arbre(s, d, k, dehors.length));
+      en_attente = ids;
       vus_avant = new Map();
       for (const g of s.querySelectorAll('g.noeud:not(.parti)')) {
-        const e = g.dataset.element;
-        g.classList.toggle('touche', touches.has(e));
-        g.classList.toggle('ici', e === ici);
+        const id = g.dataset.noeud;
+        const touche = touches.has(id);
+        g.classList.toggle('touche', touche);
+        g.classList.toggle('ici', id === ici);
+        const boite = g.querySelector('rect');
+        boite.setAttribute('fill', touche ? '#ffd966' : 'white');
+        if (touche) boite.setAttribute('stroke-width', '3.5');
+        else boite.removeAttribute('stroke-width');
+        if (touche) g.querySelector('text').setAttribute('font-weight', 'bold');
+        else g.querySelector('text').removeAttribute('font-weight');
         g.querySelector('.ordre')?.remove();
-        const rang = ordre.get(e);
+        const rang = ordre.get(id);
         if (rang !== undefined) numeroter(g, rang);
       }
     }
@@ -409,11 +441,8 @@ const dessin = (() => {
       if (b.top < c.top || b.bottom > c.bottom) element.scrollTop += (b.top + b.bottom) / 2 - (c.top + c.bottom) / 2;
     }
 
-    // The node of element e, the first of its drawing.
-    const noeud = (e) => element.querySelector(`g.noeud[data-element="${CSS.escape(e)}"]`);
-
-    return { element, svg, poser, marquer, suivre, noeud };
+    return { element, svg, poser, marquer, suivre, modele: () => t };
   }
 
-  return { cadre, lire_arbre, numeroter, focaliser };
+  return { cadre, numeroter, focaliser };
 })();

@@ -41,21 +41,32 @@ const exercices = ((module, pas, dessin, code) => {
   // The elements of the exercise's inserer line, in order.
   const elements = (e) => e.script[0].split(/\s+/).slice(1).map((m) => String(Number(m)));
 
-  // A run's SVG, untraced, cached per text.
-  const dessins = new Map();
-  async function svg_de(texte) {
-    if (!dessins.has(texte)) {
-      dessins.set(texte, (await module.arbre(texte)).svg);
-      if (dessins.size > 40) dessins.delete(dessins.keys().next().value);
+  // A run of texte, untraced, kept open for the last few texts: the tree
+  // that it leaves, as the module lays it out, and the module's judgment of
+  // a place clicked in it.
+  const runs = new Map();
+  async function run_de(texte) {
+    let r = runs.get(texte);
+    if (r === undefined) {
+      r = await module.ouvrir(texte, false, false);
+      runs.set(texte, r);
+      if (runs.size > 4) {
+        const [ancien, q] = runs.entries().next().value;
+        q.fermer();
+        runs.delete(ancien);
+      }
     }
-    return dessins.get(texte);
+    return r;
   }
+  const texte_construit = (faits) => (faits.length === 0 ? '' : `inserer ${faits.join(' ')}\n`);
 
+  // The last line that the exercise's command writes: the key.
   async function corrige(e) {
     if (e.corrige === undefined) {
-      const r = await module.arbre(`${e.script.concat(e.commande).join('\n')}\n`);
+      const r = await module.ouvrir(`${e.script.concat(e.commande).join('\n')}\n`, false, false);
+      r.fermer();
       const sortie = r.lignes.filter((l) => !l.probleme);
-      e.corrige = { ligne: sortie.length > 0 ? sortie.at(-1).texte.replace(/\n$/, '') : '', svg: r.svg };
+      e.corrige = { ligne: sortie.length > 0 ? sortie.at(-1).texte.replace(/\n$/, '') : '' };
     }
     return e.corrige;
   }
@@ -146,13 +157,13 @@ const exercices = ((module, pas, dessin, code) => {
 
   // ---- Building by clicking ----
 
-  // The next element to place from k on, and the repeats skipped on the way.
-  function prochain(e) {
+  // The next element to place from k on, and the repeats skipped on the
+  // way: those that the module finds in the tree built so far.
+  async function prochain(e) {
     const v = elements(e);
-    const vus = new Set(v.slice(0, e.etat.construit));
     const repetes = [];
     let k = e.etat.construit;
-    while (k < v.length && vus.has(v[k])) repetes.push(v[k++]);
+    while (k < v.length && (await run_de(texte_construit(v.slice(0, k)))).place(Number(v[k]))?.present) repetes.push(v[k++]);
     return { k, element: v[k], repetes };
   }
 
@@ -162,11 +173,12 @@ const exercices = ((module, pas, dessin, code) => {
     $('pas-exercice').hidden = true;
     $('reponse-clics').hidden = true;
     $('passer-construction').hidden = false;
-    const { k, element, repetes } = prochain(e);
+    const { k, element, repetes } = await prochain(e);
     e.etat.construit = k;
     if (element === undefined) return fin_construction();
     const faits = elements(e).slice(0, k);
-    const svg = vue_dessin.poser(await svg_de(faits.length === 0 ? '' : `inserer ${faits.join(' ')}\n`), { places: true });
+    const r = await run_de(texte_construit(faits));
+    const svg = vue_dessin.poser(r.arbre, { titre: r.titre, places: true });
     cadre().dataset.etape = 'construction';
     const deja = repetes.length === 0 ? '' : `${[...new Set(repetes)].join(', ')} déjà dans l'arbre : inserer ne l'ajoute pas deux fois, on passe. `;
     $('a-placer').textContent = `${deja}Placez ${element} : cliquez sa place vide (${k + 1} / ${elements(e).length}).`;
@@ -178,49 +190,22 @@ const exercices = ((module, pas, dessin, code) => {
     }
   }
 
-  // The place where a belongs, and the comparisons on the way from the root.
-  function place_de(arbre, a) {
-    const chemin = [];
-    let n = arbre.racine;
-    let parent = null;
-    let cote = 'gauche';
-    while (n !== null) {
-      cote = Number(a) < Number(n.e) ? 'gauche' : 'droite';
-      chemin.push({ n, cote });
-      parent = n;
-      n = n[cote];
-    }
-    return { parent: parent === null ? '' : parent.e, cote, chemin };
-  }
-
   async function placer(g, clavier = false) {
     const e = e_courant();
     if (vue.etape !== 'construction') return;
-    const { element } = prochain(e);
-    const arbre = dessin.lire_arbre(g.ownerSVGElement);
-    const bonne = place_de(arbre, element);
+    const { k, element } = await prochain(e);
     const parent = g.dataset.parent;
     const cote = g.dataset.cote;
-    const juste = parent === bonne.parent && (parent === '' || cote === bonne.cote);
+    // The module judges the place, in the tree built so far: its rule is
+    // the first comparison on the way down that the place contradicts.
+    const r = await run_de(texte_construit(elements(e).slice(0, k)));
+    const { juste, regle } = r.juger(Number(element), Number(g.dataset.noeudParent), cote);
     if (juste) {
       e.etat.justes++;
       dire(`juste : ${element} est à sa place`, 'juste');
     } else {
       e.etat.corriges++;
-      // The first comparison on the way down to the clicked place that sends
-      // the element the other way.
-      const vers = [];
-      for (let n = arbre.noeuds.get(parent); n; n = n.parent) vers.unshift(n);
-      const voulu = (i) => (i + 1 < vers.length ? (vers[i].gauche === vers[i + 1] ? 'gauche' : 'droite') : cote);
-      let mot = '';
-      for (let i = 0; i < vers.length; i++) {
-        const va = Number(element) < Number(vers[i].e) ? 'gauche' : 'droite';
-        if (va !== voulu(i)) {
-          mot = va === 'gauche' ? `${element} < ${vers[i].e} : ${element} va à gauche de ${vers[i].e}` : `${element} > ${vers[i].e} : ${element} va à droite de ${vers[i].e}`;
-          break;
-        }
-      }
-      dire(`${mot} ; le voici à sa place`, 'faux');
+      dire(`${regle} ; le voici à sa place`, 'faux');
     }
     e.etat.construit++;
     garder();
@@ -254,7 +239,9 @@ const exercices = ((module, pas, dessin, code) => {
   async function jouer(ligne, quoi) {
     const e = e_courant();
     const lignes = e.script.concat(e.commande);
-    const P = pas.parcours({ texte: `${lignes.slice(0, ligne).join('\n')}\n`, etapes: false, commandes: [ligne] });
+    const texte = `${lignes.slice(0, ligne).join('\n')}\n`;
+    vue.pas?.P.session.fermer();
+    const P = pas.parcours(await module.ouvrir(texte), { texte, etapes: false, commandes: [ligne] });
     vue.etape = 'pas';
     vue.pas = { P, quoi, texte: lignes[ligne - 1] };
     $('pas-exercice').hidden = false;
@@ -269,7 +256,8 @@ const exercices = ((module, pas, dessin, code) => {
     if (a === null || a.p === null) return fin_pas();
     const { quoi, texte } = vue.pas;
     const { p, run: r } = a;
-    vue_dessin.poser(p.dessin >= 0 ? r.liste[p.dessin].svg : r.svg);
+    await code.charger(r.liste);
+    vue_dessin.poser(a.arbre, { titre: r.fin?.titre ?? '' });
     vue_dessin.marquer(a.marques);
     cadre().dataset.etape = 'pas';
     const ecrits = [...a.marques.ordre.keys()];
@@ -342,7 +330,8 @@ const exercices = ((module, pas, dessin, code) => {
       justes + corriges > 0
         ? `L'arbre est construit : ${justes} ${justes === 1 ? 'place juste' : 'places justes'}, ${corriges} ${corriges === 1 ? 'corrigée' : 'corrigées'}.`
         : "L'arbre de l'exercice, dessiné d'un coup après son script.";
-    const svg = vue_dessin.poser(await svg_de(`${e.script.join('\n')}\n`));
+    const r = await run_de(`${e.script.join('\n')}\n`);
+    const svg = vue_dessin.poser(r.arbre, { titre: r.titre });
     cadre().dataset.etape = 'reponse';
     const clics = question_a_clics(e.commande);
     $('reponse-clics').hidden = !clics;
@@ -424,7 +413,7 @@ const exercices = ((module, pas, dessin, code) => {
     }
     const x = attendu[donnes.length];
     const svg = cadre().querySelector('svg');
-    const arbre = dessin.lire_arbre(svg);
+    const arbre = vue_dessin.modele();
     if (c === x) dire(`juste : ${x}`, 'juste');
     else {
       dire(regle(e, arbre, donnes, c, x), 'faux');

@@ -1,7 +1,9 @@
-// The interpreter's WebAssembly and its calls: a script run, the steps of
-// one of its commands, an exercise sheet, the module's source. Each run has
-// a fresh instance of the module, with its own memory. It takes emscripten's
-// factory, creer_arbre_script, and the page's data blocks.
+// The interpreter's WebAssembly and its calls: a script's run kept open as
+// a session, which gives its summary, its downloads, any line's steps, and
+// judges a place; an exercise sheet; the module's source. Each session has
+// a fresh instance of the module, with its own memory. It takes
+// emscripten's factory, creer_arbre_script, and the module's bytes from the
+// page.
 const module_arbre = ((fabrique) => {
   'use strict';
   const donnees = (id) => document.getElementById(id).textContent;
@@ -30,8 +32,103 @@ const module_arbre = ((fabrique) => {
     return p === 0 ? '' : new TextDecoder().decode(m.HEAPU8.subarray(p, m.HEAPU8.indexOf(0, p)));
   }
 
-  // The lines of the script that hold a command (1-based), as arbre-script
-  // reads them: not blank, not a comment.
+  // texte in m's memory, NUL-terminated: its address and its length in bytes.
+  function copier(m, texte) {
+    const octets = new TextEncoder().encode(texte);
+    const p = m._malloc(octets.length + 1);
+    m.HEAPU8.set(octets, p);
+    m.HEAPU8[p + octets.length] = 0;
+    return [p, octets.length];
+  }
+  // The string of the heap at p, which it frees.
+  function prendre(m, p) {
+    const t = chaine(m, p);
+    if (p !== 0) m._free(p);
+    return t;
+  }
+  // A JSON line of the module's, or null for none.
+  const json = (texte) => (texte === '' ? null : JSON.parse(texte));
+
+  const echec_pile = "La pile du navigateur est épuisée : l'arbre est trop profond pour lui. L'exécution suivante repart d'un arbre vide.";
+  const echec_memoire = (e) => `La mémoire du navigateur est épuisée (${e}). L'exécution suivante repart d'un arbre vide.`;
+
+  // A run of texte kept open, with -e if etapes, its last command's steps
+  // kept if suivre: what it wrote, in order, each line marked as output or
+  // problem; its summary (bilan: statut, cardinal, hauteur, the command
+  // lines, the last one, what it did, the tree at the end as its layout),
+  // and the questions that the module answers about it. A run that fails
+  // says why (echec), and answers nothing.
+  async function une_session(texte, etapes, suivre) {
+    let sortie = [];
+    const lignes = sortie;
+    const ecrire = (probleme) => (l) => sortie.push({ texte: `${l}\n`, probleme });
+    const r = { lignes, statut: null, cardinal: null, hauteur: null, commandes: [], derniere: 0, titre: '', recit: '', touches: [], ordre: [], arbre: null };
+    let m;
+    let s = 0;
+    try {
+      m = await instance({ print: ecrire(false), printErr: ecrire(true) });
+      const [p, n] = copier(m, texte);
+      s = m._ouvrir(p, n, etapes ? 1 : 0, suivre ? 1 : 0);
+      m._free(p);
+      if (s === 0) throw new Error('Echec malloc');
+      Object.assign(r, json(prendre(m, m._bilan(s))));
+      r.recit = r.recit.trimEnd();
+      r.commandes = r.lignes;
+      r.lignes = lignes;
+    } catch (e) {
+      r.statut = e && e.name === 'ExitStatus' ? e.status : 1; // "Echec malloc", then exit
+      r.pile_epuisee = e instanceof RangeError;
+      if (!(e && e.name === 'ExitStatus')) r.echec = e instanceof RangeError ? echec_pile : echec_memoire(e);
+      r.commandes = commandes(texte);
+      return { ...r, pas: () => null, svg: () => '', forest: () => '', place: () => null, juger: () => null, fermer() {} };
+    }
+    // The second run that gives a line's steps goes forward, and starts
+    // again for a line at or before the last one it gave: what it writes up
+    // to the line asked for is the script's output up to that line.
+    let avance = null;
+    let ecrit = [];
+    const questions = {
+      // The steps of the command of line ligne, one JSON object a line,
+      // the last {"fin":true,...}; the output up to that line.
+      pas(ligne) {
+        if (ligne === r.derniere && suivre) return { flux: prendre(m, m._pas(s, ligne)), lignes };
+        if (avance !== null && avance >= ligne) ecrit = [];
+        avance = ligne;
+        sortie = ecrit;
+        try {
+          return { flux: prendre(m, m._pas(s, ligne)), lignes: [...ecrit] };
+        } catch (e) {
+          if (!(e instanceof RangeError)) throw e;
+          return { flux: '', lignes: [...ecrit], sans_pas: true };
+        } finally {
+          sortie = [];
+        }
+      },
+      svg: () => prendre(m, m._svg(s)),
+      forest: () => prendre(m, m._forest(s)),
+      // Where a would go in the tree at the end: {present, parent, cote}.
+      place: (a) => json(prendre(m, m._place(s, a))),
+      // A learner's place for a below the record parent (0 for the root's
+      // place), on side cote: {juste, noeud, regle}.
+      juger: (a, parent, cote) => json(prendre(m, m._juger(s, a, parent, cote === 'gauche' ? 1 : -1))),
+      fermer() {
+        if (s !== 0) m._fermer(s);
+        s = 0;
+      },
+    };
+    return { ...r, ...questions };
+  }
+
+  // Traced, a deep walk needs more of the browser's stack than the walk
+  // alone: a run that exhausts it is made again untraced (sans_pas).
+  async function ouvrir(texte, etapes = false, suivre = true) {
+    const r = await une_session(texte, etapes, suivre);
+    if (!r.pile_epuisee || !suivre) return r;
+    return { ...(await une_session(texte, etapes, false)), sans_pas: true };
+  }
+
+  // The lines of the script that hold a command (1-based), for a run that
+  // failed before the module could tell them: not blank, not a comment.
   function commandes(texte) {
     const v = [];
     texte.split('\n').forEach((ligne, i) => {
@@ -39,73 +136,6 @@ const module_arbre = ((fabrique) => {
       if (mots !== '' && !mots.startsWith('#')) v.push(i + 1);
     });
     return v;
-  }
-
-  // Runs texte once: what it wrote, in order, each line marked as output or
-  // problem; its status; the tree's size and height at the end, and its
-  // drawing as SVG and forest, with what the command of line ligne touched
-  // (none for 0); that command's story and, if avec_pas, its steps' stream.
-  async function une_fois(texte, etapes, ligne, avec_pas) {
-    const lignes = [];
-    const r = { lignes, statut: null, cardinal: null, hauteur: null, svg: '', tex: '', recit: '', flux: '' };
-    const ecrire = (probleme) => (l) => lignes.push({ texte: `${l}\n`, probleme });
-    try {
-      const m = await instance({ print: ecrire(false), printErr: ecrire(true) });
-      const octets = new TextEncoder().encode(texte);
-      // The size and height, then the four strings' addresses, then the script.
-      const p = m._malloc(octets.length + 24);
-      m.HEAPU8.fill(0, p, p + 24);
-      m.HEAPU8.set(octets, p + 24);
-      try {
-        r.statut = m._executer_texte(p + 24, octets.length, etapes ? 1 : 0, p, p + 8, ligne, avec_pas ? 1 : 0);
-        [r.cardinal, r.hauteur] = m.HEAP32.subarray(p >> 2, (p >> 2) + 2);
-        const [svg, tex, recit, flux] = m.HEAPU32.subarray((p + 8) >> 2, ((p + 8) >> 2) + 4);
-        r.svg = chaine(m, svg);
-        r.tex = chaine(m, tex);
-        r.recit = chaine(m, recit).trimEnd();
-        r.flux = chaine(m, flux);
-      } catch (e) {
-        if (e && e.name === 'ExitStatus') r.statut = e.status; // "Echec malloc", then exit
-        else throw e;
-      }
-    } catch (e) {
-      r.statut = 1;
-      r.pile_epuisee = e instanceof RangeError;
-      r.echec =
-        e instanceof RangeError
-          ? "La pile du navigateur est épuisée : l'arbre est trop profond pour lui. L'exécution suivante repart d'un arbre vide."
-          : `La mémoire du navigateur est épuisée (${e}). L'exécution suivante repart d'un arbre vide.`;
-    }
-    return r;
-  }
-
-  // Traced, a deep walk needs more of the browser's stack than the walk
-  // alone: a run that exhausts it is made again untraced (sans_pas).
-  async function executer(texte, etapes, ligne, avec_pas) {
-    const r = await une_fois(texte, etapes, ligne, avec_pas);
-    if (!r.pile_epuisee || ligne === 0) return r;
-    return { ...(await une_fois(texte, etapes, 0, false)), sans_pas: true };
-  }
-
-  // The whole script: its output, status, size and height; its command
-  // lines; the tree at the end, with what the last command touched, and
-  // that command's story. No steps: they come when the learner steps.
-  async function lancer(texte, etapes) {
-    const lignes = commandes(texte);
-    return { ...(await executer(texte, etapes, lignes.at(-1) ?? 0, false)), commandes: lignes };
-  }
-
-  // The command of line ligne (1-based), run where the script stands before
-  // it: the script's output up to it, the tree after it with what it
-  // touched, its story and its steps' stream.
-  function commande(texte, etapes, ligne) {
-    return executer(texte.split('\n').slice(0, ligne).join('\n'), etapes, ligne, true);
-  }
-
-  // The run of texte without a command followed: the tree that it leaves
-  // without marks.
-  function arbre(texte, etapes = false) {
-    return executer(texte, etapes, 0, false);
   }
 
   // What arbre-script --exercices graine writes, line by line.
@@ -116,9 +146,21 @@ const module_arbre = ((fabrique) => {
     return lignes;
   }
 
-  // The text of a module source file that the steps name, null for none.
-  const sources = JSON.parse(donnees('donnees-sources'));
-  const source = (nom) => (Object.hasOwn(sources, nom) ? sources[nom] : null);
+  // The text of a module source file that the steps name, as it was built
+  // into the module, null for none; read from a module of its own, once.
+  let module_sources = null;
+  const sources = new Map();
+  async function source(nom) {
+    if (!sources.has(nom)) {
+      module_sources ??= await instance({});
+      const m = module_sources;
+      const [p] = copier(m, nom);
+      const t = m._source(p);
+      m._free(p);
+      sources.set(nom, t === 0 ? null : chaine(m, t));
+    }
+    return sources.get(nom);
+  }
 
-  return { commandes, lancer, commande, arbre, exercices, source };
+  return { ouvrir, exercices, source };
 })(creer_arbre_script);

@@ -79,7 +79,7 @@
     accorder_sortie();
     if (en_pas) return;
     ecrire_si_change($('statut-mots'), r.echec ? 'échec' : mots_statut[r.statut] || 'échec');
-    dessiner(r, r.commandes?.at(-1) ?? 0);
+    dessiner(r, r.derniere ?? 0, r.fermer === undefined ? null : r);
   }
 
   // The end of what was written in view. The output's pane, out of view, is
@@ -97,7 +97,7 @@
   // with its description, is shown, unless the reader asks for them.
   function accorder_sortie() {
     const lire = $('lire-sortie').getAttribute('aria-pressed') === 'true';
-    const cachees = dessin_courant.svg !== '' && !lire;
+    const cachees = vue_dessin.svg() !== null && !lire;
     for (const s of sortie.querySelectorAll('.image-texte'))
       if (cachees) s.setAttribute('aria-hidden', 'true');
       else s.removeAttribute('aria-hidden');
@@ -105,20 +105,26 @@
 
   // ---- The drawing and its downloads ----
 
-  // The drawing of a run, or of a command, with its own marks, and its story;
-  // ligne is the line of the command that it follows (1-based).
-  function dessiner(r, ligne) {
+  // The drawing of a run (a session of module.js), or of the tree after a
+  // command, with what it touched, and its story; ligne is the line of the
+  // command that it follows (1-based), session the run whose files the
+  // downloads save (null: that of the script up to ligne).
+  function dessiner(r, ligne, session) {
     $('recit').textContent = r.recit ?? '';
     $('ecrit').textContent = '';
-    vue_dessin.poser(r.svg);
-    tenir_dessin(r, ligne);
+    vue_dessin.poser(r.echec ? null : r.arbre, { titre: r.titre });
+    if (!r.echec) vue_dessin.marquer(pas.marques_fin(r));
+    tenir_dessin(r.echec || r.statut === null ? null : session, ligne);
   }
 
   // What the download buttons save: the tree after the command of line
-  // ligne, in files named after that line: ligne-07-chemin-35.svg.
-  let dessin_courant = { svg: '', tex: '', nom: 'arbre' };
-  function tenir_dessin(r, ligne) {
-    const mots = (editeur_lignes()[ligne - 1] ?? '')
+  // ligne, in files named after that line: ligne-07-chemin-35.svg; the
+  // files of session, or else those of a run of the script up to that
+  // line, made when asked for. Nothing with no session and no line.
+  let dessin_courant = { nom: 'arbre', fichiers: null };
+  function tenir_dessin(session, ligne) {
+    const lignes = editeur_lignes();
+    const mots = (lignes[ligne - 1] ?? '')
       .normalize('NFD')
       .replace(/[\u0300-\u036f]/g, '')
       .replace(/^[ \t]*(?!ecrire\b)([^#]*)#.*$/, '$1')
@@ -130,13 +136,34 @@
       .slice(0, 40)
       .replace(/-+$/, '');
     const nom = ligne > 0 ? `ligne-${String(ligne).padStart(2, '0')}${mots === '' ? '' : `-${mots}`}` : 'arbre';
-    dessin_courant = r.svg ? { svg: r.svg, tex: r.tex, nom } : { svg: '', tex: '', nom };
-    for (const id of ['telecharger-svg', 'telecharger-tex']) $(id).disabled = dessin_courant.svg === '';
-    $('rien-a-telecharger').hidden = dessin_courant.svg !== '';
+    const etapes = $('etapes').checked;
+    const texte = lignes.slice(0, ligne).join('\n');
+    const fichiers =
+      session !== null
+        ? async () => ({ svg: session.svg(), tex: session.forest() })
+        : ligne > 0
+          ? async () => {
+              const q = await module.ouvrir(texte, etapes, false);
+              const f = { svg: q.svg(), tex: q.forest() };
+              q.fermer();
+              return f;
+            }
+          : null;
+    dessin_courant = { nom, fichiers };
+    for (const id of ['telecharger-svg', 'telecharger-tex']) $(id).disabled = fichiers === null;
+    $('rien-a-telecharger').hidden = fichiers !== null;
     accorder_sortie();
   }
   // The lines of the text whose run is shown, or else the editor's.
   const editeur_lignes = () => (P !== null ? P.lignes : editeur.value.split('\n'));
+
+  async function telecharger_dessin(genre) {
+    const { nom, fichiers } = dessin_courant;
+    if (fichiers === null) return;
+    const f = await fichiers();
+    if (genre === 'svg') telecharger(f.svg, `${nom}.svg`, 'image/svg+xml');
+    else telecharger(f.tex, `${nom}.tex`, 'text/x-tex');
+  }
 
   function telecharger(texte, nom, type) {
     if (!texte) return;
@@ -151,15 +178,19 @@
 
   // ---- Step by step ----
 
-  // The run stepped through, made again from the editor's text when that
-  // or -e has changed; its stops counted in the background, for the
-  // scrubber.
+  // The run stepped through, a session of the module, opened again on the
+  // editor's text when that or -e has changed, or when asked (encore); its
+  // stops counted in the background, for the scrubber.
+  let S = null;
   let P = null;
-  function parcours() {
-    if (P !== null && P.texte === editeur.value && P.etapes === $('etapes').checked) return P;
-    P?.abandonner();
+  async function parcours(encore = false) {
     const texte = editeur.value;
-    P = pas.parcours({ texte, etapes: $('etapes').checked, commandes: module.commandes(texte) });
+    const etapes = $('etapes').checked;
+    if (!encore && P !== null && P.texte === texte && P.etapes === etapes) return P;
+    P?.abandonner();
+    S?.fermer();
+    S = await module.ouvrir(texte, etapes);
+    P = pas.parcours(S, { texte, etapes });
     compter(P);
     return P;
   }
@@ -185,6 +216,20 @@
     vue_code.pile([]);
   }
 
+  // What a stop's run had done up to its command: its status, known when
+  // no problem was written up to there, or all of the run's were; the size
+  // and height of the tree after it, when the module laid it out.
+  function etat_a(a) {
+    const { session: s } = a.parcours;
+    const problemes = (l) => l.filter((x) => x.probleme).length;
+    const k = problemes(a.run.lignes);
+    const statut = s.echec ? s.statut : k === 0 ? 0 : k === problemes(s.lignes) ? s.statut : null;
+    const t = a.apres;
+    const cardinal = t === null ? null : t.noeuds.length;
+    const hauteur = t === null ? null : t.noeuds.reduce((h, n) => Math.max(h, n[3] + 1), 0);
+    return { lignes: a.run.lignes, statut, cardinal, hauteur, echec: s.echec };
+  }
+
   // Shows a stop (pas.parcours): the output up to its command, the line
   // marked in the editor and in the code, the calls in progress, the tree
   // as the step finds it with its marks, and what the step does.
@@ -193,28 +238,28 @@
     if (a === null) return;
     performance.mark('arbre:pas');
     const { run: r, ligne, p } = a;
+    const etat = etat_a(a);
     if (run_montre !== r) {
       run_montre = r;
-      montrer(r, true);
+      montrer(etat, true);
       marquer(ligne - 1);
       vue_code.montrer(r.liste);
     }
-    const mots = r.echec ? 'échec' : mots_statut[r.statut] || 'échec';
-    ecrire_si_change($('statut-mots'), r.statut === 0 ? `exécuté jusqu'à la ligne ${ligne}` : `${mots}, à la ligne ${ligne} au plus tard`);
-    tenir_dessin(r, ligne);
+    const mots = etat.echec ? 'échec' : etat.statut === null ? 'un problème' : mots_statut[etat.statut] || 'échec';
+    ecrire_si_change($('statut-mots'), etat.statut === 0 ? `exécuté jusqu'à la ligne ${ligne}` : `${mots}, à la ligne ${ligne} au plus tard`);
+    tenir_dessin(ligne === a.parcours.session.derniere ? a.parcours.session : null, ligne);
     $('recit').textContent = a.recit;
+    vue_dessin.poser(etat.echec ? null : a.arbre, { titre: r.fin?.titre ?? '' });
+    vue_dessin.marquer(a.marques);
     if (p === null) {
       // The tree after the command, or a line that calls no module function.
       $('pas').textContent = a.f === 'fin' ? `ligne ${ligne}, après la commande` : `ligne ${ligne}, pas 1 / 1`;
-      vue_dessin.poser(r.svg);
       $('ecrit').textContent = '';
       vue_code.marquer(null);
       vue_code.pile([]);
     } else {
       const coupe = r.coupe === null ? '' : ` (les ${a.n} premiers de ${r.coupe})`;
       $('pas').textContent = `ligne ${ligne}, pas ${a.f + 1} / ${a.n}${coupe}`;
-      vue_dessin.poser(p.dessin >= 0 ? r.liste[p.dessin].svg : r.svg);
-      vue_dessin.marquer(a.marques);
       const ordre = [...a.marques.ordre.keys()];
       $('ecrit').textContent = ordre.length > 0 ? `écrit : ${ordre.join(' ')}` : '';
       vue_code.marquer(p);
@@ -228,10 +273,16 @@
     performance.measure('arbre:pas', 'arbre:pas');
   }
 
+  // A stop shown, once the code that its steps name is read.
+  async function aller(a) {
+    await code.charger(a?.run.liste ?? []);
+    montrer_arret(a);
+  }
+
   // A move, by hand: the play stops.
   function pas_a_pas(vers) {
     arreter_lecture();
-    return agir(async () => montrer_arret(await parcours().deplacer(vers)));
+    return agir(async () => aller(await (await parcours()).deplacer(vers)));
   }
 
   // Lecture: the stops one after another in the page's one play loop, at
@@ -245,7 +296,9 @@
     if (pas.lecteur() === principal) return arreter_lecture();
     $('lecture').textContent = 'Pause';
     $('lecture').setAttribute('aria-pressed', 'true');
-    for await (const a of pas.lire(parcours(), { lecteur: principal, boucle: true, vitesse: $('vitesse'), region: principal })) montrer_arret(a);
+    const Q = await agir(parcours);
+    if ($('lecture').getAttribute('aria-pressed') === 'true')
+      for await (const a of pas.lire(Q, { lecteur: principal, boucle: true, vitesse: $('vitesse'), region: principal })) await aller(a);
     if (pas.lecteur() !== principal) arreter_lecture();
   }
 
@@ -258,29 +311,25 @@
 
   // ---- Runs ----
 
-  async function lancer(texte) {
-    performance.mark('arbre:execution');
-    const r = await module.lancer(texte, $('etapes').checked);
-    montrer(r);
-    performance.measure('arbre:execution', 'arbre:execution');
-    return r;
-  }
-
-  // Runs the whole script. When it leaves the tree empty, the drawing shows
-  // the first command's tree that is not, so that a tree is in view.
+  // Runs the whole script, in a session of its own. When it leaves the tree
+  // empty, the drawing shows the first command's tree that is not, so that
+  // a tree is in view.
   async function tout_executer() {
-    const Q = parcours();
-    Q.revenir();
     sans_arret();
-    const r = await lancer(Q.texte);
+    performance.mark('arbre:execution');
+    const Q = await parcours(true);
+    montrer(Q.session);
+    performance.measure('arbre:execution', 'arbre:execution');
     texte_montre = Q.texte;
     accorder_perime();
+    const r = Q.session;
     if (r.cardinal === 0 && !r.echec)
-      for (const ligne of r.commandes.slice(0, 20)) {
-        const rc = await module.arbre(Q.lignes.slice(0, ligne).join('\n'), Q.etapes);
-        if (rc.cardinal > 0 && rc.svg) {
+      for (const [c, ligne] of Q.commandes.slice(0, 20).entries()) {
+        const t = Q.arbre_apres(c);
+        if (t !== null && t.noeuds.length > 0) {
           vue_dessin.poser(null); // no motion from the empty tree
-          dessiner({ ...rc, recit: `L'arbre après la ligne ${ligne} : ${Q.lignes[ligne - 1].trim()}` }, ligne);
+          const titre = Q.run_de(c).fin?.titre ?? '';
+          dessiner({ arbre: t, titre, touches: [], ordre: [], recit: `L'arbre après la ligne ${ligne} : ${Q.lignes[ligne - 1].trim()}` }, ligne, null);
           break;
         }
       }
@@ -378,6 +427,8 @@
         const adresse_coupee = location.hash.length > 80 ? `${location.hash.slice(0, 80)}...` : location.hash;
         P?.abandonner();
         P = null;
+        S?.fermer();
+        S = null;
         sans_arret();
         texte_montre = null;
         accorder_perime();
@@ -489,7 +540,7 @@
 
   async function aide() {
     // The command table that aide writes: "  name arguments   what it does".
-    const r = await module.lancer('aide\n', false);
+    const r = await module.ouvrir('aide\n', false, false);
     const commandes = $('commandes').tBodies[0];
     for (const { texte } of r.lignes) {
       const [, forme, mots] = /^ {2}(.*?) {2,}(.*)$/.exec(texte.trimEnd());
@@ -532,8 +583,8 @@
     $('partager').addEventListener('click', partager);
     $('copier').addEventListener('click', copier_sortie);
     $('lecture').addEventListener('click', lire);
-    $('telecharger-svg').addEventListener('click', () => telecharger(dessin_courant.svg, `${dessin_courant.nom}.svg`, 'image/svg+xml'));
-    $('telecharger-tex').addEventListener('click', () => telecharger(dessin_courant.tex, `${dessin_courant.nom}.tex`, 'text/x-tex'));
+    $('telecharger-svg').addEventListener('click', () => telecharger_dessin('svg'));
+    $('telecharger-tex').addEventListener('click', () => telecharger_dessin('tex'));
     $('lire-sortie').addEventListener('click', () => {
       const b = $('lire-sortie');
       b.setAttribute('aria-pressed', String(b.getAttribute('aria-pressed') !== 'true'));
@@ -545,7 +596,7 @@
       if (P === null || P.c < 0) return executer();
       arreter_lecture();
       const { c, f } = P;
-      return agir(async () => montrer_arret(await parcours().aller(c, f)));
+      return agir(async () => aller(await (await parcours()).aller(c, f)));
     });
     editeur.addEventListener('input', () => {
       arreter_lecture();

@@ -2,19 +2,21 @@
 // stream and what each marks; a run cut into stops to move through; the
 // one queue that every action of the page waits in; the one play loop and
 // its one stop. Whoever steps shows the stops that it is given. It takes
-// the module's calls (module.js).
-const pas = ((module) => {
+// nothing from the page's other files: a run is a session of module.js.
+const pas = (() => {
   'use strict';
 
   // ---- The model ----
 
-  // The steps of a stream, one JSON object a line, and the total when they
-  // were cut ({"coupe": N} last); for each step, the index of the step
-  // whose drawing it shows, the last one given up to it, and its file,
-  // function and calls in progress, given only when they change.
+  // The steps of a stream, one JSON object a line, then what the command
+  // did ({"fin":true,...}, fin) and the total when the steps were cut
+  // (coupe); for each step, the index of the step whose tree it shows, the
+  // last one given up to it, and its file, function and calls in progress,
+  // given only when they change.
   function lire_flux(flux) {
     const liste = [];
     let coupe = null;
+    let fin = null;
     let dessin = -1;
     for (const ligne of flux.split('\n')) {
       if (ligne === '') continue;
@@ -24,39 +26,46 @@ const pas = ((module) => {
       } catch {
         break; // a stream cut short: the steps read so far
       }
-      if (o.coupe !== undefined) {
-        coupe = o.coupe;
+      if (o.fin === true || o.coupe !== undefined) {
+        if (o.fin === true) fin = o;
+        if (o.coupe !== undefined) coupe = o.coupe;
         continue;
       }
-      if (typeof o.svg === 'string') dessin = liste.length;
+      if (o.arbre !== undefined) dessin = liste.length;
       o.dessin = dessin;
       for (const champ of ['fichier', 'fonction', 'pile'])
         if (o[champ] === undefined) o[champ] = liste.length > 0 ? liste[liste.length - 1][champ] : undefined;
       liste.push(o);
     }
-    return { liste, coupe };
+    return { liste, coupe, fin };
   }
 
-  // What step f of liste marks: the nodes of the command's steps so far
-  // (touches), the step's own (ici), the walk's order of what was written
-  // (ordre, element to rank), and the nodes outside the tree: the last one
-  // made, and the step's own (dehors).
+  // What step f of liste marks, its records by identity: those of the
+  // command's steps so far (touches), the step's own (ici), the walk's
+  // order of what was written (ordre, identity to rank), and the records
+  // outside the tree, [identity, element] (attente).
   function marques(liste, f) {
     const touches = new Set();
     const ordre = new Map();
-    let cree = null;
     for (let k = 0; k <= f; k++) {
       const q = liste[k];
-      if (q.element === null || q.element === undefined) continue;
-      const e = String(q.element);
-      touches.add(e);
-      if (q.genre === 'ecrit' && !ordre.has(e)) ordre.set(e, ordre.size + 1);
-      if (q.genre === 'cree') cree = e;
+      if (q.noeud === null || q.noeud === undefined) continue;
+      const id = String(q.noeud);
+      touches.add(id);
+      if (q.genre === 'ecrit' && !ordre.has(id)) ordre.set(id, ordre.size + 1);
     }
     const p = liste[f];
-    const ici = p.element === null || p.element === undefined ? null : String(p.element);
-    return { touches, ici, ordre, dehors: new Set([cree, ici].filter((e) => e !== null)) };
+    const ici = p.noeud === null || p.noeud === undefined ? null : String(p.noeud);
+    return { touches, ici, ordre, attente: p.dessin >= 0 ? liste[p.dessin].attente ?? [] : [] };
   }
+
+  // The marks of what a whole command did: its records, the walk's order.
+  const marques_fin = (fin) => ({
+    touches: new Set((fin?.touches ?? []).map(String)),
+    ici: null,
+    ordre: new Map((fin?.ordre ?? []).map((id, k) => [String(id), k + 1])),
+    attente: [],
+  });
 
   // ---- The one queue ----
 
@@ -100,27 +109,53 @@ const pas = ((module) => {
 
   // ---- The stepper ----
 
-  // A run cut into stops: each command's fine steps, the module's, or one
-  // stop for a command that takes none. commandes: the lines (1-based) to
-  // step through. c is the current command (-1: none), f its stop, or
-  // 'fin' for the tree after it. Each command runs once, for its steps;
-  // the last few runs are kept.
-  function parcours({ texte, etapes, commandes }) {
+  // A run (a session of module.js) cut into stops: each command's fine
+  // steps, the module's, or one stop for a command that takes none.
+  // commandes: the lines (1-based) to step through, the run's by default.
+  // c is the current command (-1: none), f its stop, or 'fin' for the tree
+  // after it. Each command's steps are asked for once; the last few kept.
+  function parcours(session, { texte, etapes, commandes = session.commandes }) {
     const lignes = texte.split('\n');
     const comptes = commandes.map(() => null);
     const runs = new Map();
+    const apres = new Map(); // the tree after each command, once known
     let abandonne = false;
-    const P = { texte, etapes, lignes, commandes, c: -1, f: 0, run: null };
+    const P = { session, texte, etapes, lignes, commandes, c: -1, f: 0, run: null };
+    const vide = { largeur: 0, noeuds: [] };
 
-    async function run_de(c) {
+    // The steps of command c, with the output up to it, and the tree
+    // after it (apres), that of the last step that gives one.
+    function run_de(c) {
       let r = runs.get(c);
       if (r !== undefined) return r;
-      r = await module.commande(texte, etapes, commandes[c]);
-      Object.assign(r, lire_flux(r.flux));
+      const ligne = commandes[c];
+      const q = session.pas(ligne) ?? { flux: '', lignes: session.lignes, sans_pas: session.sans_pas };
+      r = { ...q, ...lire_flux(q.flux), ligne };
+      delete r.flux;
+      const dernier = r.liste.findLast((p) => p.arbre !== undefined);
+      if (dernier !== undefined) apres.set(c, dernier.arbre);
+      else if (ligne === session.derniere) apres.set(c, session.arbre);
       if (comptes[c] === null) comptes[c] = Math.max(1, r.liste.length);
       runs.set(c, r);
       if (runs.size > 4) runs.delete(runs.keys().next().value);
       return r;
+    }
+    // The tree after command c: a command that gives none leaves the tree
+    // as the one before it left it.
+    function arbre_apres(c) {
+      for (let k = c; k >= 0; k--) {
+        if (!apres.has(k)) run_de(k);
+        if (apres.has(k)) return apres.get(k);
+      }
+      return vide;
+    }
+    // The tree as step f of command c finds it.
+    function arbre_a(c, f) {
+      const r = run_de(c);
+      const p = f === 'fin' ? null : r.liste[f];
+      if (p === null || p === undefined) return arbre_apres(c);
+      if (p.dessin >= 0) return r.liste[p.dessin].arbre;
+      return c > 0 ? arbre_apres(c - 1) : vide;
     }
 
     const compte = (c) => comptes[c] ?? 1;
@@ -133,6 +168,8 @@ const pas = ((module) => {
     P.au_bout = () => P.c === commandes.length - 1 && (P.f === 'fin' || P.f === compte(P.c) - 1);
     P.abandonner = () => (abandonne = true);
     P.revenir = () => Object.assign(P, { c: -1, f: 0, run: null });
+    P.arbre_apres = (c) => arbre_apres(c);
+    P.run_de = run_de;
 
     // Counts each command's stops, in the background, for a scrubber: while
     // the run is not given up and within a few seconds; yields after each.
@@ -142,9 +179,7 @@ const pas = ((module) => {
         await new Promise((r) => setTimeout(r, 0));
         if (abandonne || performance.now() - debut > 3000) return;
         if (comptes[c] !== null) continue;
-        const r = await module.commande(texte, false, commandes[c]);
-        if (abandonne) return;
-        if (comptes[c] === null) comptes[c] = Math.max(1, lire_flux(r.flux).liste.length);
+        run_de(c);
         yield c;
       }
     };
@@ -154,13 +189,12 @@ const pas = ((module) => {
       const n = commandes.length;
       if (n === 0) return null;
       c = Math.min(Math.max(c, 0), n - 1);
-      const r = await run_de(c);
+      const r = run_de(c);
       if (f === -1) f = compte(c) - 1;
       if (f !== 'fin') f = Math.min(Math.max(f, 0), compte(c) - 1);
       Object.assign(P, { c, f, run: r });
       return arret();
     };
-
     // The moves: one stop, one command, the ends, a stop counted over the
     // run (a number); the last stop stays.
     P.deplacer = (vers) => {
@@ -212,12 +246,25 @@ const pas = ((module) => {
           ? "Les pas de cette commande ne tiennent pas dans la pile du navigateur : l'arbre est trop profond pour les suivre."
           : ecrite !== undefined
             ? ecrite.texte.replace(/\n$/, '')
-            : r.recit;
+            : (r.fin?.recit ?? '').trimEnd();
       }
-      return { parcours: P, c, f, ligne, run: r, p, n: r.liste.length, marques: p === null ? null : marques(r.liste, f), recit };
+      return {
+        parcours: P,
+        c,
+        f,
+        ligne,
+        run: r,
+        p,
+        n: r.liste.length,
+        arbre: arbre_a(c, f),
+        apres: arbre_apres(c),
+        marques: p === null ? marques_fin(r.fin) : marques(r.liste, f),
+        recit,
+      };
     }
     return P;
   }
+
 
   // ---- The one play loop, and its one stop ----
 
@@ -268,5 +315,5 @@ const pas = ((module) => {
     }
   }
 
-  return { lire_flux, marques, agir, parcours, lire, arreter, lecteur };
-})(module_arbre);
+  return { agir, parcours, marques_fin, lire, arreter, lecteur };
+})();

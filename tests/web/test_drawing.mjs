@@ -47,13 +47,14 @@ page_test('Page.MovesTheNodesUnlessTheReaderAsksForLessMotion', async (h) => {
 });
 
 // The nodes of the drawing mid-way through their animations (paused at
-// 250 of 500 ms), then at rest: each one's centre and opacity, by element.
+// 250 of 500 ms), then at rest: each one's record, element, centre and
+// opacity.
 const motion = (page) =>
   page.evaluate(async () => {
     const nodes = () =>
       [...document.querySelectorAll('#dessin g.noeud')].map((g) => {
         const b = g.getBoundingClientRect();
-        return { e: g.dataset.element, x: (b.left + b.right) / 2, y: (b.top + b.bottom) / 2, opacity: Number(getComputedStyle(g).opacity), gone: g.classList.contains('parti') };
+        return { id: g.dataset.noeud, e: g.dataset.element, x: (b.left + b.right) / 2, y: (b.top + b.bottom) / 2, opacity: Number(getComputedStyle(g).opacity), gone: g.classList.contains('parti') };
       });
     const running = document.getAnimations();
     for (const a of running) {
@@ -67,8 +68,9 @@ const motion = (page) =>
     return { count: running.length, mid, end: nodes() };
   });
 
-// Between fine steps, moved nodes slide, new ones fade in, a removed one
-// fades out as the only ghost; under reduced motion nothing moves.
+// Between fine steps, moved records slide, new ones fade in, a removed one
+// fades out as the only ghost, a record that takes another's value keeps
+// its place; under reduced motion nothing moves.
 page_test('Page.AnimatesTheFineStepsUnlessTheReaderAsksForLessMotion', async (h) => {
   const text = 'inserer 4 2 6 1 3\nrotation_droite 4\nsupprimer 1\ninserer 5\n';
   const total = command_lines(text).reduce((n, l) => n + Math.max(1, native_steps(text, l).length), 0);
@@ -77,12 +79,12 @@ page_test('Page.AnimatesTheFineStepsUnlessTheReaderAsksForLessMotion', async (h)
     if (reduce) await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
     await after_step(page, () => page.click('#premier'));
     let before = (await motion(page)).end;
-    const seen = { slid: 0, faded_in: 0, faded_out: 0, animations: 0 };
+    const seen = { slid: 0, faded_in: 0, faded_out: 0, copied: 0, animations: 0 };
     for (let k = 1; k < total; k++) {
       await after_step(page, () => page.click('#suivant'));
       const m = await motion(page);
       seen.animations += m.count;
-      const unique = (v) => new Map(v.filter((n) => !n.gone).map((n) => [n.e, n]));
+      const unique = (v) => new Map(v.filter((n) => !n.gone).map((n) => [n.id, n]));
       const old = unique(before);
       const now = unique(m.end);
       const mid = unique(m.mid);
@@ -108,16 +110,17 @@ page_test('Page.AnimatesTheFineStepsUnlessTheReaderAsksForLessMotion', async (h)
       }
       // Only removed nodes are cloned, and they fade.
       for (const g of ghosts) {
-        assert.ok(!now.has(g.e) && old.has(g.e), `step ${k + 1}: ${g.e} kept and cloned`);
+        assert.ok(!now.has(g.id) && old.has(g.id), `step ${k + 1}: ${g.e} kept and cloned`);
         assert.ok(g.opacity > 0.05 && g.opacity < 0.95, `step ${k + 1}: ${g.e} stays opaque`);
         seen.faded_out++;
       }
       assert.equal(m.end.filter((n) => n.gone).length, 0, `step ${k + 1}: a ghost stays`);
-      for (const e of old.keys()) if (!now.has(e) && !reduce) assert.ok(ghosts.some((g) => g.e === e), `step ${k + 1}: ${e} vanishes`);
+      for (const [id, o] of old) if (!now.has(id) && !reduce) assert.ok(ghosts.some((g) => g.id === id), `step ${k + 1}: ${o.e} vanishes`);
+      for (const [id, n] of now) if (old.has(id) && old.get(id).e !== n.e) seen.copied++;
       before = m.end;
     }
     if (!reduce) {
-      assert.ok(seen.slid >= 3 && seen.faded_in >= 5 && seen.faded_out >= 1, JSON.stringify(seen));
+      assert.ok(seen.slid >= 3 && seen.faded_in >= 5 && seen.faded_out >= 1 && seen.copied >= 2, JSON.stringify(seen));
     } else assert.equal(seen.animations, 0);
     await page.close();
   }

@@ -360,7 +360,7 @@ page_test('Page.DrawsTheDeepestChainAndRefusesOneLevelMore', async (h) => {
   await run(page, text);
   await same_as_native(page, text);
   const s = await shown(page);
-  assert.equal(s.problems, 'script:10001: profondeur maximale depassee: 10000\n');
+  assert.equal(s.problems, 'script:10001: profondeur maximale dépassée: 10000\n');
   assert.ok(s.out.includes('hauteur: 10000\n'));
   await page.close();
 });
@@ -382,7 +382,7 @@ page_test('Page.ShowsHostileScriptsAsText', async (h) => {
 
 page_test('Page.SaysWhenARunExhaustsMemoryOrStackAndRecovers', async (h) => {
   const page = await h.open();
-  // 800,000 nodes do not fit in the module's 16 MiB.
+  // 800,000 nodes do not fit in the module's 32 MiB at most.
   const lines = [];
   for (let i = 0; i < 800; i++) {
     const v = [];

@@ -171,7 +171,7 @@ page_test('Page.BuildsEachTreeByClickingItsPlacesAndNamesTheComparisonAWrongClic
         const wrong = side === 'gauche' ? 'droite' : 'gauche';
         await click_drawing(page, place_selector(parent, wrong));
         const sign = side === 'gauche' ? '<' : '>';
-        assert.equal(await text_of(page, 'verdict'), `${v} ${sign} ${parent.e} : ${v} va à ${side} de ${parent.e} ; le voici à sa place`);
+        assert.equal(await text_of(page, 'verdict'), `${v} ${sign} ${parent.e} : à ${side} ; le voici à sa place`);
         assert.equal(await page.$eval(`#dessin-exercice ${place_selector(parent, wrong)}`, (g) => g.classList.contains('faux')), true);
         fixed++;
       } else if (!deep && parent !== null && parent !== tree.root() && tree.root().gauche !== null && tree.root().droite !== null) {
@@ -183,7 +183,7 @@ page_test('Page.BuildsEachTreeByClickingItsPlacesAndNamesTheComparisonAWrongClic
         while (n.gauche !== null && n.droite !== null) n = n.gauche;
         await click_drawing(page, place_selector(n, n.gauche === null ? 'gauche' : 'droite'));
         const sign = v < top.e ? '<' : '>';
-        assert.equal(await text_of(page, 'verdict'), `${v} ${sign} ${top.e} : ${v} va à ${v < top.e ? 'gauche' : 'droite'} de ${top.e} ; le voici à sa place`);
+        assert.equal(await text_of(page, 'verdict'), `${v} ${sign} ${top.e} : à ${v < top.e ? 'gauche' : 'droite'} ; le voici à sa place`);
         fixed++;
       } else {
         await click_drawing(page, place_selector(parent, side));

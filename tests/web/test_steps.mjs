@@ -57,11 +57,11 @@ page_test('Page.MarksAndTellsWhatAStepCompared', async (h) => {
     );
   }
   assert.deepEqual(steps.map((s) => s.story), [
-    'inserer: 7 elements inseres.',
-    'chemin 25: 25 < 50, a gauche; 25 > 20, a droite; 25 < 30, a gauche; 25 trouve.',
-    'inserer 27: 27 < 50, a gauche; 27 > 20, a droite; 27 < 30, a gauche; 27 > 25, a droite; 27 insere.',
-    'supprimer 20: 20 < 50, a gauche; 20 trouve; deux enfants: 20 prend 10, son predecesseur, dont le noeud s\'en va.',
-    'chemin 99: 99 > 50, a droite; 99 > 80, a droite; 99 absent: aucun.',
+    'inserer : 7 éléments insérés.',
+    'chemin 25 : 25 < 50 : on descend à gauche. 25 > 20 : on descend à droite. 25 < 30 : on descend à gauche. 25 = 25 : trouvé.',
+    'inserer 27 : 27 < 50 : on descend à gauche. 27 > 20 : on descend à droite. 27 < 30 : on descend à gauche. 27 > 25 : on descend à droite. On crée le nœud de 27. 27 devient le fils droit de 25.',
+    'supprimer 20 : 20 < 50 : on descend à gauche. 20 = 20 : trouvé. 20 a deux enfants : on cherche son prédécesseur. 20 prend 10, son prédécesseur, dont on retire le nœud.',
+    "chemin 99 : 99 > 50 : on descend à droite. 99 > 80 : on descend à droite. On revient de rechercher : 99 n'est pas dans l'arbre.",
   ]);
   // The search path of chemin 25 is what the program writes for it.
   const path = native('inserer 50 20 80 10 30 25 35\nchemin 25\n').out.replace('chemin 25: ', '').trim().split(' ');
