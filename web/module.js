@@ -57,7 +57,7 @@ const module_arbre = ((fabrique) => {
   // problem; its summary (bilan: statut, cardinal, hauteur, the command
   // lines, the last one, what it did, the tree at the end as its layout),
   // and the questions that the module answers about it. A run that fails
-  // says why (echec), and answers nothing.
+  // says why (echec), has no command to step through, and answers nothing.
   async function une_session(texte, etapes, suivre) {
     let sortie = [];
     const lignes = sortie;
@@ -79,7 +79,6 @@ const module_arbre = ((fabrique) => {
       r.statut = e && e.name === 'ExitStatus' ? e.status : 1; // "Echec malloc", then exit
       r.pile_epuisee = e instanceof RangeError;
       if (!(e && e.name === 'ExitStatus')) r.echec = e instanceof RangeError ? echec_pile : echec_memoire(e);
-      r.commandes = commandes(texte);
       return { ...r, pas: () => null, svg: () => '', forest: () => '', place: () => null, juger: () => null, fermer() {} };
     }
     // The second run that gives a line's steps goes forward, and starts
@@ -125,17 +124,6 @@ const module_arbre = ((fabrique) => {
     const r = await une_session(texte, etapes, suivre);
     if (!r.pile_epuisee || !suivre) return r;
     return { ...(await une_session(texte, etapes, false)), sans_pas: true };
-  }
-
-  // The lines of the script that hold a command (1-based), for a run that
-  // failed before the module could tell them: not blank, not a comment.
-  function commandes(texte) {
-    const v = [];
-    texte.split('\n').forEach((ligne, i) => {
-      const mots = ligne.replace(/^\uFEFF/, '').replace(/\r$/, '').replace(/^[ \t]+/, '');
-      if (mots !== '' && !mots.startsWith('#')) v.push(i + 1);
-    });
-    return v;
   }
 
   // What arbre-script --exercices graine writes, line by line.

@@ -268,3 +268,40 @@ page_test('Page.WalksTheMainDrawingByKeysAndTellsEachNode', async (h) => {
   assert.match(await text_of(page, 'pas'), /^ligne 1, pas 1 \//);
   await page.close();
 });
+
+// Every node drawn carries its record's identity, and the ring is on the
+// step's record: where two nodes hold one value, the one that the step is
+// at, in the tree or waiting below it.
+page_test('Page.RingsTheStepsRecordWhereTwoNodesHoldOneValue', async (h) => {
+  const page = await h.open(address('inserer 50 20 80 10 30\nsupprimer 20\n'));
+  await after_step(page, () => page.click('#commande-suivante'));
+  const seen = [];
+  for (let k = 0; k < 30 && seen.length < 2; k++) {
+    await after_step(page, () => page.click('#suivant'));
+    const s = await page.evaluate(() => {
+      const nodes = [...document.querySelectorAll('#dessin g.noeud:not(.parti)')];
+      return {
+        story: document.getElementById('recit').textContent,
+        ids: nodes.map((g) => g.dataset.noeud),
+        tens: nodes
+          .filter((g) => g.dataset.element === '10')
+          .map((g) => ({ waits: g.classList.contains('attente'), ici: g.classList.contains('ici'), y: g.getBoundingClientRect().top }))
+          .sort((a, b) => a.y - b.y),
+      };
+    });
+    assert.ok(s.ids.every((id) => /^\d+$/.test(id)), JSON.stringify(s.ids));
+    assert.equal(new Set(s.ids).size, s.ids.length, JSON.stringify(s.ids));
+    // The copy: 20's record takes 10, the upper of two nodes of 10.
+    if (s.story.startsWith('20 prend 10')) {
+      assert.deepEqual(s.tens.map(({ waits, ici }) => [waits, ici]), [[false, true], [false, false]]);
+      seen.push('copie');
+    }
+    // The release: the record of 10 that left the tree, not the one in it.
+    if (s.story === 'on libère le nœud de 10.') {
+      assert.deepEqual(s.tens.map(({ waits, ici }) => [waits, ici]), [[false, false], [true, true]]);
+      seen.push('libere');
+    }
+  }
+  assert.deepEqual(seen, ['copie', 'libere']);
+  await page.close();
+});
