@@ -86,11 +86,13 @@ const module_arbre = ((fabrique) => {
     // to the line asked for is the script's output up to that line.
     let avance = null;
     let ecrit = [];
+    let casse = false; // a run that exhausted the browser's stack, given up
     const questions = {
       // The steps of the command of line ligne, one JSON object a line,
       // the last {"fin":true,...}; the output up to that line.
       pas(ligne) {
         if (ligne === r.derniere && suivre) return { flux: prendre(m, m._pas(s, ligne)), lignes };
+        if (casse) return { flux: '', lignes: [], sans_pas: true };
         if (avance !== null && avance >= ligne) ecrit = [];
         avance = ligne;
         sortie = ecrit;
@@ -98,6 +100,7 @@ const module_arbre = ((fabrique) => {
           return { flux: prendre(m, m._pas(s, ligne)), lignes: [...ecrit] };
         } catch (e) {
           if (!(e instanceof RangeError)) throw e;
+          casse = true;
           return { flux: '', lignes: [...ecrit], sans_pas: true };
         } finally {
           sortie = [];

@@ -179,7 +179,9 @@ const pas = (() => {
         await new Promise((r) => setTimeout(r, 0));
         if (abandonne || performance.now() - debut > 3000) return;
         if (comptes[c] !== null) continue;
-        run_de(c);
+        // Counted from the stream's lines, kept apart from the runs shown.
+        const q = session.pas(commandes[c]);
+        if (comptes[c] === null) comptes[c] = Math.max(1, (q?.flux ?? '').split('\n').filter((l) => l.startsWith('{"genre"')).length);
         yield c;
       }
     };
