@@ -269,3 +269,28 @@ page_test('Page.SaysWhenLectureHasEnded', async (h) => {
   assert.equal(await page.$eval('#lecture', (e) => [e.textContent, e.getAttribute('aria-pressed')].join()), 'Lecture,false');
   await page.close();
 });
+
+// A stop's status is that of the run up to its command, as far as the run
+// tells it: 0 before any problem, the run's own once every problem of the
+// run is written, and unknown in between; the size and height are the
+// tree's after the command.
+page_test('Page.SaysTheStatusUpToAStopAsFarAsTheRunTellsIt', async (h) => {
+  const text = 'inserer 3 1\nfoo\nsupprimer 9\ninserer 2\n';
+  const page = await h.open(address(text));
+  const state = () => page.evaluate(() => ['statut', 'statut-mots', 'cardinal', 'hauteur'].map((id) => document.getElementById(id).textContent));
+  const want = [
+    ['0', "exécuté jusqu'à la ligne 1"],
+    ['-', 'un problème, à la ligne 2 au plus tard'],
+    ['2', 'une ligne est mal formée, à la ligne 3 au plus tard'],
+    ['2', 'une ligne est mal formée, à la ligne 4 au plus tard'],
+  ];
+  for (const [k, w] of want.entries()) {
+    await after_step(page, () => page.click('#commande-suivante'));
+    assert.equal((await stop(page)).pas, `ligne ${k + 1}, après la commande`);
+    const cut = native(text.split('\n').slice(0, k + 1).join('\n'));
+    assert.deepEqual(await state(), [...w, cut.size, cut.height], `line ${k + 1}`);
+    const s = await shown(page);
+    assert.deepEqual([s.out, s.problems], [cut.out, cut.problems], `line ${k + 1}`);
+  }
+  await page.close();
+});
