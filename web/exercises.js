@@ -260,7 +260,7 @@ const exercices = ((module, pas, dessin, code) => {
     vue_dessin.poser(a.arbre, { titre: r.fin?.titre ?? '' });
     vue_dessin.marquer(a.marques);
     cadre().dataset.etape = 'pas';
-    const ecrits = [...a.marques.ordre.keys()];
+    const { ecrits } = a.marques;
     const titre = quoi === 'solution' ? 'la solution' : 'la modification';
     $('exercice-pas-numero').textContent = `${titre}, ${texte} : pas ${a.f + 1} / ${a.n}`;
     $('exercice-recit').textContent = `${a.recit}${ecrits.length > 0 ? `  écrit : ${ecrits.join(' ')}` : ''}`;

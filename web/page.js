@@ -260,8 +260,8 @@
     } else {
       const coupe = r.coupe === null ? '' : ` (les ${a.n} premiers de ${r.coupe})`;
       $('pas').textContent = `ligne ${ligne}, pas ${a.f + 1} / ${a.n}${coupe}`;
-      const ordre = [...a.marques.ordre.keys()];
-      $('ecrit').textContent = ordre.length > 0 ? `écrit : ${ordre.join(' ')}` : '';
+      const { ecrits } = a.marques;
+      $('ecrit').textContent = ecrits.length > 0 ? `écrit : ${ecrits.join(' ')}` : '';
       vue_code.marquer(p);
       vue_code.pile(p.pile ?? []);
       vue_dessin.suivre();

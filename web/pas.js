@@ -43,20 +43,23 @@ const pas = (() => {
   // What step f of liste marks, its records by identity: those of the
   // command's steps so far (touches), the step's own (ici), the walk's
   // order of what was written (ordre, identity to rank), and the records
-  // outside the tree, [identity, element] (attente).
+  // outside the tree, [identity, element] (attente); with the elements
+  // written so far, in order (ecrits).
   function marques(liste, f) {
     const touches = new Set();
     const ordre = new Map();
+    const ecrits = [];
     for (let k = 0; k <= f; k++) {
       const q = liste[k];
       if (q.noeud === null || q.noeud === undefined) continue;
       const id = String(q.noeud);
       touches.add(id);
+      if (q.genre === 'ecrit') ecrits.push(String(q.element));
       if (q.genre === 'ecrit' && !ordre.has(id)) ordre.set(id, ordre.size + 1);
     }
     const p = liste[f];
     const ici = p.noeud === null || p.noeud === undefined ? null : String(p.noeud);
-    return { touches, ici, ordre, attente: p.dessin >= 0 ? liste[p.dessin].attente ?? [] : [] };
+    return { touches, ici, ordre, ecrits, attente: p.dessin >= 0 ? liste[p.dessin].attente ?? [] : [] };
   }
 
   // The marks of what a whole command did: its records, the walk's order.
@@ -64,6 +67,7 @@ const pas = (() => {
     touches: new Set((fin?.touches ?? []).map(String)),
     ici: null,
     ordre: new Map((fin?.ordre ?? []).map((id, k) => [String(id), k + 1])),
+    ecrits: [],
     attente: [],
   });
 

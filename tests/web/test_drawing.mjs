@@ -5,7 +5,7 @@ import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { address, after_step, arrived, downloads, focused, page_test, page_url, shown_drawing, stop, tab_to_drawing, text_of } from './harness.mjs';
-import { command_lines, geometry, native_drawing, native_steps, program, random_script, source } from './native.mjs';
+import { command_lines, geometry, native, native_drawing, native_steps, program, random_script, source } from './native.mjs';
 
 page_test('Page.DrawsTheTreeAfterEachStepAsTheProgramLaysItOut', async (h) => {
   for (const lesson of ['search_path.txt', 'removal_two_children.txt', 'rotations_undone.txt']) {
@@ -303,5 +303,34 @@ page_test('Page.RingsTheStepsRecordWhereTwoNodesHoldOneValue', async (h) => {
     }
   }
   assert.deepEqual(seen, ['copie', 'libere']);
+  await page.close();
+});
+
+// A walk's steps number the nodes that it has written, in order, and say
+// what it has written, as the program writes it.
+page_test('Page.NumbersAndTellsWhatAWalkHasWritten', async (h) => {
+  const text = 'inserer 5 2 7 1 6\nparcours_prefixe\n';
+  const written = native(text).out.replace('fin du parcours', '').trim().split(/ +/);
+  assert.equal(written.length, 5);
+  const page = await h.open(address(text));
+  await after_step(page, () => page.click('#commande-suivante'));
+  let last = [];
+  for (let k = 0; k < native_steps(text, 2).length; k++) {
+    await after_step(page, () => page.click('#suivant'));
+    const s = await page.evaluate(() => ({
+      said: document.getElementById('ecrit').textContent,
+      numbered: [...document.querySelectorAll('#dessin g.noeud:not(.parti)')]
+        .filter((g) => g.querySelector('.ordre') !== null)
+        .map((g) => [Number(g.querySelector('.ordre').textContent), g.dataset.element])
+        .sort((a, b) => a[0] - b[0])
+        .map(([, e]) => e),
+    }));
+    const so_far = s.said === '' ? [] : s.said.replace(/^écrit : /, '').split(' ');
+    assert.deepEqual(so_far, written.slice(0, so_far.length), s.said);
+    assert.deepEqual(s.numbered, so_far, `step ${k + 1}`);
+    assert.ok(so_far.length >= last.length);
+    last = so_far;
+  }
+  assert.deepEqual(last, written);
   await page.close();
 });

@@ -413,6 +413,7 @@ page_test('Page.PlaysTheSolutionWithTheModulesStepsAndCountsItAsMissed', async (
   // The first step writes the root, and numbers it.
   const walk = key_words(key[4].answer);
   assert.deepEqual(await page.$$eval('#dessin-exercice g.ordre', (v) => v.map((o) => [o.parentNode.dataset.element, o.textContent])), [[walk[0], '1']]);
+  assert.match(await text_of(page, 'exercice-recit'), new RegExp(` écrit : ${walk[0]}$`));
   await after_exercise(page, () => page.click('#exercice-pas-fin'));
   await page.waitForFunction(() => document.getElementById('dessin-exercice').dataset.etape === 'reponse');
   assert.equal(await text_of(page, 'verdict'), `la réponse : ${key[4].answer.trimEnd()}`);
