@@ -224,7 +224,7 @@ TEST_F(Session, NamesRecordsAlikeInTheSummaryAndTheSteps)
     // The walk's order names the records it wrote.
     std::string order;
     for (const element_t e : {20, 30, 35, 40, 60, 70, 80})
-        order += (order.empty() ? "" : ",") + std::to_string(at_end.at(e));
+        order.append(order.empty() ? "" : ",").append(std::to_string(at_end.at(e)));
     EXPECT_EQ(field(b, "ordre"), '[' + order + ']');
 }
 

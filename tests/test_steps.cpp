@@ -854,9 +854,9 @@ TEST(PasOption, ShowsEachWriteAndAFailedSearchsReturn)
         // [] for a step at no node.
         for (const Step &s : t.parsed)
             if (!s.at) {
-                EXPECT_NE(t.steps.find(":" + std::to_string(s.line) + " [] " + s.text + "\n"),
-                          std::string::npos)
-                    << s.text;
+                const std::string at_no_node =
+                    std::to_string(s.line).append(" [] ").append(s.text).append("\n");
+                EXPECT_NE(t.steps.find(':' + at_no_node), std::string::npos) << s.text;
             }
     }
 }
