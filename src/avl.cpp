@@ -61,12 +61,11 @@ void equilibrer(ab_t x, int q)
 {
     ab_t y = q > 0 ? x->gauche : x->droite;
     const int r = facteur_de(FACTEUR(y));
-    const cas_t c = CAS(x,
-                        q > 0 ? (r < 0 ? cas_t::gauche_droite : cas_t::gauche_gauche)
-                              : (r > 0 ? cas_t::droite_gauche : cas_t::droite_droite));
-    if (c == cas_t::gauche_droite)
+    using enum cas_t;
+    const cas_t c = q > 0 ? (r < 0 ? gauche_droite : gauche_gauche) : (r > 0 ? droite_gauche : droite_droite);
+    if (CAS(x, c) == gauche_droite)
         APPEL(rotation_gauche)(GAUCHE(x));
-    else if (c == cas_t::droite_gauche)
+    else if (c == droite_gauche)
         APPEL(rotation_droite)(DROITE(x));
     if (q > 0)
         APPEL(rotation_droite)(x);
