@@ -86,10 +86,12 @@ void liberer_enregistreur(enregistreur_s &r);
 void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e = {});
 
 // Whether r needs to hear the steps of a line that does not follow them:
-// to name records as they are made, or to forget the released ones.
+// to name records as they are made, and forget the released ones. Else a
+// record made, after the line, where one was released unheard may take
+// its identity, which only the page's stream tells, named as they are made.
 inline bool a_l_ecoute(const enregistreur_s &r)
 {
-    return r.suivi || r.a_la_creation || r.occupees > 0;
+    return r.suivi || r.a_la_creation;
 }
 
 // The caller calls the module for a, anew: the next step starts the
@@ -132,7 +134,7 @@ const char *ligne_source(lignes_source_s &l, const char *fichier, int ligne, std
  * noeud is the step's record by identity (null for none) and element its
  * element; fichier, fonction and pile come when they change. By kind:
  * compare a, cote; va depuis, champ; lien champ (gauche, droite, parent or
- * racine), depuis, cible (the lower end, null for none); copie valeur,
+ * racine), depuis, cible (what the field now holds, null for none); copie valeur,
  * ancien; appel appele, depuis, champ; rend rendu; hauteur valeur, ancien
  * (the heights); facteur facteur; cas cas ("gauche-droite").
  * arbre, when the step
@@ -157,6 +159,6 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v);
 void ecrire_chaine_json(std::FILE *f, const char *texte);
 
 // x as ARBRE, its records named by r; "null" if it has over max nodes.
-void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long noeuds, long max);
+void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max);
 
 #endif

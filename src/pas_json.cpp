@@ -65,48 +65,44 @@ bool bien_lie(const noeud_s *x)
            (d == nullptr || (d->parent == x && bien_lie(d)));
 }
 
-bool dans_l_arbre(const noeud_s *n, ab_t x)
+// The places of the tree drawn, and the records that they hold, sorted
+// to be looked up.
+struct dessin_s {
+    place_s *places = nullptr;
+    const noeud_s **noeuds = nullptr;
+    long nb = 0;
+    long largeur = 0;
+};
+
+dessin_s disposer_tout(ab_t x, long nb)
 {
-    while (n->parent != nullptr)
-        n = n->parent;
-    return n == x;
+    dessin_s d;
+    d.nb = nb;
+    d.places = allouer_tableau<place_s>(nullptr, static_cast<std::size_t>(nb) + 1);
+    d.noeuds = allouer_tableau<const noeud_s *>(nullptr, static_cast<std::size_t>(nb) + 1);
+    d.largeur = x != nullptr ? disposer(x, d.places) : 0;
+    for (long i = 0; i < nb; i++)
+        d.noeuds[i] = d.places[i].x;
+    std::sort(d.noeuds, d.noeuds + nb);
+    return d;
 }
 
-// The line's records that stand outside the tree: touched, made ones
-// included, neither released nor reached from the root; the first few.
-void ecrire_attente(std::FILE *f, enregistreur_s &r, ab_t x)
+void liberer_dessin(dessin_s &d)
 {
-    std::fputs(",\"attente\":[", f);
-    constexpr std::size_t max = 16;
-    long ecrits[max];
-    std::size_t nb = 0;
-    for (std::size_t i = 0; i < r.nb_touches && nb < max; i++) {
-        const enregistreur_s::entree_s &e = r.touches[i];
-        if (!vivant(r, e) || dans_l_arbre(e.n, x) || std::find(ecrits, ecrits + nb, e.id) != ecrits + nb)
-            continue;
-        std::fprintf(f, "%s[%ld,%d]", nb > 0 ? "," : "", e.id, e.n->e);
-        ecrits[nb++] = e.id;
-    }
-    std::fputc(']', f);
+    std::free(d.places);
+    std::free(static_cast<void *>(d.noeuds));
 }
 
-} // namespace
-
-void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long noeuds, long max)
+bool dessine(const dessin_s &d, const noeud_s *n)
 {
-    if (noeuds > max) {
-        std::fputs("null", f);
-        return;
-    }
-    if (x == nullptr) {
-        std::fputs(R"({"largeur":0,"noeuds":[]})", f);
-        return;
-    }
-    auto *v = static_cast<place_s *>(allouer(nullptr, sizeof(place_s) * static_cast<std::size_t>(noeuds)));
-    const long largeur = disposer(x, v);
-    std::fprintf(f, R"({"largeur":%ld,"noeuds":[)", largeur);
-    for (long i = 0; i < noeuds; i++) {
-        const place_s &p = v[i];
+    return std::binary_search(d.noeuds, d.noeuds + d.nb, n);
+}
+
+void ecrire_places(std::FILE *f, const dessin_s &d, enregistreur_s &r)
+{
+    std::fprintf(f, R"({"largeur":%ld,"noeuds":[)", d.largeur);
+    for (long i = 0; i < d.nb; i++) {
+        const place_s &p = d.places[i];
         std::fprintf(f,
                      "%s[%ld,%d,%d,%d,%d,%ld]",
                      i > 0 ? "," : "",
@@ -118,7 +114,54 @@ void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long noeuds, lon
                      p.abscisse);
     }
     std::fputs("]}", f);
-    std::free(v);
+}
+
+// Whether the links make one tree with the line's records left outside:
+// not so in the middle of a rotation, where a record off the tree still
+// holds a subtree that the tree has lost.
+bool tient(const dessin_s &d, const enregistreur_s &r)
+{
+    for (std::size_t i = 0; i < r.nb_touches; i++) {
+        const noeud_s *n = r.touches[i].n;
+        if (!vivant(r, r.touches[i]) || dessine(d, n))
+            continue;
+        for (const noeud_s *c : {n->gauche, n->droite})
+            if (c != nullptr && !dessine(d, c))
+                return false;
+    }
+    return true;
+}
+
+// The line's records that stand outside the tree: touched, made ones
+// included, neither released nor drawn; the first few.
+void ecrire_attente(std::FILE *f, const dessin_s &d, const enregistreur_s &r)
+{
+    std::fputs(",\"attente\":[", f);
+    constexpr std::size_t plafond = 16;
+    long ecrits[plafond];
+    std::size_t nb = 0;
+    for (std::size_t i = 0; i < r.nb_touches && nb < plafond; i++) {
+        const enregistreur_s::entree_s &e = r.touches[i];
+        if (!vivant(r, e) || dessine(d, e.n) || std::find(ecrits, ecrits + nb, e.id) != ecrits + nb)
+            continue;
+        std::fprintf(f, "%s[%ld,%d]", nb > 0 ? "," : "", e.id, e.n->e);
+        ecrits[nb++] = e.id;
+    }
+    std::fputc(']', f);
+}
+
+} // namespace
+
+void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max)
+{
+    const long nb = cardinal(x);
+    if (nb > max) {
+        std::fputs("null", f);
+        return;
+    }
+    dessin_s d = disposer_tout(x, nb);
+    ecrire_places(f, d, r);
+    liberer_dessin(d);
 }
 
 void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
@@ -196,7 +239,8 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
     dire_pas(recit, sizeof recit, v);
     std::fputs(",\"recit\":", f);
     ecrire_chaine_json(f, recit);
-    // The tree, on the first step and when the step changed it.
+    // The tree, on the first step and when the step changed it, while it
+    // holds together and is small enough to follow.
     const bool change = p.genre == genre_pas::cree || p.genre == genre_pas::lien ||
                         p.genre == genre_pas::copie || p.genre == genre_pas::libere;
     const ab_t x = *j.x;
@@ -204,13 +248,18 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
     // an edit.
     if ((premier || change) && *j.noeuds <= noeuds_dessines + 1 && j.octets_arbres < octets_arbres_max &&
         (x == nullptr || bien_lie(x))) {
-        const long avant = std::ftell(f);
-        std::fputs(",\"arbre\":", f);
-        ecrire_arbre_json(f, x, v.r, cardinal(x), noeuds_dessines);
-        ecrire_attente(f, v.r, x);
-        const long apres = std::ftell(f);
-        if (avant >= 0 && apres >= avant)
-            j.octets_arbres += static_cast<std::size_t>(apres - avant);
+        const long nb = cardinal(x);
+        dessin_s d = disposer_tout(x, nb);
+        if (nb <= noeuds_dessines && tient(d, v.r)) {
+            const long avant = std::ftell(f);
+            std::fputs(",\"arbre\":", f);
+            ecrire_places(f, d, v.r);
+            ecrire_attente(f, d, v.r);
+            const long apres = std::ftell(f);
+            if (avant >= 0 && apres >= avant)
+                j.octets_arbres += static_cast<std::size_t>(apres - avant);
+        }
+        liberer_dessin(d);
     }
     std::fputs("}\n", f);
 }

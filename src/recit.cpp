@@ -123,7 +123,7 @@ void dire_rend(char *d, std::size_t taille, const pas_vu_s &v)
     const pas_s &p = v.p;
     const noeud_s *n = p.noeud;
     const cadre_s *c = cadre(v);
-    const bool minimum = p.operation == o_t::minimum;
+    const bool gauche = p.operation == o_t::minimum;
     if (n == nullptr && p.operation == o_t::rechercher)
         std::snprintf(
             d, taille, "on revient de rechercher : %d n'est pas dans l'arbre.", c != nullptr ? c->a : 0);
@@ -131,13 +131,13 @@ void dire_rend(char *d, std::size_t taille, const pas_vu_s &v)
         std::snprintf(d, taille, "pas d'ancêtre plus petit : aucun prédécesseur.");
     else if (n == nullptr)
         std::snprintf(d, taille, "arbre vide : aucun nœud.");
-    else if (minimum || p.operation == o_t::maximum)
+    else if (gauche || p.operation == o_t::maximum)
         std::snprintf(d,
                       taille,
                       "%d n'a pas de fils %s : c'est le %s.",
                       n->e,
-                      minimum ? "gauche" : "droit",
-                      minimum ? "minimum" : "maximum");
+                      gauche ? "gauche" : "droit",
+                      gauche ? "minimum" : "maximum");
     else if (p.operation == o_t::predecesseur)
         std::snprintf(d, taille, "le prédécesseur est %d.", n->e);
     else

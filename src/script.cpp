@@ -713,6 +713,9 @@ void dessiner_suivie(std::FILE *f, Etat &s, bool forest)
 void commencer(Etat &s)
 {
     preparer_enregistreur(s.r);
+    // The page's records are named in the order they are made, in every
+    // run of a script alike.
+    s.r.a_la_creation = s.o.pas != nullptr;
     s.json.f = s.o.pas;
     s.json.x = &s.x;
     s.json.noeuds = &s.noeuds;
@@ -770,7 +773,7 @@ void liberer(Etat &s)
     if (s.o.arbre != nullptr) {
         *s.o.arbre = s.x;
     } else {
-        const ecouteur_s *avant = ecouter_pas(&s.r.ecouteur);
+        const ecouteur_s *avant = ecouter_pas(a_l_ecoute(s.r) ? &s.r.ecouteur : nullptr);
         vider(&s.x);
         ecouter_pas(avant);
     }
@@ -954,7 +957,7 @@ void ecrire_bilan(std::FILE *f, session_s *q)
     std::fprintf(f, R"(,"derniere":%ld)", q->o.ligne_suivie);
     ce_que_la_ligne_a_fait(f, s, q->recit);
     std::fputs(",\"arbre\":", f);
-    ecrire_arbre_json(f, s.x, s.r, s.noeuds, noeuds_montres);
+    ecrire_arbre_json(f, s.x, s.r, noeuds_montres);
     std::fputs("}\n", f);
 }
 

@@ -351,29 +351,38 @@ inline void noter(pas_s &p, int a)
     p.a = a;
 }
 
+// The call of f heard: its step, then the call, then its return.
+template <class F, class... A>
+[[gnu::noinline]] auto appeler(lieu_s l, operation_t appele, F *f, const A &...a)
+{
+    pas_s p = pas(genre_pas::appel, l, nullptr);
+    p.appele = appele;
+    (noter(p, a), ...);
+    struct fin_s {
+        bool dit;
+        operation_t o;
+        ~fin_s()
+        {
+            if (dit)
+                dire_retour(o);
+        }
+    } const fin{dire(p), appele};
+    return f(a...);
+}
+
 template <class F>
 struct appel_s {
     lieu_s l;
     operation_t appele;
     F *f;
+    // Unheard, the call is the call alone, in its caller's frame: a deep
+    // recursion takes no more stack than in the plain build.
     template <class... A>
-    auto operator()(const A &...a) const
+    [[gnu::always_inline]] inline auto operator()(const A &...a) const
     {
         if (ecouteur == nullptr)
             return f(a...);
-        pas_s p = pas(genre_pas::appel, l, nullptr);
-        p.appele = appele;
-        (noter(p, a), ...);
-        struct fin_s {
-            bool dit;
-            operation_t o;
-            ~fin_s()
-            {
-                if (dit)
-                    dire_retour(o);
-            }
-        } const fin{dire(p), appele};
-        return f(a...);
+        return appeler(l, appele, f, a...);
     }
 };
 

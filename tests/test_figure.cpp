@@ -102,6 +102,7 @@ TEST_F(TreeTest, ForestReadsBackAsTheTreeItDraws)
 std::vector<const noeud_s *> nodes_of(ab_t x, const std::vector<element_t> &v)
 {
     std::vector<const noeud_s *> nodes;
+    nodes.reserve(v.size());
     for (element_t a : v)
         nodes.push_back(rechercher(x, a));
     return nodes;
