@@ -177,15 +177,20 @@ void dire_pas(char *d, std::size_t taille, const pas_vu_s &v)
                           p.cote == 1 ? '<' : '>',
                           n->e,
                           p.cote == 1 ? "gauche" : "droite");
+        else if (p.operation == o_t::inserer_avl)
+            std::snprintf(
+                d,
+                taille,
+                "%d = %d : déjà dans l'arbre ; on descend à droite jusqu'en bas, et rien ne change.",
+                p.a,
+                n->e);
         else
             std::snprintf(d,
                           taille,
                           "%d = %d : %s.",
                           p.a,
                           n->e,
-                          p.operation == o_t::inserer || p.operation == o_t::inserer_avl
-                              ? "déjà dans l'arbre, rien ne change"
-                              : "trouvé");
+                          p.operation == o_t::inserer ? "déjà dans l'arbre, rien ne change" : "trouvé");
         return;
     case genre_pas::va:
         dire_va(d, taille, v);

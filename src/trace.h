@@ -44,7 +44,8 @@ enum class operation_t : unsigned char {
     supprimer_avl,
     hauteur_avl,
     facteur_equilibre,
-    remonter,
+    remonter_insertion,
+    remonter_suppression,
     equilibrer,
 };
 
@@ -141,7 +142,8 @@ inline constexpr const char *noms_operations[] = {"",
                                                   "supprimer_avl",
                                                   "hauteur_avl",
                                                   "facteur_equilibre",
-                                                  "remonter",
+                                                  "remonter_insertion",
+                                                  "remonter_suppression",
                                                   "equilibrer"};
 
 inline const char *nom_operation(operation_t o)

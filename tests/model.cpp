@@ -358,7 +358,7 @@ std::string Model::path_fault(element_t a) const
                 return to_string(n->e) + " has the factor " + to_string(p - q) + at;
         }
         if (n->e == a)
-            return m.count(a) == 1 ? "" : to_string(a) + " is in the tree, not in the model";
+            return m.contains(a) ? "" : to_string(a) + " is in the tree, not in the model";
         above = n;
         if (a < n->e) {
             high = n->e;
@@ -368,7 +368,7 @@ std::string Model::path_fault(element_t a) const
             n = n->droite;
         }
     }
-    return m.count(a) == 0 ? "" : to_string(a) + " is in the model, not in the tree";
+    return m.contains(a) ? to_string(a) + " is in the model, not in the tree" : "";
 }
 
 std::string Model::check_near(element_t a) const

@@ -112,13 +112,28 @@ TEST_F(AvlSteps, InsertionTellsHeightsFactorsAndTheCase)
     // the case, each in the calls that the climb opened.
     for (const char *fragment :
          {R"j("fichier":"avl.cpp","fonction":"inserer_avl")j",
-          R"j({"genre":"facteur","fonction":"remonter",)j",
-          R"j("element":40,"facteur":1,"pile":["inserer_avl(a = 35)","remonter(x = 40)"])j",
+          R"j({"genre":"facteur","fonction":"remonter_insertion",)j",
+          R"j("element":40,"facteur":1,"pile":["inserer_avl(a = 35)","remonter_insertion(x = 40)"])j",
           R"j("element":40,"valeur":2,"ancien":1,"recit":"la hauteur de 40 passe à 2."})j",
           R"j("element":50,"facteur":2,"recit")j",
-          R"j("pile":["inserer_avl(a = 35)","remonter(x = 40)","equilibrer(x = 50)"])j",
+          R"j("pile":["inserer_avl(a = 35)","remonter_insertion(x = 40)","equilibrer(x = 50)"])j",
           R"j("element":50,"cas":"gauche-droite","recit":"cas gauche-droite."})j"})
         EXPECT_NE(json.find(fragment), std::string::npos) << fragment;
+}
+
+// The descent goes on past an element already there, as past a larger
+// one, and nothing is made.
+TEST_F(AvlSteps, DuplicateIsToldAndChangesNothing)
+{
+    hear_steps({50, 30, 70, 20, 40}, 40, [](ab_t *px, element_t a) { inserer_avl(px, a); });
+    EXPECT_EQ(shape(x), "50(30(20,40),70)");
+    EXPECT_EQ(heard.sentences, std::vector<std::string>{});
+    const std::vector<std::string> story = {
+        "40 < 50 : on descend à gauche.",
+        "40 > 30 : on descend à droite.",
+        "40 = 40 : déjà dans l'arbre ; on descend à droite jusqu'en bas, et rien ne change.",
+    };
+    EXPECT_EQ(heard.story, story);
 }
 
 TEST_F(AvlSteps, RemovalTellsEachCaseByName)
