@@ -2,6 +2,7 @@
 // input when there is none or it is "-", and draws it as the
 // demonstration draws; or writes a sheet of exercises.
 #include "exercises.h"
+#include "figure.h"
 #include "script.h"
 #include "script_commands.h"
 #include "script_reader.h"
@@ -300,6 +301,8 @@ int main(int argc, char **argv)
         if (o.dessins != nullptr &&
             !effacer_dessins_apres(o.dessins, static_cast<int>(nombre_exercices), stderr))
             statut = EXIT_FAILURE;
+        if (o.dessins != nullptr)
+            signaler_dessins_larges(o.dessins, stderr);
         return fin(statut);
     }
     const bool entree = i == argc || std::strcmp(argv[i], "-") == 0;
@@ -318,5 +321,9 @@ int main(int argc, char **argv)
     const int statut = executer_script(f, nom, o);
     if (f != stdin)
         std::fclose(f);
+    // The drawings that a slide cannot show readably, now that they are all
+    // written.
+    if (o.dessins != nullptr)
+        signaler_dessins_larges(o.dessins, stderr);
     return fin(statut);
 }

@@ -3,16 +3,18 @@
 # INT_MIN, a tree of 30 nodes, the empty tree, a tree of 100 nodes); a
 # marked node as the page writes it; the tree of 100 nodes scaled to the
 # line width, in an article and in a beamer frame, without an overfull box;
-# a document's own styles arbre and touche, which the fragments keep; and
-# the default's size on a slide.
+# a document's own styles arbre and touche, which the fragments keep; the
+# touched nodes' shade; the drawings too wide for a frame, which the program
+# names; and the default's size on a slide.
 #   cmake -DPROGRAM=<arbre-script> -DPDFLATEX=<pdflatex> -DWORK=<scratch dir> -P check_forest.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/lesson.txt
   "inserer 5 -3 8 -2147483648 -1 9\nafficher\nhasard 30 2027\nafficher\nvider\nhasard 100 7\nafficher\n")
-execute_process(COMMAND ${PROGRAM} -d ${WORK}/drawings ${WORK}/lesson.txt OUTPUT_QUIET RESULT_VARIABLE rc)
+execute_process(COMMAND ${PROGRAM} -d ${WORK}/drawings ${WORK}/lesson.txt OUTPUT_QUIET ERROR_VARIABLE warnings
+  RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "arbre-script ended with ${rc}")
+  message(FATAL_ERROR "arbre-script ended with ${rc}:\n${warnings}")
 endif()
 # The first drawing with its root marked, as the page marks a step's nodes.
 file(READ ${WORK}/drawings/0001.tex fragment)
@@ -89,6 +91,29 @@ compile(scaled_article article "\\usepackage{graphicx}\n" "Un arbre de 100 noeud
   UNWANTED "Overfull")
 compile(scaled_beamer beamer "" "\\begin{frame}{Un arbre de 100 noeuds}\n${scaled}\\end{frame}\n"
   UNWANTED "Overfull")
+
+# In a beamer frame, the drawings that pdflatex finds wider than the frame
+# at half their size are those that arbre-script named on standard error,
+# with the width that pdflatex measures, give or take 1 %.
+set(measures "")
+foreach(k 0001 0002 0003 0004)
+  string(APPEND measures "\\sbox0{\\input{drawings/${k}.tex}}\\typeout{largeur ${k} \\the\\wd0}"
+    "\\ifdim\\wd0>2\\linewidth\\typeout{trop large ${k}}\\fi\n")
+endforeach()
+compile(widths beamer "" "\\begin{frame}\n${measures}\\end{frame}\n")
+file(READ ${WORK}/widths.log log)
+string(REGEX MATCHALL "trop large [0-9]+" wide "${log}")
+string(REGEX MATCHALL "drawings/[0-9]+\\.tex: trop large pour un cadre beamer : [0-9]+ pt" named "${warnings}")
+if(NOT wide STREQUAL "trop large 0004" OR NOT named MATCHES "^drawings/0004\\.tex: [^;]*$")
+  message(FATAL_ERROR "pdflatex finds too wide: ${wide}; arbre-script named:\n${warnings}")
+endif()
+string(REGEX MATCH "largeur 0004 ([0-9]+)" _ "${log}")
+set(measured ${CMAKE_MATCH_1})
+string(REGEX MATCH ": ([0-9]+) pt" _ "${named}")
+math(EXPR off "(${CMAKE_MATCH_1} - ${measured}) * 100")
+if(off GREATER measured OR off LESS -${measured})
+  message(FATAL_ERROR "arbre-script gives ${CMAKE_MATCH_1} pt; pdflatex measures ${measured} pt")
+endif()
 
 # A document's styles, defined before the first fragment, are the ones used.
 set(own "\\forestset{arbre/.style={TeX={\\typeout{arbre du document}}, for tree={draw=none}},\n  touche/.style={TeX={\\typeout{touche du document}}}}\n")

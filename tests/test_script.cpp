@@ -1,6 +1,7 @@
 // arbre-script: its language, its problems, its failures, and random
 // scripts beside the same operations called directly.
 #include "allocation.h"
+#include "figure.h"
 #include "runner.h"
 #include "script.h"
 #include "script_commands.h"
@@ -658,6 +659,35 @@ TEST_F(Drawings, AStaleDrawingOfAnotherUserIsAFailure)
         EXPECT_TRUE(std::filesystem::exists(folder / "0042.svg"));
         EXPECT_TRUE(std::filesystem::exists(folder / "0001.tex"));
     }
+}
+
+// A drawing too wide for a beamer frame at a readable size is named on
+// standard error once the run is over, each one, with the split; the run
+// and its status are what they are without it. (pdflatex measures the
+// same drawings in a frame: Figure.ForestCompilesWithPdflatex.)
+TEST_F(Drawings, NameEachDrawingTooWideForASlide)
+{
+    const std::string text = "hasard 30 2027\nafficher\nvider\nhasard 100 7\nafficher\nchemin 50\n"
+                             "hasard 100 8\nafficher\nvider\nafficher\n";
+    const ProgramRun plain = script(text);
+    const ProgramRun r = script(text, {"-m", "-d", folder.string()});
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_TRUE(exited_with(r.status, 0)) << r.err;
+    std::string expected;
+    for (const char *name : {"0003.tex", "0004.tex", "0005.tex"}) {
+        const std::string tex = read_file((folder / name).string());
+        const std::size_t second = tex.find('\n') + 1;
+        const std::string note = tex.substr(second, tex.find('\n', second) + 1 - second);
+        ASSERT_TRUE(note.starts_with(std::string(note_trop_large) + " : ")) << name << ": " << note;
+        EXPECT_NE(note.find(" ; coupez le script en "), std::string::npos) << note;
+        expected += "arbre-script: " + (folder / name).string() + ": " + note.substr(2);
+    }
+    EXPECT_EQ(r.err, expected);
+    for (const char *name : {"0001.tex", "0002.tex", "0006.tex", "0007.tex"})
+        EXPECT_EQ(read_file((folder / name).string()).find(note_trop_large), std::string::npos) << name;
+    // A sheet's trees fit.
+    const ProgramRun sheet = script("", {"--exercices", "42", "-d", folder.string()});
+    EXPECT_EQ(sheet.err, "");
 }
 
 // The title and the marked elements of a drawing.
