@@ -81,6 +81,7 @@ struct Etat {
 void ecouter(Etat &s)
 {
     s.r.suivi = s.suivi || s.montre_pas || s.chemin;
+    s.r.ecouteur.tout = s.r.suivi;
     const bool marques = s.nb_suivies > 0 && (s.o.dessin_svg != nullptr || s.o.dessin_tex != nullptr);
     ecouter_pas(a_l_ecoute(s.r) || marques ? &s.r.ecouteur : nullptr);
 }
@@ -90,10 +91,10 @@ void ecouter(Etat &s)
 struct Aparte {
     enregistreur_s &r;
     bool avant;
-    explicit Aparte(Etat &s) : r(s.r), avant(s.r.suivi) { r.suivi = false; }
+    explicit Aparte(Etat &s) : r(s.r), avant(s.r.suivi) { r.suivi = r.ecouteur.tout = false; }
     Aparte(const Aparte &) = delete;
     Aparte &operator=(const Aparte &) = delete;
-    ~Aparte() { r.suivi = avant; }
+    ~Aparte() { r.suivi = r.ecouteur.tout = avant; }
 };
 
 // On the traced line, the next piece of its command's story: its name, then
@@ -599,7 +600,7 @@ void ligne_suivante(Etat &s)
     if (trace)
         s.nb_ordre = 0;
     commande_suivante(s);
-    s.r.suivi = false;
+    s.r.suivi = s.r.ecouteur.tout = false;
     if (trace) {
         std::memcpy(s.titre_suivi, s.titre, sizeof s.titre);
         s.nb_suivies = s.r.nb_touches;

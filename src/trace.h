@@ -106,6 +106,7 @@ struct ecouteur_s {
     void (*pas)(void *contexte, const pas_s &p);
     void (*retour)(void *contexte, operation_t appele);
     void *contexte;
+    bool tout = true; // every step; else only the records made and released
 };
 
 #ifdef ARBREB_TRACE
@@ -202,17 +203,29 @@ inline pas_s pas(genre_pas g, lieu_s l, const noeud_s *n)
             cas_t::aucun};
 }
 
+// Whether a step of kind g is told: one of a record made or released, to a
+// listener; any other, to one that hears them all.
+inline bool ecoute(genre_pas g)
+{
+    return ecouteur != nullptr && (ecouteur->tout || g == genre_pas::cree || g == genre_pas::libere);
+}
+
+inline bool sourd()
+{
+    return ecouteur == nullptr || !ecouteur->tout;
+}
+
 template <class T>
 T marquer(genre_pas g, lieu_s l, T n)
 {
-    if (ecouteur != nullptr)
+    if (ecoute(g))
         dire(pas(g, l, n));
     return n;
 }
 
 inline noeud_s *comparer_a(lieu_s l, noeud_s *n, element_t a)
 {
-    if (ecouteur == nullptr)
+    if (sourd())
         return n;
     pas_s p = pas(genre_pas::compare, l, n);
     p.a = a;
@@ -223,7 +236,7 @@ inline noeud_s *comparer_a(lieu_s l, noeud_s *n, element_t a)
 
 inline noeud_s *suivre(lieu_s l, noeud_s *depuis, champ_t c, noeud_s *n)
 {
-    if (ecouteur == nullptr)
+    if (sourd())
         return n;
     pas_s p = pas(genre_pas::va, l, n);
     p.depuis = depuis;
@@ -241,7 +254,7 @@ struct lien_s {
     noeud_s *operator=(noeud_s *v) const
     {
         *px = v;
-        if (ecouteur == nullptr)
+        if (sourd())
             return v;
         pas_s p = pas(genre_pas::lien, l, c == champ_t::parent ? n : v);
         p.depuis = c == champ_t::parent ? v : n;
@@ -262,7 +275,7 @@ struct copie_s {
     noeud_s *n;
     element_t operator=(element_t a) const
     {
-        if (ecouteur == nullptr)
+        if (sourd())
             return n->e = a;
         pas_s p = pas(genre_pas::copie, l, n);
         p.ancien = n->e;
@@ -281,7 +294,7 @@ struct hauteur_s {
     int operator=(int h) const
     {
         int &stockee = reinterpret_cast<noeud_avl_s *>(n)->h;
-        if (ecouteur == nullptr)
+        if (sourd())
             return stockee = h;
         pas_s p = pas(genre_pas::hauteur, l, n);
         p.ancien = stockee;
@@ -295,7 +308,7 @@ struct hauteur_s {
 // n's balance factor, read.
 inline noeud_s *facteur(lieu_s l, noeud_s *n)
 {
-    if (ecouteur == nullptr)
+    if (sourd())
         return n;
     pas_s p = pas(genre_pas::facteur, l, n);
     p.cote = facteur_equilibre(n);
@@ -306,7 +319,7 @@ inline noeud_s *facteur(lieu_s l, noeud_s *n)
 // The case c chosen at n.
 inline cas_t cas(lieu_s l, noeud_s *n, cas_t c)
 {
-    if (ecouteur == nullptr)
+    if (sourd())
         return c;
     pas_s p = pas(genre_pas::cas, l, n);
     p.cas = c;
@@ -380,7 +393,7 @@ struct appel_s {
     template <class... A>
     [[gnu::always_inline]] inline auto operator()(const A &...a) const
     {
-        if (ecouteur == nullptr)
+        if (sourd())
             return f(a...);
         return appeler(l, appele, f, a...);
     }
