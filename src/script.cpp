@@ -926,7 +926,9 @@ session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool su
     std::fclose(f);
     q->o.etapes = q->o_avance.etapes = etapes;
     q->o.problemes = q->o_avance.problemes = problemes;
-    q->o.ligne_suivie = q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0;
+    // Unless its steps are kept, the last command is not followed: a deep
+    // walk heard may take more stack than the one it runs on.
+    q->o.ligne_suivie = suivre && q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0;
     std::FILE *pas = suivre ? ouvrir_memoire(&q->pas, &q->taille_pas) : nullptr;
     std::FILE *recit = ouvrir_memoire(&q->recit, &q->taille_recit);
     q->o.pas = pas;
@@ -958,7 +960,7 @@ void ecrire_bilan(std::FILE *f, session_s *q)
     Etat &s = *q->s;
     std::fprintf(f, R"({"statut":%d,"cardinal":%d,"hauteur":%d)", s.statut, cardinal(s.x), hauteur(s.x));
     identites_json(f, "lignes", q->lignes, q->nb_lignes);
-    std::fprintf(f, R"(,"derniere":%ld)", q->o.ligne_suivie);
+    std::fprintf(f, R"(,"derniere":%ld)", q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0);
     ce_que_la_ligne_a_fait(f, s, q->recit);
     std::fputs(",\"arbre\":", f);
     ecrire_arbre_json(f, s.x, s.r, noeuds_montres);

@@ -307,6 +307,18 @@ TEST_F(Session, FindsTheLinesThatHoldACommand)
     EXPECT_EQ(field(summary(), "statut"), "2");
 }
 
+// Without the last command's steps, nothing is followed, and a line's steps
+// still come from the run that goes forward.
+TEST_F(Session, FollowsNothingWithoutTheLastCommandsSteps)
+{
+    capture_stdout([&] { s = ouvrir_session(script.data(), script.size(), false, false); });
+    const std::string b = summary();
+    EXPECT_EQ(field(b, "derniere"), "7");
+    EXPECT_EQ(field(b, "recit"), "\"\"");
+    EXPECT_EQ(field(b, "touches"), "[]");
+    EXPECT_EQ(without_end(steps(7)), steps_of_a_run(script, 7));
+}
+
 TEST_F(Session, PlacesTheFirstElementAtTheRoot)
 {
     open("");
