@@ -269,10 +269,11 @@ const dessin = (() => {
     const svg = () => element.querySelector('svg');
 
     // Shows the tree of layout arbre titled titre, with places to click if
-    // places; nothing for null.
-    function poser(arbre, { titre = '', places = false } = {}) {
+    // places; for null, no drawing, and the words sans if any.
+    function poser(arbre, { titre = '', places = false, sans = '' } = {}) {
       if (arbre === null || arbre === undefined) {
         element.replaceChildren();
+        if (sans !== '') element.append(Object.assign(document.createElement('p'), { className: 'sans-dessin', textContent: sans }));
         pose = null;
         t = modele(null);
         return null;

@@ -57,7 +57,8 @@ const module_arbre = ((fabrique) => {
   // problem; its summary (bilan: statut, cardinal, hauteur, the command
   // lines, the last one, what it did, the tree at the end as its layout),
   // and the questions that the module answers about it. A run that fails
-  // says why (echec), has no command to step through, and answers nothing.
+  // says why (echec), has no command to step through, and answers nothing;
+  // nor does a run closed (fermer).
   async function une_session(texte, etapes, suivre) {
     let sortie = [];
     const lignes = sortie;
@@ -91,6 +92,7 @@ const module_arbre = ((fabrique) => {
       // The steps of the command of line ligne, one JSON object a line,
       // the last {"fin":true,...}; the output up to that line.
       pas(ligne) {
+        if (s === 0) return null;
         if (ligne === r.derniere && suivre) return { flux: prendre(m, m._pas(s, ligne)), lignes };
         if (casse) return { flux: '', lignes: [], sans_pas: true };
         if (avance !== null && avance >= ligne) ecrit = [];
@@ -106,13 +108,13 @@ const module_arbre = ((fabrique) => {
           sortie = [];
         }
       },
-      svg: () => prendre(m, m._svg(s)),
-      forest: () => prendre(m, m._forest(s)),
+      svg: () => (s === 0 ? '' : prendre(m, m._svg(s))),
+      forest: () => (s === 0 ? '' : prendre(m, m._forest(s))),
       // Where a would go in the tree at the end: {present, parent, cote}.
-      place: (a) => json(prendre(m, m._place(s, a))),
+      place: (a) => (s === 0 ? null : json(prendre(m, m._place(s, a)))),
       // A learner's place for a below the record parent (0 for the root's
       // place), on side cote: {juste, noeud, regle}.
-      juger: (a, parent, cote) => json(prendre(m, m._juger(s, a, parent, cote === 'gauche' ? 1 : -1))),
+      juger: (a, parent, cote) => (s === 0 ? null : json(prendre(m, m._juger(s, a, parent, cote === 'gauche' ? 1 : -1)))),
       fermer() {
         if (s !== 0) m._fermer(s);
         s = 0;

@@ -249,7 +249,8 @@
     ecrire_si_change($('statut-mots'), etat.statut === 0 ? `exécuté jusqu'à la ligne ${ligne}` : `${mots}, à la ligne ${ligne} au plus tard`);
     tenir_dessin(ligne === a.parcours.session.derniere ? a.parcours.session : null, ligne);
     $('recit').textContent = a.recit;
-    vue_dessin.poser(etat.echec ? null : a.arbre, { titre: r.fin?.titre ?? '' });
+    const sans = etat.echec ? '' : "L'arbre est trop grand pour être dessiné à ce pas.";
+    vue_dessin.poser(etat.echec ? null : a.arbre, { titre: r.fin?.titre ?? '', sans });
     vue_dessin.marquer(a.marques);
     if (p === null) {
       // The tree after the command, or a line that calls no module function.
@@ -583,8 +584,8 @@
     $('partager').addEventListener('click', partager);
     $('copier').addEventListener('click', copier_sortie);
     $('lecture').addEventListener('click', lire);
-    $('telecharger-svg').addEventListener('click', () => telecharger_dessin('svg'));
-    $('telecharger-tex').addEventListener('click', () => telecharger_dessin('tex'));
+    $('telecharger-svg').addEventListener('click', () => agir(() => telecharger_dessin('svg')));
+    $('telecharger-tex').addEventListener('click', () => agir(() => telecharger_dessin('tex')));
     $('lire-sortie').addEventListener('click', () => {
       const b = $('lire-sortie');
       b.setAttribute('aria-pressed', String(b.getAttribute('aria-pressed') !== 'true'));

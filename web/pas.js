@@ -128,7 +128,8 @@ const pas = (() => {
     const vide = { largeur: 0, noeuds: [] };
 
     // The steps of command c, with the output up to it, and the tree
-    // after it (apres), that of the last step that gives one.
+    // after it (apres), that of the last step that gives one; null, too
+    // large to follow, when its steps give none.
     function run_de(c) {
       let r = runs.get(c);
       if (r !== undefined) return r;
@@ -139,13 +140,14 @@ const pas = (() => {
       const dernier = r.liste.findLast((p) => p.arbre !== undefined);
       if (dernier !== undefined) apres.set(c, dernier.arbre);
       else if (ligne === session.derniere) apres.set(c, session.arbre);
+      else if (r.liste.length > 0) apres.set(c, null);
       if (comptes[c] === null) comptes[c] = Math.max(1, r.liste.length);
       runs.set(c, r);
       if (runs.size > 4) runs.delete(runs.keys().next().value);
       return r;
     }
-    // The tree after command c: a command that gives none leaves the tree
-    // as the one before it left it.
+    // The tree after command c: a command without steps leaves the tree as
+    // the one before it left it.
     function arbre_apres(c) {
       for (let k = c; k >= 0; k--) {
         if (!apres.has(k)) run_de(k);
@@ -153,13 +155,13 @@ const pas = (() => {
       }
       return vide;
     }
-    // The tree as step f of command c finds it.
+    // The tree as step f of command c finds it: the last one that its
+    // steps gave up to it; null when they gave none, too large to follow.
     function arbre_a(c, f) {
       const r = run_de(c);
       const p = f === 'fin' ? null : r.liste[f];
       if (p === null || p === undefined) return arbre_apres(c);
-      if (p.dessin >= 0) return r.liste[p.dessin].arbre;
-      return c > 0 ? arbre_apres(c - 1) : vide;
+      return p.dessin >= 0 ? r.liste[p.dessin].arbre : null;
     }
 
     const compte = (c) => comptes[c] ?? 1;

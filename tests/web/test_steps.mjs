@@ -185,6 +185,9 @@ page_test('Page.StaysOnTheLastStepPastTheEnd', async (h) => {
   await write(page, text);
   await after_step(page, () => page.click('#dernier'));
   assert.equal((await stop(page)).pas, last);
+  // Its output is the run's, written once: the last command's steps are
+  // those kept from the run, which runs no further.
+  assert.equal((await shown(page)).all, native(text).out);
   for (let k = 0; k < 3; k++) {
     await after_step(page, () => page.keyboard.press('F8'));
     const s = await stop(page);
@@ -292,5 +295,22 @@ page_test('Page.SaysTheStatusUpToAStopAsFarAsTheRunTellsIt', async (h) => {
     const s = await shown(page);
     assert.deepEqual([s.out, s.problems], [cut.out, cut.problems], `line ${k + 1}`);
   }
+  await page.close();
+});
+
+// A tree too large for the steps to carry is not drawn at a step, and
+// says so, rather than drawn wrong; after the command, the run's own tree.
+page_test('Page.DrawsNoWrongTreeWhereTheStepsCarryNone', async (h) => {
+  const values = Array.from({ length: 1001 }, (_, i) => ((i + 1) * 7919) % 1009);
+  const text = `inserer ${values.join(' ')}\nchemin ${values[500]}\n`;
+  const page = await h.open(address(text));
+  await after_step(page, () => page.click('#dernier'));
+  const count = native_steps(text, 2).length;
+  assert.equal((await stop(page)).pas, `ligne 2, pas ${count} / ${count}`);
+  assert.deepEqual(await page.$eval('#dessin', (d) => [d.querySelector('svg'), d.textContent]), [null, "L'arbre est trop grand pour être dessiné à ce pas."]);
+  assert.equal(await page.$eval('#cardinal', (e) => e.textContent), '1001');
+  await after_step(page, () => page.click('#commande-suivante'));
+  assert.equal((await stop(page)).pas, 'ligne 2, après la commande');
+  assert.equal(await page.$$eval('#dessin g.noeud', (v) => v.length), 1001);
   await page.close();
 });
