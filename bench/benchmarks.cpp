@@ -19,10 +19,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <limits>
 #include <malloc.h>
@@ -413,7 +413,9 @@ Workload workload(std::int64_t n, bool sorted)
     return w;
 }
 
-// One timed run of s on a tree built from w: ns per element handled.
+// One run of s on a tree built from w, timed by the processor time that it
+// takes, so that time the machine gives to others stays out: ns per element
+// handled.
 template <class T>
 double round_of(Step s, const Workload &w)
 {
@@ -422,7 +424,7 @@ double round_of(Step s, const Workload &w)
         fresh_heap();
     else
         build(t, w.order);
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     std::size_t handled = w.order.size();
     switch (s) {
     case Step::insert:
@@ -443,8 +445,8 @@ double round_of(Step s, const Workload &w)
         t.clear();
         break;
     }
-    const std::chrono::duration<double, std::nano> ns = std::chrono::steady_clock::now() - start;
-    return ns.count() / static_cast<double>(handled);
+    const double ns = 1e9 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    return ns / static_cast<double>(handled);
 }
 
 double median(std::vector<double> v)

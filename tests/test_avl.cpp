@@ -2,12 +2,15 @@
 // shape it leaves, the stored heights, the seed's operations on it, and long
 // random runs beside a std::set.
 #include "allocation.h"
+#include "layout.h"
 #include "support.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <random>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -224,6 +227,23 @@ TEST_F(Avl, SeedsOperationsReadIt)
     EXPECT_EQ(predecesseur(rechercher(x, 5)), rechercher(x, 4));
     EXPECT_EQ(minimum(x)->e, 0);
     EXPECT_EQ(maximum(x)->e, 9);
+
+    // Laid out as the seed's tree of the same shape, built in pre-order.
+    ab_t seed = nullptr;
+    for (element_t a : {4, 2, 1, 0, 3, 6, 5, 8, 7, 9})
+        inserer(&seed, a);
+    ASSERT_EQ(shape(seed), shape(x));
+    std::vector<place_s> avl_places(10);
+    std::vector<place_s> seed_places(10);
+    EXPECT_EQ(disposer(x, avl_places.data()), disposer(seed, seed_places.data()));
+    for (std::size_t i = 0; i < 10; i++) {
+        const place_s &p = avl_places[i];
+        const place_s &q = seed_places[i];
+        EXPECT_EQ(std::tie(p.x->e, p.parent, p.niveau, p.largeur, p.abscisse),
+                  std::tie(q.x->e, q.parent, q.niveau, q.largeur, q.abscisse))
+            << i;
+    }
+    vider(&seed);
 }
 
 using AvlDeathTest = Avl;
