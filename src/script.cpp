@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <initializer_list>
 #include <new>
 #include <optional>
@@ -681,13 +682,16 @@ bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes)
                             (std::strcmp(n + 4, ".svg") == 0 || std::strcmp(n + 4, ".tex") == 0);
         if (!dessin || std::atoi(n) <= k)
             continue;
-        char chemin_fichier[4096];
-        std::snprintf(chemin_fichier, sizeof chemin_fichier, "%s/%s", dossier, n);
+        // Named from the folder itself, whatever the length of its path.
         struct stat etat {};
-        if (::lstat(chemin_fichier, &etat) != 0 || S_ISDIR(etat.st_mode))
+        const bool vu = ::fstatat(::dirfd(d), n, &etat, AT_SYMLINK_NOFOLLOW) == 0;
+        if ((vu && S_ISDIR(etat.st_mode)) || (!vu && errno == ENOENT))
             continue; // a folder is no drawing
-        if (::unlink(chemin_fichier) != 0 && errno != ENOENT) {
-            signaler_echec(problemes, "Échec effacement", chemin_fichier, errno);
+        if (!vu || (::unlinkat(::dirfd(d), n, 0) != 0 && errno != ENOENT)) {
+            const int erreur = errno;
+            char chemin_fichier[4096];
+            std::snprintf(chemin_fichier, sizeof chemin_fichier, "%s/%s", dossier, n);
+            signaler_echec(problemes, "Échec effacement", chemin_fichier, erreur);
             ok = false;
         }
     }

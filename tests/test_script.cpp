@@ -608,9 +608,8 @@ TEST_F(Drawings, AStaleDrawingThatCannotBeRemovedIsAFailure)
 
 // A folder whose path leaves no room for a drawing's name within the
 // system's limit: its stale drawing is removed, or the run fails; it is
-// never left behind with a status of 0. Disabled: effacer_dessins_apres
-// builds each file's path whole, and skips what it then cannot stat.
-TEST_F(Drawings, DISABLED_AStaleDrawingPastThePathLimitIsRemovedOrAFailure)
+// never left behind with a status of 0.
+TEST_F(Drawings, AStaleDrawingPastThePathLimitIsRemovedOrAFailure)
 {
     std::string path = folder.string();
     std::filesystem::create_directory(path);
