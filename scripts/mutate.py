@@ -8,8 +8,9 @@ survive. For whoever changes the interpreter; not part of CI.
 The native suite (the release preset) judges every mutant but those of the
 page's entry. With --all, a mutant that it lets through also meets the
 sanitizer suite and the page's suite (sh scripts/setup.sh web first).
---only keeps the mutants whose line holds TEXT. Status 1 when a mutant
-survives that its note does not explain.
+--only keeps the mutants whose line holds TEXT. A row whose original does
+not occur exactly once in its file is reported and not run. Status 1 when a
+mutant survives that its note does not explain, or when a row is not run.
 """
 import argparse
 import os
@@ -70,6 +71,21 @@ def main():
     if args.all and os.path.isdir(modules):
         os.symlink(modules, os.path.join(tree, 'tests', 'web', 'node_modules'))
 
+    # A row whose original no longer occurs once in its file is reported
+    # here, one line each, and not run.
+    unmatched = []
+    for m in mutants:
+        path = os.path.join(tree, m['path'])
+        text = ''
+        if os.path.isfile(path):
+            with open(path, encoding='utf-8') as f:
+                text = f.read()
+        if text.count(m['original']) != 1:
+            unmatched.append(m)
+            print(f"not applied: mutants.tsv:{m['line']} {m['path']}: "
+                  f"the original occurs {text.count(m['original'])} times", flush=True)
+    mutants = [m for m in mutants if m not in unmatched]
+
     for suite in suites:
         print(f'baseline: {suite}', flush=True)
         if not quiet(['cmake', '--preset', suite], tree) or not passes(suite, tree):
@@ -80,8 +96,6 @@ def main():
         path = os.path.join(tree, m['path'])
         with open(path, encoding='utf-8') as f:
             text = f.read()
-        if text.count(m['original']) != 1:
-            sys.exit(f"mutants.tsv:{m['line']}: the original occurs {text.count(m['original'])} times in {m['path']}")
         with open(path, 'w', encoding='utf-8') as f:
             f.write(text.replace(m['original'], m['replacement']))
         page_only = m['path'].startswith('web/')
@@ -103,7 +117,10 @@ def main():
                 unexplained.append(m)
 
     minutes = (time.monotonic() - started) / 60
-    print(f'\n{len(mutants)} mutants in {minutes:.1f} min:', ', '.join(f'{n} {v}' for v, n in sorted(results.items())))
+    if unmatched:
+        results['not applied'] = len(unmatched)
+    print(f'\n{len(mutants) + len(unmatched)} mutants in {minutes:.1f} min:',
+          ', '.join(f'{n} {v}' for v, n in sorted(results.items())))
     for m in survivors:
         print(f"survived: mutants.tsv:{m['line']} {m['path']}: {m['original']!r} -> {m['replacement']!r}"
               f"{'  (' + m['note'] + ')' if m['note'] else ''}")
@@ -111,7 +128,7 @@ def main():
         if m['note'] and m not in survivors and m['note'].startswith('equivalent:'):
             print(f"killed although noted equivalent: mutants.tsv:{m['line']}")
     shutil.rmtree(work)
-    sys.exit(1 if unexplained else 0)
+    sys.exit(1 if unexplained or unmatched else 0)
 
 
 if __name__ == '__main__':

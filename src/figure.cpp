@@ -247,15 +247,15 @@ contour_s mesurer(const noeud_s *x)
         contour_s g = mesurer(x->gauche);
         contour_s d = mesurer(x->droite);
         const int communs = g.n < d.n ? g.n : d.n;
-        double entre = 0; // from the left child's centre to the right one's
+        double separation = 0;
         for (int k = 1; k <= communs; k++) {
             const double e = (g.d[g.n - k] + g.decalage) - (d.g[d.n - k] + d.decalage) + ecart_forest;
-            if (k == 1 || e > entre)
-                entre = e;
+            if (k == 1 || e > separation)
+                separation = e;
         }
         // The parent stands midway; the deeper outline is kept, and the
         // other's side replaced where both reach.
-        const double demi = entre / 2;
+        const double demi = separation / 2;
         g.decalage -= demi;
         d.decalage += demi;
         const bool garder_g = g.n >= d.n;

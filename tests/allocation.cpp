@@ -11,7 +11,7 @@ extern "C" void *__real_malloc(std::size_t n);
 extern "C" void *__real_realloc(void *p, std::size_t n);
 extern "C" void __real_free(void *p);
 extern "C" std::FILE *__real_fmemopen(void *buffer, std::size_t n, const char *mode);
-extern "C" int __real_unlink(const char *path);
+extern "C" int __real_unlinkat(int dossier, const char *path, int options);
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
@@ -83,14 +83,14 @@ extern "C" std::FILE *__wrap_fmemopen(void *buffer, std::size_t n, const char *m
 }
 
 // ARBREB_FAIL_UNLINK=NAME fails the removal of each file called NAME.
-extern "C" int __wrap_unlink(const char *path)
+extern "C" int __wrap_unlinkat(int dossier, const char *path, int options)
 {
     const char *slash = std::strrchr(path, '/');
     if (unlink_failing != nullptr && std::strcmp(slash != nullptr ? slash + 1 : path, unlink_failing) == 0) {
         errno = EPERM;
         return -1;
     }
-    return __real_unlink(path);
+    return __real_unlinkat(dossier, path, options);
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 

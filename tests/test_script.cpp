@@ -608,9 +608,8 @@ TEST_F(Drawings, AStaleDrawingThatCannotBeRemovedIsAFailure)
 
 // A folder whose path leaves no room for a drawing's name within the
 // system's limit: its stale drawing is removed, or the run fails; it is
-// never left behind with a status of 0. Disabled: effacer_dessins_apres
-// builds each file's path whole, and skips what it then cannot stat.
-TEST_F(Drawings, DISABLED_AStaleDrawingPastThePathLimitIsRemovedOrAFailure)
+// never left behind with a status of 0.
+TEST_F(Drawings, AStaleDrawingPastThePathLimitIsRemovedOrAFailure)
 {
     std::string path = folder.string();
     std::filesystem::create_directory(path);
@@ -745,6 +744,26 @@ TEST_F(Drawings, MarkWhatEachCommandTouched)
     }
 }
 
+// With -e and -m, each insertion's drawing marks its own element's way, not
+// the ways of the elements inserted before it.
+TEST_F(Drawings, MarkEachInsertionsOwnWay)
+{
+    const ProgramRun r = script("inserer 8 3 10 1\n", {"-e", "-m", "-d", folder.string()});
+    EXPECT_TRUE(exited_with(r.status, 0)) << r.err;
+    const std::vector<std::pair<std::string, std::vector<element_t>>> expected = {
+        {"Affichage (inserer 8)", {8}},
+        {"Affichage (inserer 3)", {3, 8}},
+        {"Affichage (inserer 10)", {8, 10}},
+        {"Affichage (inserer 1)", {1, 3, 8}},
+    };
+    for (std::size_t k = 0; k < expected.size(); k++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%04zu.svg", k + 1);
+        EXPECT_EQ(title_and_marks(read_file((folder / name).string())), expected[k]) << name;
+    }
+    EXPECT_EQ(files().size(), 2 * expected.size());
+}
+
 // A drawing's name one byte too long for its buffer is refused, not
 // written under a name cut short; one byte shorter is written.
 TEST_F(Drawings, RefuseANameTooLongForTheBuffer)
@@ -870,6 +889,37 @@ TEST_F(Drawings, AFolderThatTheUserCannotWriteIsAFailure)
         EXPECT_TRUE(exited_with(r.status, 2)) << dir << ": " << r.status;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0);
+}
+
+// A drawing of an earlier run that cannot be removed is a failure, with
+// the system's own reason, after a script's run and after a sheet's. The
+// program runs as nobody, in a folder whose sticky bit keeps root's files.
+TEST_F(Drawings, AnEarlierDrawingThatCannotBeRemovedIsAFailure)
+{
+    const char *const setpriv = "/usr/bin/setpriv";
+    if (::geteuid() != 0 || ::access(setpriv, X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv";
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    // What each run leaves, and the earlier drawing beyond it.
+    const std::pair<std::vector<std::string>, std::string> runs[] = {
+        {{"-d", folder.string()}, "0002.svg"},
+        {{"--exercices", "3", "-d", folder.string()}, "0011.tex"},
+    };
+    for (const auto &[arguments, stale] : runs) {
+        std::filesystem::copy_file(ARBREB_EXAMPLE, folder / stale);
+        std::vector<std::string> as_nobody = {
+            "--reuid=nobody", "--regid=nogroup", "--clear-groups", ARBREB_SCRIPT_PROGRAM};
+        as_nobody.insert(as_nobody.end(), arguments.begin(), arguments.end());
+        const ProgramRun r = run_program(setpriv, as_nobody, {}, Stdout::captured, "inserer 1\nafficher\n");
+        // First: a coverage build's runtime may say more after it.
+        EXPECT_TRUE(r.err.starts_with("Échec effacement: " + (folder / stale).string() + ": " +
+                                      std::strerror(EPERM) + "\n"))
+            << r.err;
+        EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << stale << ": " << r.status;
+        EXPECT_TRUE(std::filesystem::exists(folder / "0001.svg")) << stale;
+        std::filesystem::remove(folder / stale);
+    }
 }
 
 TEST(Script, ReportsLostOutputAsAFailure)
@@ -1214,6 +1264,17 @@ TEST(Script, TracesTheLineThatIsAsked)
     EXPECT_EQ(highlighted(up.svg), (std::vector<element_t>{3, 4, 6}));
     // Only the line asked for is traced.
     EXPECT_EQ(traced(text, 2).story, expected[1].first + "\n");
+}
+
+// A record that the traced line touched and a later line released is no
+// longer marked at the end, though a record made after it may take its
+// address.
+TEST(Script, MarksNoRecordReleasedAfterTheTracedLine)
+{
+    const Traced t = traced("inserer 50 30 70\nchemin 30\nsupprimer 30\ninserer 31\n", 2);
+    EXPECT_EQ(highlighted(t.svg), (std::vector<element_t>{50}));
+    EXPECT_EQ(highlighted(traced("inserer 50 30 70\nchemin 30\ninserer 31\n", 2).svg),
+              (std::vector<element_t>{30, 50}));
 }
 
 // Each case of the story, told by what the line's steps did.

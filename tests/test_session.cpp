@@ -3,6 +3,8 @@
 #include "runner.h"
 #include "support.h"
 
+#include <algorithm>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -79,6 +81,38 @@ std::string field(const std::string &json, const std::string &key)
     return std::regex_search(json, m, r) ? m[1].str() : "";
 }
 
+// The steps of line, as a session of text, whose last command it is, kept
+// them.
+std::string kept_steps(const std::string &text, long line)
+{
+    session_s *q = nullptr;
+    capture_stdout([&] { q = ouvrir_session(text.data(), text.size(), false, true); });
+    std::string steps;
+    capture_stdout([&] { steps = written([&](std::FILE *f) { ecrire_pas_ligne(f, q, line); }); });
+    fermer_session(q);
+    return steps;
+}
+
+// The first n lines of text.
+std::string first_lines(const std::string &text, long n)
+{
+    std::size_t end = 0;
+    for (long k = 0; k < n; k++)
+        end = text.find('\n', end) + 1;
+    return text.substr(0, end);
+}
+
+// Each record's identity in a summary's tree, by its element.
+std::map<element_t, long> identities_in_tree(const std::string &summary)
+{
+    const std::regex node(R"(\[(\d+),(-?\d+),)");
+    std::map<element_t, long> id;
+    const std::string tree = summary.substr(summary.find("\"arbre\""));
+    for (auto i = std::sregex_iterator(tree.begin(), tree.end(), node); i != std::sregex_iterator(); ++i)
+        id[std::stoi((*i)[2])] = std::stol((*i)[1]);
+    return id;
+}
+
 const std::string script = "inserer 50 30 70\n"
                            "# a comment\n"
                            "\n"
@@ -111,6 +145,36 @@ TEST_F(Session, GivesEachLinesStepsInAnyOrder)
     EXPECT_EQ(steps(0), "");
 }
 
+// A line's steps from the run that goes forward, its end included, are
+// those that a session of the script up to that line keeps for its last
+// line, whatever was asked before: going on, back, to the same line again;
+// a walk's order, a story, the calls of a line like the line's before, and
+// the trees of a line after one whose trees took their whole share.
+TEST_F(Session, GivesEachLineAsASessionEndingThereKeepsIt)
+{
+    // 300 elements in an order that keeps the tree balanced, on one line.
+    std::string text = "inserer";
+    std::vector<std::pair<int, int>> ranges = {{0, 300}};
+    for (std::size_t k = 0; k < ranges.size(); k++) {
+        const auto [low, high] = ranges[k];
+        if (low >= high)
+            continue;
+        const int middle = (low + high) / 2;
+        text.append(" ").append(std::to_string(middle));
+        ranges.emplace_back(low, middle);
+        ranges.emplace_back(middle + 1, high);
+    }
+    // Two lines whose one call is the same, at the root.
+    text += "\nparcours_prefixe\nsupprimer 150\ninserer 150 1000\nparcours_infixe\nrechercher 149\n"
+            "rechercher 149\nrechercher 7\n";
+    open(text);
+    for (const long line : {2, 3, 5, 5, 1, 4, 6, 7, 8, 2}) {
+        const std::string expected = kept_steps(first_lines(text, line), line);
+        EXPECT_NE(expected.find("{\"fin\":true"), std::string::npos) << line;
+        EXPECT_EQ(steps(line), expected) << line;
+    }
+}
+
 TEST_F(Session, ReplaysTheSeedsThatTheClockGave)
 {
     const std::string text = "hasard 20\nsupprimer 5\nhasard 10\nparcours_prefixe\n";
@@ -119,6 +183,19 @@ TEST_F(Session, ReplaysTheSeedsThatTheClockGave)
     EXPECT_EQ(steps(2), steps(2));
     EXPECT_EQ(steps(4), first);
     EXPECT_NE(first.find("\"genre\":\"ecrit\""), std::string::npos);
+}
+
+// The run that goes forward draws the seeds that the clock gave the run,
+// each in its turn: its steps are those of the script with them written.
+TEST_F(Session, ReplaysEachSeedInItsTurn)
+{
+    open("hasard 20\nhasard 10\nparcours_prefixe\ncardinal\n");
+    const std::regex drawn(R"(hasard (\d+): graine (\d+)\n)");
+    std::string seeded;
+    for (auto i = std::sregex_iterator(out.begin(), out.end(), drawn); i != std::sregex_iterator(); ++i)
+        seeded += "hasard " + (*i)[1].str() + " " + (*i)[2].str() + "\n";
+    ASSERT_EQ(std::count(seeded.begin(), seeded.end(), '\n'), 2) << out;
+    EXPECT_EQ(steps(3), kept_steps(seeded + "parcours_prefixe\n", 3));
 }
 
 // The records keep their identities from the run's end to each step: the
@@ -147,8 +224,25 @@ TEST_F(Session, NamesRecordsAlikeInTheSummaryAndTheSteps)
     // The walk's order names the records it wrote.
     std::string order;
     for (const element_t e : {20, 30, 35, 40, 60, 70, 80})
-        order += (order.empty() ? "" : ",") + std::to_string(at_end.at(e));
+        order.append(order.empty() ? "" : ",").append(std::to_string(at_end.at(e)));
     EXPECT_EQ(field(b, "ordre"), '[' + order + ']');
+}
+
+// A record made after another's release has an identity of its own, the
+// next one, though it may take the released record's address.
+TEST_F(Session, NamesARecordMadeAfterAReleaseAnew)
+{
+    open("inserer 1 2\nsupprimer 2\ninserer 3\ncardinal\n");
+    EXPECT_EQ(identities_in_tree(summary()), (std::map<element_t, long>{{1, 1}, {3, 3}}));
+}
+
+// The last line's touched records, in the order its steps reached them,
+// each once in a row, the released one included.
+TEST_F(Session, ListsTheRecordsThatTheLastLineTouched)
+{
+    open("inserer 50 30 70 20\nsupprimer 30\n");
+    // 50, 30 found and removed, 20 that takes its place, 30 released.
+    EXPECT_EQ(field(summary(), "touches"), "[1,2,4,2]");
 }
 
 // Where an element goes and how a learner's place is judged: the module's
@@ -186,6 +280,10 @@ TEST_F(Session, PlacesAndJudgesAsTheModuleCompares)
          1,
          R"({"juste":false,"noeud":)" + std::to_string(id.at(50)) + R"(,"regle":"45 < 50 : à gauche"})"},
         {35, 30, -1, R"({"juste":false,"noeud":)" + of40 + R"(,"regle":"cette place est celle de 40"})"},
+        // The first comparison contradicted, not the last; an element met
+        // on the way.
+        {35, 20, 1, R"({"juste":false,"noeud":)" + of30 + R"(,"regle":"35 > 30 : à droite"})"},
+        {30, 20, 1, R"({"juste":false,"noeud":)" + of30 + R"(,"regle":"30 = 30 : déjà dans l'arbre"})"},
         {40, 30, -1, R"({"juste":false,"noeud":)" + of40 + R"(,"regle":"cette place est celle de 40"})"},
     };
     for (const Case &c : cases)
@@ -207,6 +305,18 @@ TEST_F(Session, FindsTheLinesThatHoldACommand)
     open(std::string("\n  # comment\ninserer 1\n\t\nfoo\n\0\n  cardinal # 1\n", 46));
     EXPECT_EQ(field(summary(), "lignes"), "[3,5,6,7]");
     EXPECT_EQ(field(summary(), "statut"), "2");
+}
+
+// Without the last command's steps, nothing is followed, and a line's steps
+// still come from the run that goes forward.
+TEST_F(Session, FollowsNothingWithoutTheLastCommandsSteps)
+{
+    capture_stdout([&] { s = ouvrir_session(script.data(), script.size(), false, false); });
+    const std::string b = summary();
+    EXPECT_EQ(field(b, "derniere"), "7");
+    EXPECT_EQ(field(b, "recit"), "\"\"");
+    EXPECT_EQ(field(b, "touches"), "[]");
+    EXPECT_EQ(without_end(steps(7)), steps_of_a_run(script, 7));
 }
 
 TEST_F(Session, PlacesTheFirstElementAtTheRoot)

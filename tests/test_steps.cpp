@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -853,9 +854,9 @@ TEST(PasOption, ShowsEachWriteAndAFailedSearchsReturn)
         // [] for a step at no node.
         for (const Step &s : t.parsed)
             if (!s.at) {
-                EXPECT_NE(t.steps.find(":" + std::to_string(s.line) + " [] " + s.text + "\n"),
-                          std::string::npos)
-                    << s.text;
+                const std::string at_no_node =
+                    std::to_string(s.line).append(" [] ").append(s.text).append("\n");
+                EXPECT_NE(t.steps.find(':' + at_no_node), std::string::npos) << s.text;
             }
     }
 }
@@ -951,6 +952,183 @@ TEST(PageSteps, TellTheCallsInProgressAndEachStep)
         EXPECT_EQ(id_of(*h[k].tree, 20), thirty) << k;
         EXPECT_EQ(id_of(*h[k].tree, 30), 0) << k;
         EXPECT_EQ(shape_of(*h[k].tree), (Shape{{50, -1, 0}, {20, 0, 1}, {40, 1, 2}, {70, 0, 1}})) << k;
+    }
+}
+
+// Each call's frame and each step's sentence, for the other operations: a
+// level-order walk, which starts with the call of hauteur; a search down a
+// chain deeper than the four frames shown; a clearing; two insertions on
+// one line, each its own call; and both rotations, whose frames name y.
+TEST(PageSteps, TellTheFramesAndTheStepsOfEachOperation)
+{
+    using Told = std::pair<std::vector<std::string>, std::string>;
+    const std::string walk = "parcours_largeur(x = 50)";
+    const std::string height = "hauteur(x = 50)";
+    const std::string level2 = "parcours_niveau(x = 50, p = 2)";
+    const auto search = [](int x) { return "rechercher(x = " + std::to_string(x) + ", a = 6)"; };
+    const std::vector<std::string> chain4 = {search(1), search(2), search(3), search(4)};
+    const std::vector<std::string> chain5 = {
+        "(1 appel plus haut)", search(2), search(3), search(4), search(5)};
+    const std::vector<std::string> chain6 = {
+        "(2 appels plus haut)", search(3), search(4), search(5), search(6)};
+    const std::vector<std::string> clear = {"vider(x = 2)"};
+    const std::vector<std::string> clear1 = {"vider(x = 2)", "vider(x = 1)"};
+    const std::vector<std::string> clear3 = {"vider(x = 2)", "vider(x = 3)"};
+    const std::vector<std::string> found = {"rechercher(x = 50, a = 50)"};
+    const std::vector<std::string> right = {"rotation_droite(y = 50)"};
+    const std::vector<std::string> left = {"rotation_gauche(y = 50)"};
+    const std::pair<std::string, std::vector<Told>> cases[] = {
+        {"inserer 50 30 70\nparcours_largeur\n",
+         {{{walk}, "on appelle hauteur sur 50."},
+          {{walk, height}, "on appelle hauteur sur le sous-arbre gauche de 50."},
+          {{walk, height, "hauteur(x = 30)"}, "on appelle hauteur sur le sous-arbre gauche de 30."},
+          {{walk, height, "hauteur(x = 30)"}, "on appelle hauteur sur le sous-arbre droit de 30."},
+          {{walk, height}, "on appelle hauteur sur le sous-arbre droit de 50."},
+          {{walk, height, "hauteur(x = 70)"}, "on appelle hauteur sur le sous-arbre gauche de 70."},
+          {{walk, height, "hauteur(x = 70)"}, "on appelle hauteur sur le sous-arbre droit de 70."},
+          {{walk}, "on appelle parcours_niveau sur 50, niveau 1."},
+          {{walk, "parcours_niveau(x = 50, p = 1)"}, "on écrit 50."},
+          {{walk}, "on appelle parcours_niveau sur 50, niveau 2."},
+          {{walk, level2}, "on appelle parcours_niveau sur 30, niveau 1."},
+          {{walk, level2, "parcours_niveau(x = 30, p = 1)"}, "on écrit 30."},
+          {{walk, level2}, "on appelle parcours_niveau sur 70, niveau 1."},
+          {{walk, level2, "parcours_niveau(x = 70, p = 1)"}, "on écrit 70."}}},
+        {"inserer 1 2 3 4 5 6\nrechercher 6\n",
+         {{{search(1)}, "6 > 1 : on descend à droite."},
+          {{search(1)}, "on appelle rechercher sur le sous-arbre droit de 1."},
+          {{search(1), search(2)}, "6 > 2 : on descend à droite."},
+          {{search(1), search(2)}, "on appelle rechercher sur le sous-arbre droit de 2."},
+          {{search(1), search(2), search(3)}, "6 > 3 : on descend à droite."},
+          {{search(1), search(2), search(3)}, "on appelle rechercher sur le sous-arbre droit de 3."},
+          {chain4, "6 > 4 : on descend à droite."},
+          {chain4, "on appelle rechercher sur le sous-arbre droit de 4."},
+          {chain5, "6 > 5 : on descend à droite."},
+          {chain5, "on appelle rechercher sur le sous-arbre droit de 5."},
+          {chain6, "6 = 6 : trouvé."},
+          {chain6, "on rend le nœud de 6."}}},
+        {"inserer 2 1 3\nvider\n",
+         {{clear, "on appelle vider sur le sous-arbre gauche de 2."},
+          {clear1, "on appelle vider sur le sous-arbre gauche de 1."},
+          {clear1, "on appelle vider sur le sous-arbre droit de 1."},
+          {clear1, "on libère le nœud de 1."},
+          {clear1, "2 n'a plus de fils gauche."},
+          {clear, "on appelle vider sur le sous-arbre droit de 2."},
+          {clear3, "on appelle vider sur le sous-arbre gauche de 3."},
+          {clear3, "on appelle vider sur le sous-arbre droit de 3."},
+          {clear3, "on libère le nœud de 3."},
+          {clear3, "2 n'a plus de fils droit."},
+          {clear, "on libère le nœud de 2."},
+          {clear, "l'arbre devient vide."}}},
+        {"inserer 8\ninserer 3 10\n",
+         {{{"inserer(a = 3)"}, "3 < 8 : on descend à gauche."},
+          {{"inserer(a = 3)"}, "plus de nœud : la place de 3 est trouvée."},
+          {{"inserer(a = 3)"}, "on appelle nouveau_noeud pour 3."},
+          {{"inserer(a = 3)", "nouveau_noeud(a = 3)"}, "on crée le nœud de 3."},
+          {{"inserer(a = 3)"}, "3 a pour parent 8."},
+          {{"inserer(a = 3)"}, "3 devient le fils gauche de 8."},
+          {{"inserer(a = 10)"}, "10 > 8 : on descend à droite."},
+          {{"inserer(a = 10)"}, "plus de nœud : la place de 10 est trouvée."},
+          {{"inserer(a = 10)"}, "on appelle nouveau_noeud pour 10."},
+          {{"inserer(a = 10)", "nouveau_noeud(a = 10)"}, "on crée le nœud de 10."},
+          {{"inserer(a = 10)"}, "10 a pour parent 8."},
+          {{"inserer(a = 10)"}, "10 devient le fils droit de 8."}}},
+        {"inserer 50 30 70 20 40\nrotation_droite 50\n",
+         {{found, "50 = 50 : trouvé."},
+          {found, "on rend le nœud de 50."},
+          {right, "rotation droite en 50 : 30 monte, 50 descend à droite."},
+          {right, "50 prend l'élément de son fils, 30."},
+          {right, "le fils prend 50, gardé dans tmp, à la place de 30."},
+          {right, "le sous-arbre de 20 devient le fils gauche de 30."},
+          {right, "le sous-arbre de 40 devient le fils gauche de 50."},
+          {right, "le sous-arbre de 70 devient le fils droit de 50."},
+          {right, "le sous-arbre de 50 devient le fils droit de 30."},
+          {right, "20 a pour parent 30."},
+          {right, "70 a pour parent 50."}}},
+        {"inserer 50 30 70 60 80\nrotation_gauche 50\n",
+         {{found, "50 = 50 : trouvé."},
+          {found, "on rend le nœud de 50."},
+          {left, "rotation gauche en 50 : 70 monte, 50 descend à gauche."},
+          {left, "50 prend l'élément de son fils, 70."},
+          {left, "le fils prend 50, gardé dans tmp, à la place de 70."},
+          {left, "le sous-arbre de 80 devient le fils droit de 70."},
+          {left, "le sous-arbre de 60 devient le fils droit de 50."},
+          {left, "le sous-arbre de 30 devient le fils gauche de 50."},
+          {left, "le sous-arbre de 50 devient le fils gauche de 70."},
+          {left, "80 a pour parent 70."},
+          {left, "30 a pour parent 50."}}},
+    };
+    for (const auto &[text, expected] : cases) {
+        std::vector<Told> told;
+        for (const Heard &h : heard(text, 2))
+            told.emplace_back(h.pile, h.recit);
+        EXPECT_EQ(told, expected) << text;
+    }
+}
+
+// Both ends of each move and link, by the elements of their records: a
+// move names the node it leaves and the one it reaches, a parent link its
+// child and the parent, a child link its child and the parent, the root's
+// handle the new root; what the field now holds is the target.
+TEST(PageSteps, NameBothEndsOfEachMoveAndLink)
+{
+    struct Case {
+        std::string text;
+        std::string recit;
+        std::string champ;
+        std::optional<element_t> noeud, depuis, cible;
+    };
+    const std::optional<element_t> none;
+    const Case cases[] = {
+        {"inserer 8 3 10\ninserer 9\n", "on passe à 10.", "droite", 10, 8, none},
+        {"inserer 8 3\ninserer 1\n", "plus de nœud : la place de 1 est trouvée.", "gauche", none, 3, none},
+        {"inserer 8 3\ninserer 1\n", "1 a pour parent 3.", "parent", 1, 3, 3},
+        {"inserer 8 3\ninserer 1\n", "1 devient le fils gauche de 3.", "gauche", 1, 3, 1},
+        {"inserer 8 3 10 9\npredecesseur 9\n", "on remonte à 10.", "parent", 10, 9, none},
+        {"inserer 50 30 70 20\nsupprimer 30\n", "20 a pour parent 50.", "parent", 20, 50, 50},
+        {"inserer 50 30 70 20\nsupprimer 30\n",
+         "le sous-arbre de 20 prend la place de 30 sous 50.",
+         "gauche",
+         20,
+         50,
+         20},
+        {"inserer 50 70 60\nsupprimer 50\n",
+         "70 n'a plus de parent : c'est la racine.",
+         "parent",
+         70,
+         none,
+         none},
+        {"inserer 50 70 60\nsupprimer 50\n",
+         "le sous-arbre de 70 prend sa place : 70 devient la racine.",
+         "racine",
+         70,
+         none,
+         70},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.recit);
+        const std::vector<Heard> h = heard(c.text, 2);
+        ASSERT_FALSE(h.empty());
+        ASSERT_TRUE(h.front().tree);
+        // Each record's element, from the tree before the line and the
+        // steps' own.
+        std::map<long, element_t> element_of;
+        for (const Place &p : h.front().tree->places)
+            element_of[p.id] = static_cast<element_t>(p.e);
+        for (const Heard &s : h)
+            if (s.id != 0 && s.e)
+                element_of[s.id] = *s.e;
+        const auto element = [&](long id) { return id != 0 ? std::optional(element_of.at(id)) : none; };
+        const auto step =
+            std::find_if(h.begin(), h.end(), [&](const Heard &s) { return s.recit == c.recit; });
+        ASSERT_NE(step, h.end());
+        EXPECT_EQ(field(step->raw, "champ"), '"' + c.champ + '"');
+        EXPECT_EQ(element(step->id), c.noeud);
+        EXPECT_EQ(element(identity(step->raw, "depuis")), c.depuis);
+        if (step->genre == "lien") {
+            EXPECT_EQ(element(identity(step->raw, "cible")), c.cible);
+        } else {
+            EXPECT_EQ(field(step->raw, "cible"), "");
+        }
     }
 }
 
@@ -1331,6 +1509,44 @@ TEST(PageSteps, DrawTheStepsOfTreesOfUpToAThousandNodes)
         }
 }
 
+// The trees of a line stop once they have taken 1 MiB: each is drawn while
+// those before it take less, then no step has one, however small the tree.
+TEST(PageSteps, StopDrawingTheTreesOfALineAfterAMebibyte)
+{
+    // 300 elements in an order that keeps the tree balanced, on one line.
+    std::string text = "inserer";
+    std::vector<std::pair<int, int>> ranges = {{0, 300}};
+    for (std::size_t k = 0; k < ranges.size(); k++) {
+        const auto [low, high] = ranges[k];
+        if (low >= high)
+            continue;
+        const int middle = (low + high) / 2;
+        text.append(" ").append(std::to_string(middle));
+        ranges.emplace_back(low, middle);
+        ranges.emplace_back(middle + 1, high);
+    }
+    text += "\n";
+    constexpr std::size_t mebibyte = std::size_t{1} << 20;
+    std::size_t taken = 0;
+    int drawn = 0;
+    int undrawn = 0;
+    for (const std::string &l : page_steps(text, 1)) {
+        const std::string genre = strings(field(l, "genre")).at(0);
+        const std::size_t at = l.find(R"(,"arbre":)");
+        if (at != std::string::npos) {
+            EXPECT_LT(taken, mebibyte) << l.substr(0, 100);
+            // The tree and the waiting records, up to the object's end.
+            taken += l.size() - at - 1;
+            drawn++;
+        } else if (genre == "cree" || genre == "lien") {
+            EXPECT_GE(taken, mebibyte) << l.substr(0, 100);
+            undrawn++;
+        }
+    }
+    EXPECT_GT(drawn, 100);
+    EXPECT_GT(undrawn, 100);
+}
+
 // A line of more steps than the page shows: the first ones, then their
 // count.
 TEST(PageSteps, StopAtTenThousandAndSaySo)
@@ -1343,6 +1559,22 @@ TEST(PageSteps, StopAtTenThousandAndSaySo)
     ASSERT_EQ(v.size(), 10001U);
     EXPECT_EQ(v.back(), R"({"coupe":12004})");
     EXPECT_EQ(with_steps(text, 2).parsed.size(), 12004U);
+    // The insertion at the end of a chain of n nodes takes 2n + 4 steps: a
+    // line of exactly ten thousand is written whole, two more are cut.
+    const std::tuple<int, std::size_t, std::string> edges[] = {
+        {4998, 10000U, R"("recit":"4998 devient le fils droit de 4997.")"},
+        {4999, 10001U, R"({"coupe":10002})"},
+    };
+    for (const auto &[n, lines, last] : edges) {
+        std::string chain = "inserer";
+        for (int i = 0; i < n; i++)
+            chain.append(" ").append(std::to_string(i));
+        chain.append("\ninserer ").append(std::to_string(n)).append("\n");
+        const std::vector<std::string> w = page_steps(chain, 2);
+        ASSERT_EQ(w.size(), lines) << n;
+        EXPECT_NE(w.back().find(last), std::string::npos) << w.back().substr(0, 200);
+        EXPECT_EQ(with_steps(chain, 2).parsed.size(), static_cast<std::size_t>(2 * n + 4)) << n;
+    }
     // The page's memory is bounded: a long insertion, and a walk down a
     // deep chain, each under 2.5 MB.
     const auto bytes = [](const std::vector<std::string> &lines) {
