@@ -7,7 +7,13 @@
 // element handled. Counters: bytes_per_element (heap held, from mallinfo2),
 // and for the module mean_depth (mean node depth, the root at 1) beside
 // balanced_depth, the same figure for a perfectly balanced tree of n nodes.
+//
+// The AVL tree (avl.h) beside std::set: rounds that alternate which of the
+// two goes first, each operation timed alone on the same keys; counters
+// avl_ns and set_ns, the medians of the rounds' ns per element, and ratio,
+// the median of the rounds' ratios.
 #include "arbreB.h"
+#include "avl.h"
 #include "figure.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <limits>
 #include <malloc.h>
@@ -74,6 +81,18 @@ struct Module {
     void remove(element_t a) { supprimer(&x, rechercher(x, a)); }
     void clear() { vider(&x); }
     void list() const { parcours_infixe(x); }
+};
+
+struct Avl {
+    ab_t x = nullptr;
+    Avl() = default;
+    Avl(const Avl &) = delete;
+    Avl &operator=(const Avl &) = delete;
+    ~Avl() { vider(&x); }
+    void add(element_t a) { inserer_avl(&x, a); }
+    bool find(element_t a) const { return rechercher(x, a) != nullptr; }
+    void remove(element_t a) { supprimer_avl(&x, rechercher(x, a)); }
+    void clear() { vider(&x); }
 };
 
 struct Set {
@@ -366,6 +385,100 @@ void script_read(benchmark::State &st, bool pas)
     per_element(st, k.present.size());
 }
 
+enum class Step : std::uint8_t { insert, search, remove, clear };
+
+// The keys of a comparison, in the order that insertion takes them: n
+// random keys in random order (those of the tables above), or 0 to n - 1
+// increasing; the order in which searches take them; the half that
+// removals take, in their order.
+struct Workload {
+    std::vector<element_t> order, wanted, half;
+};
+
+Workload workload(std::int64_t n, bool sorted)
+{
+    Workload w;
+    if (sorted) {
+        for (element_t a = 0; a < n; a++)
+            w.order.push_back(a);
+        w.wanted = w.order;
+        for (element_t a = 0; a < n; a += 2)
+            w.half.push_back(a);
+    } else {
+        w.order = keys(n).present;
+        w.wanted = shuffled(w.order, 7);
+        w.half = shuffled(w.order, 11);
+        w.half.resize(w.half.size() / 2);
+    }
+    return w;
+}
+
+// One run of s on a tree built from w, timed by the processor time that it
+// takes, so that time the machine gives to others stays out: ns per element
+// handled.
+template <class T>
+double round_of(Step s, const Workload &w)
+{
+    T t;
+    if (s == Step::insert)
+        fresh_heap();
+    else
+        build(t, w.order);
+    const std::clock_t start = std::clock();
+    std::size_t handled = w.order.size();
+    switch (s) {
+    case Step::insert:
+        for (element_t a : w.order)
+            t.add(a);
+        break;
+    case Step::search:
+        for (element_t a : w.wanted)
+            benchmark::DoNotOptimize(t.find(a));
+        handled = w.wanted.size();
+        break;
+    case Step::remove:
+        for (element_t a : w.half)
+            t.remove(a);
+        handled = w.half.size();
+        break;
+    case Step::clear:
+        t.clear();
+        break;
+    }
+    const double ns = 1e9 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    return ns / static_cast<double>(handled);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t k = v.size() / 2;
+    return v.size() % 2 == 1 ? v[k] : (v[k - 1] + v[k]) / 2;
+}
+
+// Each iteration a round of the AVL and of std::set, the first of the two
+// alternating; its time is the AVL's per element.
+template <Step s, bool sorted>
+void avl_beside_set(benchmark::State &st)
+{
+    const Workload w = workload(st.range(0), sorted);
+    std::vector<double> avl;
+    std::vector<double> set;
+    std::vector<double> ratio;
+    for (auto _ : st) {
+        const bool avl_first = avl.size() % 2 == 0;
+        const double first = avl_first ? round_of<Avl>(s, w) : round_of<Set>(s, w);
+        const double second = avl_first ? round_of<Set>(s, w) : round_of<Avl>(s, w);
+        avl.push_back(avl_first ? first : second);
+        set.push_back(avl_first ? second : first);
+        ratio.push_back(avl.back() / set.back());
+        st.SetIterationTime(avl.back() * 1e-9);
+    }
+    st.counters["avl_ns"] = median(avl);
+    st.counters["set_ns"] = median(set);
+    st.counters["ratio"] = median(ratio);
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
@@ -406,6 +519,20 @@ BENCHMARK_CAPTURE(script_read, plain, false)->Arg(1000000)->UseRealTime()->Unit(
 BENCHMARK_CAPTURE(script_read, pas, true)->Arg(1000000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(program, arbre, ARBREB_PROGRAM)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(program, floor, ARBREB_FLOOR)->Unit(benchmark::kMicrosecond);
+
+// Rounds: 11 at 100,000 keys, 7 at 1,000,000.
+#define AVL_BESIDE_SET(s, sorted)                                                                            \
+    BENCHMARK_TEMPLATE(avl_beside_set, Step::s, sorted)->Arg(100000)->Iterations(11)->UseManualTime();       \
+    BENCHMARK_TEMPLATE(avl_beside_set, Step::s, sorted)->Arg(1000000)->Iterations(7)->UseManualTime()
+
+AVL_BESIDE_SET(insert, false);
+AVL_BESIDE_SET(search, false);
+AVL_BESIDE_SET(remove, false);
+AVL_BESIDE_SET(clear, false);
+AVL_BESIDE_SET(insert, true);
+AVL_BESIDE_SET(search, true);
+AVL_BESIDE_SET(remove, true);
+AVL_BESIDE_SET(clear, true);
 
 } // namespace
 

@@ -30,7 +30,24 @@ void ecrire_styles_forest(std::FILE *f);
 // Writes x to f as \begin{forest} arbre ... \end{forest}, after a comment
 // line with titre and the styles: a fragment that compiles in a document
 // that loads forest; a lone child keeps its side through a phantom
-// sibling. O(n * nb touched), recursion depth h.
+// sibling. When the tree is too wide for a beamer frame at a readable
+// size, the second line is a comment that says so (note_trop_large).
+// O(n * nb touched), recursion depth h.
 void ecrire_forest(std::FILE *f, ab_t x, const char *titre, touches_s t = {});
+
+// The width in points of x's forest fragment in a beamer frame, in the
+// default style: its boxes packed as forest packs them. 0 for the empty
+// tree. Memory exhausted: as nouveau_noeud. O(n), recursion depth h.
+double largeur_forest_cadre(ab_t x);
+
+// What starts the line that follows a fragment's title when its tree is
+// too wide for a beamer frame at a readable size: then the width, the
+// widest that stays readable, and how to split the script.
+inline constexpr const char *note_trop_large = "% trop large pour un cadre beamer";
+
+// For each fragment of dossier, 0001.tex onward until one is missing, that
+// ecrire_forest noted as too wide, one line on f: "arbre-script: PATH: "
+// and the note. O(files).
+void signaler_dessins_larges(const char *dossier, std::FILE *f);
 
 #endif

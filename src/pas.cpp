@@ -123,7 +123,7 @@ void liberer_enregistreur(enregistreur_s &r)
 
 void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e)
 {
-    r.suivi = suivi;
+    r.suivi = r.ecouteur.tout = suivi;
     r.a = a;
     r.ecrivain = e;
     r.nb_pas = r.appels = 0;

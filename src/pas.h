@@ -135,8 +135,10 @@ const char *ligne_source(lignes_source_s &l, const char *fichier, int ligne, std
  * noeud is the step's record by identity (null for none) and element its
  * element; fichier, fonction and pile come when they change. By kind:
  * compare a, cote; va depuis, champ; lien champ (gauche, droite, parent or
- * racine), depuis, cible (what the field now holds, null for none); copie valeur,
- * ancien; appel appele, depuis, champ; rend rendu. arbre, when the step
+ * racine), depuis, cible (what the field now holds, null for none); copie
+ * valeur, ancien; appel appele, depuis, champ; rend rendu; hauteur valeur,
+ * ancien (the heights); facteur facteur; cas cas ("gauche-droite").
+ * arbre, when the step
  * changed the tree and it holds together, and while it is small enough to
  * follow: ARBRE is {"largeur":W,"noeuds":[[id,e,parent,niveau,largeur,
  * abscisse],...]}, its places in pre-order as disposer gives them, parent

@@ -15,8 +15,18 @@ constexpr long noeuds_dessines = 1000;
 constexpr std::size_t octets_arbres_max = std::size_t{1} << 20;
 constexpr std::size_t cadres_montres = 4;
 
-const char *const noms_genres[] = {
-    "appel", "compare", "va", "cree", "lien", "copie", "libere", "ecrit", "rend"};
+const char *const noms_genres[] = {"appel",
+                                   "compare",
+                                   "va",
+                                   "cree",
+                                   "lien",
+                                   "copie",
+                                   "libere",
+                                   "ecrit",
+                                   "rend",
+                                   "hauteur",
+                                   "facteur",
+                                   "cas"};
 const char *const noms_champs[] = {"", "e", "gauche", "droite", "parent", "racine"};
 
 } // namespace
@@ -192,7 +202,14 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
         }
         break;
     case genre_pas::copie:
+    case genre_pas::hauteur:
         std::fprintf(f, R"(,"valeur":%d,"ancien":%d)", p.a, p.ancien);
+        break;
+    case genre_pas::facteur:
+        std::fprintf(f, R"(,"facteur":%d)", p.cote);
+        break;
+    case genre_pas::cas:
+        std::fprintf(f, R"(,"cas":"%s")", nom_cas(p.cas));
         break;
     case genre_pas::rend:
         identite_json(f, "rendu", v.id);

@@ -100,7 +100,7 @@ void dire_lien(char *d, std::size_t taille, const pas_vu_s &v)
         std::snprintf(d, taille, "%d s'en va : %d n'a plus de fils %s.", c->e, haut, cote);
     else if (n == nullptr)
         std::snprintf(d, taille, "%d n'a plus de fils %s.", haut, cote);
-    else if (p.operation == o_t::inserer)
+    else if (p.operation == o_t::inserer || p.operation == o_t::inserer_avl)
         std::snprintf(d, taille, "%d devient le fils %s de %d.", n->e, cote, haut);
     else
         std::snprintf(d, taille, "le sous-arbre de %d devient le fils %s de %d.", n->e, cote, haut);
@@ -148,8 +148,8 @@ void dire_appel(char *d, std::size_t taille, const pas_vu_s &v)
 {
     const pas_s &p = v.p;
     const char *nom = nom_operation(p.appele);
-    if (p.appele == o_t::nouveau_noeud)
-        std::snprintf(d, taille, "on appelle nouveau_noeud pour %d.", p.a);
+    if (p.appele == o_t::nouveau_noeud || p.appele == o_t::nouveau_noeud_avl)
+        std::snprintf(d, taille, "on appelle %s pour %d.", nom, p.a);
     else if (p.appele == o_t::parcours_niveau && p.argument != nullptr)
         std::snprintf(d, taille, "on appelle parcours_niveau sur %d, niveau %d.", p.argument->e, p.a);
     else if (p.champ != champ_t::aucun)
@@ -177,6 +177,13 @@ void dire_pas(char *d, std::size_t taille, const pas_vu_s &v)
                           p.cote == 1 ? '<' : '>',
                           n->e,
                           p.cote == 1 ? "gauche" : "droite");
+        else if (p.operation == o_t::inserer_avl)
+            std::snprintf(
+                d,
+                taille,
+                "%d = %d : déjà dans l'arbre ; on descend à droite jusqu'en bas, et rien ne change.",
+                p.a,
+                n->e);
         else
             std::snprintf(d,
                           taille,
@@ -209,6 +216,23 @@ void dire_pas(char *d, std::size_t taille, const pas_vu_s &v)
     case genre_pas::appel:
         dire_appel(d, taille, v);
         return;
+    case genre_pas::hauteur:
+        std::snprintf(d, taille, "la hauteur de %d passe à %d.", n->e, p.a);
+        return;
+    case genre_pas::facteur:
+        if (p.cote == 0)
+            std::snprintf(d, taille, "%d : facteur 0, il est équilibré.", n->e);
+        else
+            std::snprintf(d,
+                          taille,
+                          "%d : facteur %+d, il penche à %s.",
+                          n->e,
+                          p.cote,
+                          p.cote > 0 ? "gauche" : "droite");
+        return;
+    case genre_pas::cas:
+        std::snprintf(d, taille, "cas %s.", nom_cas(p.cas));
+        return;
     }
 }
 
@@ -218,16 +242,22 @@ bool dans_le_recit(const pas_vu_s &v, bool seul)
     const bool dehors = v.nb_cadres <= 1; // the interpreter's own call
     switch (p.genre) {
     case genre_pas::compare:
-        return seul && (p.operation == o_t::inserer || p.operation == o_t::rechercher);
+        return seul && (p.operation == o_t::inserer || p.operation == o_t::inserer_avl ||
+                        p.operation == o_t::rechercher);
     case genre_pas::cree:
         return seul;
     case genre_pas::lien:
-        return seul && p.operation == o_t::inserer && p.champ != champ_t::parent;
+        return seul && (p.operation == o_t::inserer || p.operation == o_t::inserer_avl) &&
+               p.champ != champ_t::parent;
     case genre_pas::va:
         return dehors && p.champ == champ_t::aucun &&
                (p.operation == o_t::supprimer || p.operation == o_t::predecesseur || rotation(p.operation));
     case genre_pas::copie:
         return p.operation == o_t::supprimer;
+    case genre_pas::cas: // a rebalancing, and the factor that calls for it
+        return true;
+    case genre_pas::facteur:
+        return p.cote > 1 || p.cote < -1;
     case genre_pas::rend: {
         // What a query gives, not what the calls of an edit give it.
         const o_t requete = v.nb_cadres > 0 ? v.pile[0].operation : p.operation;
@@ -248,6 +278,8 @@ void nommer_cadre(char *d, std::size_t taille, const cadre_s &c)
     switch (c.operation) {
     case o_t::inserer:
     case o_t::nouveau_noeud:
+    case o_t::inserer_avl:
+    case o_t::nouveau_noeud_avl:
         std::snprintf(d, taille, "%s(a = %d)", nom, c.a);
         return;
     case o_t::rechercher:
@@ -257,6 +289,7 @@ void nommer_cadre(char *d, std::size_t taille, const cadre_s &c)
         std::snprintf(d, taille, "%s(x = %s, p = %d)", nom, valeur, c.a);
         return;
     case o_t::supprimer:
+    case o_t::supprimer_avl:
     case o_t::rotation_droite:
     case o_t::rotation_gauche:
         std::snprintf(d, taille, "%s(y = %s)", nom, valeur);

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <initializer_list>
 #include <new>
 #include <optional>
@@ -81,6 +82,7 @@ struct Etat {
 void ecouter(Etat &s)
 {
     s.r.suivi = s.suivi || s.montre_pas || s.chemin;
+    s.r.ecouteur.tout = s.r.suivi;
     const bool marques = s.nb_suivies > 0 && (s.o.dessin_svg != nullptr || s.o.dessin_tex != nullptr);
     ecouter_pas(a_l_ecoute(s.r) || marques ? &s.r.ecouteur : nullptr);
 }
@@ -90,10 +92,10 @@ void ecouter(Etat &s)
 struct Aparte {
     enregistreur_s &r;
     bool avant;
-    explicit Aparte(Etat &s) : r(s.r), avant(s.r.suivi) { r.suivi = false; }
+    explicit Aparte(Etat &s) : r(s.r), avant(s.r.suivi) { r.suivi = r.ecouteur.tout = false; }
     Aparte(const Aparte &) = delete;
     Aparte &operator=(const Aparte &) = delete;
-    ~Aparte() { r.suivi = avant; }
+    ~Aparte() { r.suivi = r.ecouteur.tout = avant; }
 };
 
 // On the traced line, the next piece of its command's story: its name, then
@@ -491,7 +493,7 @@ void lire_elements(Etat &s, const commande_s &c, char *p)
             return;
         }
         if (!lire_element(argument, place_elements(s, nb + 1)[nb])) {
-            probleme(s, malforme, "élément invalide", argument);
+            probleme(s, malforme, "élément invalide", argument, " (de -2147483648 à 2147483647)");
             return;
         }
     }
@@ -599,7 +601,7 @@ void ligne_suivante(Etat &s)
     if (trace)
         s.nb_ordre = 0;
     commande_suivante(s);
-    s.r.suivi = false;
+    s.r.suivi = s.r.ecouteur.tout = false;
     if (trace) {
         std::memcpy(s.titre_suivi, s.titre, sizeof s.titre);
         s.nb_suivies = s.r.nb_touches;
@@ -680,13 +682,16 @@ bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes)
                             (std::strcmp(n + 4, ".svg") == 0 || std::strcmp(n + 4, ".tex") == 0);
         if (!dessin || std::atoi(n) <= k)
             continue;
-        char chemin_fichier[4096];
-        std::snprintf(chemin_fichier, sizeof chemin_fichier, "%s/%s", dossier, n);
+        // Named from the folder itself, whatever the length of its path.
         struct stat etat {};
-        if (::lstat(chemin_fichier, &etat) != 0 || S_ISDIR(etat.st_mode))
+        const bool vu = ::fstatat(::dirfd(d), n, &etat, AT_SYMLINK_NOFOLLOW) == 0;
+        if ((vu && S_ISDIR(etat.st_mode)) || (!vu && errno == ENOENT))
             continue; // a folder is no drawing
-        if (::unlink(chemin_fichier) != 0 && errno != ENOENT) {
-            signaler_echec(problemes, "Échec effacement", chemin_fichier, errno);
+        if (!vu || (::unlinkat(::dirfd(d), n, 0) != 0 && errno != ENOENT)) {
+            const int erreur = errno;
+            char chemin_fichier[4096];
+            std::snprintf(chemin_fichier, sizeof chemin_fichier, "%s/%s", dossier, n);
+            signaler_echec(problemes, "Échec effacement", chemin_fichier, erreur);
             ok = false;
         }
     }
@@ -925,7 +930,9 @@ session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool su
     std::fclose(f);
     q->o.etapes = q->o_avance.etapes = etapes;
     q->o.problemes = q->o_avance.problemes = problemes;
-    q->o.ligne_suivie = q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0;
+    // Unless its steps are kept, the last command is not followed: a deep
+    // walk heard may take more stack than the one it runs on.
+    q->o.ligne_suivie = suivre && q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0;
     std::FILE *pas = suivre ? ouvrir_memoire(&q->pas, &q->taille_pas) : nullptr;
     std::FILE *recit = ouvrir_memoire(&q->recit, &q->taille_recit);
     q->o.pas = pas;
@@ -957,7 +964,7 @@ void ecrire_bilan(std::FILE *f, session_s *q)
     Etat &s = *q->s;
     std::fprintf(f, R"({"statut":%d,"cardinal":%d,"hauteur":%d)", s.statut, cardinal(s.x), hauteur(s.x));
     identites_json(f, "lignes", q->lignes, q->nb_lignes);
-    std::fprintf(f, R"(,"derniere":%ld)", q->o.ligne_suivie);
+    std::fprintf(f, R"(,"derniere":%ld)", q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0);
     ce_que_la_ligne_a_fait(f, s, q->recit);
     std::fputs(",\"arbre\":", f);
     ecrire_arbre_json(f, s.x, s.r, noeuds_montres);

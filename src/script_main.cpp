@@ -2,6 +2,7 @@
 // input when there is none or it is "-", and draws it as the
 // demonstration draws; or writes a sheet of exercises.
 #include "exercises.h"
+#include "figure.h"
 #include "script.h"
 #include "script_commands.h"
 #include "script_reader.h"
@@ -56,6 +57,10 @@ void aide()
                "  --version             écrit la version\n"
                "  --                    termine les options : -x est alors un nom de fichier\n"
                "\n"
+               "Une option à valeur la prend après = ou dans l'argument qui suit (--pas=2,\n"
+               "--pas 2) ; courte, aussi collée (-p2). Elle n'est donnée qu'une fois. LIGNE\n"
+               "s'écrit comme un élément : +2 et 02 sont la ligne 2.\n"
+               "\n"
                "Commandes, une par ligne ; # commence un commentaire, sauf dans le texte\n"
                "d'ecrire ; A et B sont des entiers de -2147483648 à 2147483647 :\n",
                stdout);
@@ -83,9 +88,94 @@ int fin(int statut)
     return statut;
 }
 
-bool est(const char *argument, const char *court, const char *long_)
+// The options, each by its short name if it has one and its long name;
+// those with a value take it as GNU's do: "--pas=2", "--pas 2", "-p2",
+// "-p 2".
+enum class option_t { aide, version, etapes, dessins, marques, pas, exercices, corrige, latex };
+
+struct option_s {
+    option_t sorte;
+    const char *court; // nullptr for none
+    const char *long_;
+    const char *seule; // for an option with a value: why it is given once
+};
+
+constexpr option_s options[] = {
+    {option_t::aide, "-h", "--help", nullptr},
+    {option_t::version, nullptr, "--version", nullptr},
+    {option_t::etapes, "-e", "--etapes", nullptr},
+    {option_t::dessins, "-d", "--dessins", "un seul dossier de dessins"},
+    {option_t::marques, "-m", "--marques", nullptr},
+    {option_t::pas, "-p", "--pas", "une seule ligne est suivie"},
+    {option_t::exercices, nullptr, "--exercices", "une seule feuille à la fois"},
+    {option_t::corrige, nullptr, "--corrige", nullptr},
+    {option_t::latex, nullptr, "--latex", nullptr},
+};
+
+// The option that argv[i] names, and its value if it takes one: "" when
+// it is missing, which no value is. Moves i past the value's argument.
+// nullptr, after saying why, for an unknown option or a value given to an
+// option that takes none.
+const option_s *lire_option(char **argv, int argc, int &i, const char *&valeur)
 {
-    return std::strcmp(argument, court) == 0 || std::strcmp(argument, long_) == 0;
+    const char *argument = argv[i];
+    const char *egal = argument[1] == '-' ? std::strchr(argument, '=') : nullptr;
+    const std::size_t n = egal != nullptr ? static_cast<std::size_t>(egal - argument) : std::strlen(argument);
+    for (const option_s &o : options) {
+        const bool par_long = std::strlen(o.long_) == n && std::strncmp(argument, o.long_, n) == 0;
+        // A short name, alone or with its value joined to it.
+        const bool par_court = o.court != nullptr && std::strncmp(argument, o.court, 2) == 0 &&
+                               (argument[2] == '\0' || o.seule != nullptr);
+        if (!par_long && !par_court)
+            continue;
+        if (o.seule == nullptr && egal != nullptr) {
+            std::fprintf(stderr, "arbre-script: %s ne prend pas de valeur\n", o.long_);
+            return nullptr;
+        }
+        if (egal != nullptr)
+            valeur = egal + 1;
+        else if (par_court && argument[2] != '\0')
+            valeur = argument + 2;
+        else if (o.seule != nullptr)
+            valeur = i + 1 < argc ? argv[++i] : "";
+        return &o;
+    }
+    std::fputs("arbre-script: option inconnue: ", stderr);
+    citer(stderr, argument);
+    std::fputc('\n', stderr);
+    std::fputs(usage, stderr);
+    return nullptr;
+}
+
+// The line of --pas, from 1 to INT32_MAX, with an optional sign and leading
+// zeros as an element has them; false, after saying why, if mot is none.
+bool lire_ligne_pas(const char *mot, long &ligne)
+{
+    std::int64_t v = 0;
+    if (mot[0] != '\0' && lire_entier(mot, 1, INT32_MAX, v)) {
+        ligne = static_cast<long>(v);
+        return true;
+    }
+    if (mot[0] == '\0') {
+        std::fputs("arbre-script: --pas: ligne manquante (un numéro de ligne, de 1 à 2147483647)\n", stderr);
+    } else {
+        std::fputs("arbre-script: --pas: ligne invalide: ", stderr);
+        citer(stderr, mot);
+        std::fputs(" (un numéro de ligne, de 1 à 2147483647)\n", stderr);
+    }
+    return false;
+}
+
+// A usage error: why, then the usage; gives the status 2.
+int refuser(const char *pourquoi, const char *mot = nullptr)
+{
+    std::fputs("arbre-script: ", stderr);
+    std::fputs(pourquoi, stderr);
+    if (mot != nullptr)
+        citer(stderr, mot);
+    std::fputc('\n', stderr);
+    std::fputs(usage, stderr);
+    return 2;
 }
 
 // Makes the folder of the drawings if it is missing (not its parents);
@@ -129,71 +219,76 @@ int main(int argc, char **argv)
     bool latex = false;
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
-        const char *argument = argv[i];
-        if (std::strcmp(argument, "--") == 0) {
+        if (std::strcmp(argv[i], "--") == 0) {
             i++;
             break;
         }
-        if (est(argument, "-h", "--help")) {
-            aide();
-            return fin(0);
-        }
-        if (std::strcmp(argument, "--version") == 0) {
-            std::puts("arbre-script " ARBREB_VERSION);
-            return fin(0);
-        }
-        if (est(argument, "-d", "--dessins")) {
-            if (++i == argc) {
-                std::fputs(usage, stderr);
-                return 2;
-            }
-            o.dessins = argv[i];
-            continue;
-        }
-        if (est(argument, "-m", "--marques")) {
-            o.marques = true;
-            continue;
-        }
-        if (est(argument, "-p", "--pas")) {
-            std::int64_t ligne = 0;
-            if (++i == argc || argv[i][0] < '0' || argv[i][0] > '9' ||
-                !lire_entier(argv[i], 1, INT32_MAX, ligne)) {
-                std::fputs("arbre-script: --pas: ligne invalide: ", stderr);
-                citer(stderr, i < argc ? argv[i] : "");
-                std::fputs(" (un numéro de ligne, de 1 à 2147483647)\n", stderr);
-                return 2;
-            }
-            o.ligne_pas = static_cast<long>(ligne);
-            continue;
-        }
-        if (std::strcmp(argument, "--exercices") == 0) {
-            // "" when missing, which no seed is.
-            graine = ++i < argc ? argv[i] : "";
-            continue;
-        }
-        if (std::strcmp(argument, "--corrige") == 0) {
-            corrige = true;
-            continue;
-        }
-        if (std::strcmp(argument, "--latex") == 0) {
-            latex = true;
-            continue;
-        }
-        if (!est(argument, "-e", "--etapes")) {
-            std::fputs("arbre-script: option inconnue: ", stderr);
-            citer(stderr, argument);
-            std::fputc('\n', stderr);
-            std::fputs(usage, stderr);
+        const char *valeur = nullptr;
+        const option_s *option = lire_option(argv, argc, i, valeur);
+        if (option == nullptr)
+            return 2;
+        const bool deja = (option->sorte == option_t::dessins && o.dessins != nullptr) ||
+                          (option->sorte == option_t::pas && o.ligne_pas != 0) ||
+                          (option->sorte == option_t::exercices && graine != nullptr);
+        if (deja) {
+            std::fprintf(
+                stderr, "arbre-script: %s: option donnée deux fois (%s)\n", option->long_, option->seule);
             return 2;
         }
-        o.etapes = true;
+        switch (option->sorte) {
+        case option_t::aide:
+            aide();
+            return fin(0);
+        case option_t::version:
+            std::puts("arbre-script " ARBREB_VERSION);
+            return fin(0);
+        case option_t::etapes:
+            o.etapes = true;
+            break;
+        case option_t::dessins:
+            if (valeur[0] == '\0') {
+                std::fputs("arbre-script: --dessins: dossier manquant\n", stderr);
+                return 2;
+            }
+            o.dessins = valeur;
+            break;
+        case option_t::marques:
+            o.marques = true;
+            break;
+        case option_t::pas:
+            if (!lire_ligne_pas(valeur, o.ligne_pas))
+                return 2;
+            break;
+        case option_t::exercices:
+            graine = valeur;
+            break;
+        case option_t::corrige:
+            corrige = true;
+            break;
+        case option_t::latex:
+            latex = true;
+            break;
+        }
     }
-    // One script at most; a sheet takes none, nor -e, -m or -p.
-    if (argc - i > (graine != nullptr ? 0 : 1) || ((corrige || latex) && graine == nullptr) ||
-        (o.marques && (o.dessins == nullptr || graine != nullptr)) ||
-        (graine != nullptr && (o.etapes || o.ligne_pas != 0))) {
-        std::fputs(usage, stderr);
-        return 2;
+    // A sheet takes no script, nor -e, -m or -p; a run, one script at most.
+    if (graine != nullptr) {
+        if (o.etapes)
+            return refuser("-e ne va pas avec --exercices : une feuille n'a pas d'étapes à dessiner");
+        if (o.marques)
+            return refuser("-m ne va pas avec --exercices : les dessins d'une feuille n'ont pas de marques");
+        if (o.ligne_pas != 0)
+            return refuser("-p ne va pas avec --exercices : une feuille n'a pas de ligne à suivre");
+        if (i < argc)
+            return refuser("--exercices ne lit pas de script : argument en trop: ", argv[i]);
+    } else {
+        if (corrige)
+            return refuser("--corrige va avec --exercices GRAINE : c'est le corrigé d'une feuille");
+        if (latex)
+            return refuser("--latex va avec --exercices GRAINE : c'est une feuille en LaTeX");
+        if (o.marques && o.dessins == nullptr)
+            return refuser("-m va avec -d DOSSIER : il marque les dessins qu'écrit -d");
+        if (argc - i > 1)
+            return refuser("un seul script à la fois : argument en trop: ", argv[i + 1]);
     }
     std::int64_t g = 0;
     if (graine != nullptr && !lire_graine(graine, g))
@@ -206,6 +301,8 @@ int main(int argc, char **argv)
         if (o.dessins != nullptr &&
             !effacer_dessins_apres(o.dessins, static_cast<int>(nombre_exercices), stderr))
             statut = EXIT_FAILURE;
+        if (o.dessins != nullptr)
+            signaler_dessins_larges(o.dessins, stderr);
         return fin(statut);
     }
     const bool entree = i == argc || std::strcmp(argv[i], "-") == 0;
@@ -224,5 +321,9 @@ int main(int argc, char **argv)
     const int statut = executer_script(f, nom, o);
     if (f != stdin)
         std::fclose(f);
+    // The drawings that a slide cannot show readably, now that they are all
+    // written.
+    if (o.dessins != nullptr)
+        signaler_dessins_larges(o.dessins, stderr);
     return fin(statut);
 }

@@ -17,7 +17,7 @@
 #ifndef ARBREB_TRACE_H
 #define ARBREB_TRACE_H
 
-#include "arbreB.h"
+#include "avl.h"
 
 // The module's functions, as the steps name them.
 enum class operation_t : unsigned char {
@@ -39,6 +39,14 @@ enum class operation_t : unsigned char {
     vider,
     rotation_droite,
     rotation_gauche,
+    nouveau_noeud_avl,
+    inserer_avl,
+    supprimer_avl,
+    hauteur_avl,
+    facteur_equilibre,
+    remonter_insertion,
+    remonter_suppression,
+    equilibrer,
 };
 
 enum class genre_pas : unsigned char {
@@ -51,7 +59,13 @@ enum class genre_pas : unsigned char {
     libere,  // the node released
     ecrit,   // the node's element written
     rend,    // the node returned
+    hauteur, // the node's stored height set
+    facteur, // the node's balance factor read
+    cas,     // the rebalancing case at the node named
 };
+
+// The four ways of rebalancing a node of factor +2 or -2 (avl.h).
+enum class cas_t : unsigned char { aucun, gauche_gauche, gauche_droite, droite_droite, droite_gauche };
 
 // A node's fields, and the handle behind px.
 enum class champ_t : unsigned char { aucun, e, gauche, droite, parent, racine };
@@ -66,7 +80,8 @@ struct pas_s {
     // the tree), made, released, written or returned; for a link, its lower
     // end, the child (nullptr for an empty one); for a call, the node
     // whose child it is passed, or else its node argument; for a copy, the
-    // node whose element is set.
+    // node whose element is set; for a height, a factor or a case, the node
+    // whose height is set, whose factor is read, or that is rebalanced.
     const noeud_s *noeud;
     // va: the node left, and the link followed (aucun for a visit);
     // lien: the upper end and the field set, gauche, droite or parent of
@@ -75,12 +90,14 @@ struct pas_s {
     const noeud_s *depuis;
     champ_t champ;
     // compare: the element compared and comparer(a, noeud->e); copie: the
-    // element set and the one before; appel: its int argument, if any.
+    // element set and the one before; appel: its int argument, if any;
+    // hauteur: the height set and the one before; facteur: the factor.
     element_t a;
     int cote;
     element_t ancien;
     operation_t appele;      // appel: the function called
     const noeud_s *argument; // and its node argument
+    cas_t cas;               // cas: the case named
 };
 
 // What a run hears: the caller's table, which outlives the run. pas is
@@ -89,6 +106,7 @@ struct ecouteur_s {
     void (*pas)(void *contexte, const pas_s &p);
     void (*retour)(void *contexte, operation_t appele);
     void *contexte;
+    bool tout = true; // every step; else only the records made and released
 };
 
 #ifdef ARBREB_TRACE
@@ -119,11 +137,28 @@ inline constexpr const char *noms_operations[] = {"",
                                                   "supprimer",
                                                   "vider",
                                                   "rotation_droite",
-                                                  "rotation_gauche"};
+                                                  "rotation_gauche",
+                                                  "nouveau_noeud_avl",
+                                                  "inserer_avl",
+                                                  "supprimer_avl",
+                                                  "hauteur_avl",
+                                                  "facteur_equilibre",
+                                                  "remonter_insertion",
+                                                  "remonter_suppression",
+                                                  "equilibrer"};
 
 inline const char *nom_operation(operation_t o)
 {
     return noms_operations[static_cast<int>(o)];
+}
+
+// The cases' names, by cas_t: "gauche-droite".
+inline constexpr const char *noms_cas[] = {
+    "", "gauche-gauche", "gauche-droite", "droite-droite", "droite-gauche"};
+
+inline const char *nom_cas(cas_t c)
+{
+    return noms_cas[static_cast<int>(c)];
 }
 
 // The operation named f; aucune if none is.
@@ -164,20 +199,33 @@ inline pas_s pas(genre_pas g, lieu_s l, const noeud_s *n)
             0,
             0,
             operation_t::aucune,
-            nullptr};
+            nullptr,
+            cas_t::aucun};
+}
+
+// Whether a step of kind g is told: one of a record made or released, to a
+// listener; any other, to one that hears them all.
+inline bool ecoute(genre_pas g)
+{
+    return ecouteur != nullptr && (ecouteur->tout || g == genre_pas::cree || g == genre_pas::libere);
+}
+
+inline bool sourd()
+{
+    return ecouteur == nullptr || !ecouteur->tout;
 }
 
 template <class T>
 T marquer(genre_pas g, lieu_s l, T n)
 {
-    if (ecouteur != nullptr)
+    if (ecoute(g))
         dire(pas(g, l, n));
     return n;
 }
 
 inline noeud_s *comparer_a(lieu_s l, noeud_s *n, element_t a)
 {
-    if (ecouteur == nullptr)
+    if (sourd())
         return n;
     pas_s p = pas(genre_pas::compare, l, n);
     p.a = a;
@@ -188,7 +236,7 @@ inline noeud_s *comparer_a(lieu_s l, noeud_s *n, element_t a)
 
 inline noeud_s *suivre(lieu_s l, noeud_s *depuis, champ_t c, noeud_s *n)
 {
-    if (ecouteur == nullptr)
+    if (sourd())
         return n;
     pas_s p = pas(genre_pas::va, l, n);
     p.depuis = depuis;
@@ -206,7 +254,7 @@ struct lien_s {
     noeud_s *operator=(noeud_s *v) const
     {
         *px = v;
-        if (ecouteur == nullptr)
+        if (sourd())
             return v;
         pas_s p = pas(genre_pas::lien, l, c == champ_t::parent ? n : v);
         p.depuis = c == champ_t::parent ? v : n;
@@ -227,7 +275,7 @@ struct copie_s {
     noeud_s *n;
     element_t operator=(element_t a) const
     {
-        if (ecouteur == nullptr)
+        if (sourd())
             return n->e = a;
         pas_s p = pas(genre_pas::copie, l, n);
         p.ancien = n->e;
@@ -238,6 +286,46 @@ struct copie_s {
         return a;
     }
 };
+
+// The stored height of n's record written (avl.h).
+struct hauteur_s {
+    lieu_s l;
+    noeud_s *n;
+    int operator=(int h) const
+    {
+        int &stockee = reinterpret_cast<noeud_avl_s *>(n)->h;
+        if (sourd())
+            return stockee = h;
+        pas_s p = pas(genre_pas::hauteur, l, n);
+        p.ancien = stockee;
+        p.a = h;
+        stockee = h;
+        dire(p);
+        return h;
+    }
+};
+
+// n's balance factor, read.
+inline noeud_s *facteur(lieu_s l, noeud_s *n)
+{
+    if (sourd())
+        return n;
+    pas_s p = pas(genre_pas::facteur, l, n);
+    p.cote = facteur_equilibre(n);
+    dire(p);
+    return n;
+}
+
+// The case c chosen at n.
+inline cas_t cas(lieu_s l, noeud_s *n, cas_t c)
+{
+    if (sourd())
+        return c;
+    pas_s p = pas(genre_pas::cas, l, n);
+    p.cas = c;
+    dire(p);
+    return c;
+}
 
 // x's child c, passed to a call: the callee's node, or its handle once &
 // is taken.
@@ -305,7 +393,7 @@ struct appel_s {
     template <class... A>
     [[gnu::always_inline]] inline auto operator()(const A &...a) const
     {
-        if (ecouteur == nullptr)
+        if (sourd())
             return f(a...);
         return appeler(l, appele, f, a...);
     }
@@ -328,6 +416,9 @@ struct appel_s {
     (trace::appel_s<decltype(f)>{ARBREB_ICI, operation_t::f, &f}) // NOLINT(bugprone-macro-parentheses)
 #define GAUCHE(x) (trace::fils_s{(x), champ_t::gauche})
 #define DROITE(x) (trace::fils_s{(x), champ_t::droite})
+#define HAUTEUR(n) (trace::hauteur_s{ARBREB_ICI, (n)})
+#define FACTEUR(n) trace::facteur(ARBREB_ICI, (n))
+#define CAS(n, c) trace::cas(ARBREB_ICI, (n), (c))
 
 #else
 
@@ -341,6 +432,9 @@ struct appel_s {
 #define APPEL(f) f
 #define GAUCHE(x) ((x)->gauche)
 #define DROITE(x) ((x)->droite)
+#define HAUTEUR(n) (reinterpret_cast<noeud_avl_s *>(n)->h)
+#define FACTEUR(n) (n)
+#define CAS(n, c) (c)
 
 #endif
 

@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): names fixed by ld --wrap
 extern "C" void *__real_malloc(std::size_t n);
 extern "C" void *__real_realloc(void *p, std::size_t n);
 extern "C" void __real_free(void *p);
 extern "C" std::FILE *__real_fmemopen(void *buffer, std::size_t n, const char *mode);
+extern "C" int __real_unlinkat(int dossier, const char *path, int options);
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 long allocation_count = 0;
 long release_count = 0;
 long failing = -1; // the ordinal of the allocation that fails; 0 none; -1 unread
+const char *unlink_failing = std::getenv("ARBREB_FAIL_UNLINK"); // the name whose removal fails
 
 long failing_from_environment()
 {
@@ -78,6 +81,17 @@ extern "C" std::FILE *__wrap_fmemopen(void *buffer, std::size_t n, const char *m
     }
     return __real_fmemopen(buffer, n, mode);
 }
+
+// ARBREB_FAIL_UNLINK=NAME fails the removal of each file called NAME.
+extern "C" int __wrap_unlinkat(int dossier, const char *path, int options)
+{
+    const char *slash = std::strrchr(path, '/');
+    if (unlink_failing != nullptr && std::strcmp(slash != nullptr ? slash + 1 : path, unlink_failing) == 0) {
+        errno = EPERM;
+        return -1;
+    }
+    return __real_unlinkat(dossier, path, options);
+}
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace allocation {
@@ -95,6 +109,11 @@ long releases()
 void fail_at(long k)
 {
     failing = k == 0 ? 0 : allocation_count + k;
+}
+
+void fail_unlink(const char *name)
+{
+    unlink_failing = name;
 }
 
 } // namespace allocation

@@ -3,16 +3,18 @@
 # INT_MIN, a tree of 30 nodes, the empty tree, a tree of 100 nodes); a
 # marked node as the page writes it; the tree of 100 nodes scaled to the
 # line width, in an article and in a beamer frame, without an overfull box;
-# a document's own styles arbre and touche, which the fragments keep; and
-# the default's size on a slide.
+# a document's own styles arbre and touche, which the fragments keep; the
+# touched nodes' shade; the drawings too wide for a frame, which the program
+# names; and the default's size on a slide.
 #   cmake -DPROGRAM=<arbre-script> -DPDFLATEX=<pdflatex> -DWORK=<scratch dir> -P check_forest.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/lesson.txt
   "inserer 5 -3 8 -2147483648 -1 9\nafficher\nhasard 30 2027\nafficher\nvider\nhasard 100 7\nafficher\n")
-execute_process(COMMAND ${PROGRAM} -d ${WORK}/drawings ${WORK}/lesson.txt OUTPUT_QUIET RESULT_VARIABLE rc)
+execute_process(COMMAND ${PROGRAM} -d ${WORK}/drawings ${WORK}/lesson.txt OUTPUT_QUIET ERROR_VARIABLE warnings
+  RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "arbre-script ended with ${rc}")
+  message(FATAL_ERROR "arbre-script ended with ${rc}:\n${warnings}")
 endif()
 # The first drawing with its root marked, as the page marks a step's nodes.
 file(READ ${WORK}/drawings/0001.tex fragment)
@@ -53,11 +55,65 @@ foreach(k 0001 0002 0003 0004 marked)
   compile(${k} article "" "\\input{drawings/${k}.tex}\n")
 endforeach()
 
+# A touched node is filled with the SVG's shade: the fill of the marked
+# fragment's uncompressed PDF is the touched node's fill in an SVG of -m.
+file(WRITE ${WORK}/marks.txt "inserer 5 3\nchemin 3\n")
+execute_process(COMMAND ${PROGRAM} -m -d ${WORK}/marks ${WORK}/marks.txt OUTPUT_QUIET RESULT_VARIABLE rc)
+file(READ ${WORK}/marks/0001.svg svg)
+if(NOT rc EQUAL 0 OR NOT svg MATCHES "class=\"noeud touche\"[^>]*><rect [^>]*fill=\"#(..)(..)(..)\"")
+  message(FATAL_ERROR "no touched node in marks/0001.svg (${rc}):\n${svg}")
+endif()
+# Each channel as pdfTeX writes it: up to five decimals, no trailing zero.
+set(rg "")
+foreach(channel ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
+  math(EXPR v "(0x${channel} * 200000 + 255) / 510")
+  math(EXPR whole "${v} / 100000")
+  math(EXPR decimals "${v} % 100000 + 100000")
+  string(SUBSTRING "${decimals}" 1 5 decimals)
+  string(REGEX REPLACE "0+$" "" decimals "${decimals}")
+  if(decimals STREQUAL "")
+    list(APPEND rg "${whole}")
+  else()
+    list(APPEND rg "${whole}.${decimals}")
+  endif()
+endforeach()
+list(JOIN rg " " rg)
+compile(shade article "\\pdfcompresslevel=0\n" "\\input{drawings/marked.tex}\n")
+file(STRINGS ${WORK}/shade.pdf fills REGEX " rg *$")
+list(TRANSFORM fills STRIP)
+list(FIND fills "${rg} rg" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "shade.pdf fills with ${fills}, not the SVG's ${rg}")
+endif()
+
 set(scaled "\\noindent\\resizebox{\\linewidth}{!}{\\input{drawings/0004.tex}}\n")
 compile(scaled_article article "\\usepackage{graphicx}\n" "Un arbre de 100 noeuds:\n\n${scaled}"
   UNWANTED "Overfull")
 compile(scaled_beamer beamer "" "\\begin{frame}{Un arbre de 100 noeuds}\n${scaled}\\end{frame}\n"
   UNWANTED "Overfull")
+
+# In a beamer frame, the drawings that pdflatex finds wider than the frame
+# at half their size are those that arbre-script named on standard error,
+# with the width that pdflatex measures, give or take 1 %.
+set(measures "")
+foreach(k 0001 0002 0003 0004)
+  string(APPEND measures "\\sbox0{\\input{drawings/${k}.tex}}\\typeout{largeur ${k} \\the\\wd0}"
+    "\\ifdim\\wd0>2\\linewidth\\typeout{trop large ${k}}\\fi\n")
+endforeach()
+compile(widths beamer "" "\\begin{frame}\n${measures}\\end{frame}\n")
+file(READ ${WORK}/widths.log log)
+string(REGEX MATCHALL "trop large [0-9]+" wide "${log}")
+string(REGEX MATCHALL "drawings/[0-9]+\\.tex: trop large pour un cadre beamer : [0-9]+ pt" named "${warnings}")
+if(NOT wide STREQUAL "trop large 0004" OR NOT named MATCHES "^drawings/0004\\.tex: [^;]*$")
+  message(FATAL_ERROR "pdflatex finds too wide: ${wide}; arbre-script named:\n${warnings}")
+endif()
+string(REGEX MATCH "largeur 0004 ([0-9]+)" _ "${log}")
+set(measured ${CMAKE_MATCH_1})
+string(REGEX MATCH ": ([0-9]+) pt" _ "${named}")
+math(EXPR off "(${CMAKE_MATCH_1} - ${measured}) * 100")
+if(off GREATER measured OR off LESS -${measured})
+  message(FATAL_ERROR "arbre-script gives ${CMAKE_MATCH_1} pt; pdflatex measures ${measured} pt")
+endif()
 
 # A document's styles, defined before the first fragment, are the ones used.
 set(own "\\forestset{arbre/.style={TeX={\\typeout{arbre du document}}, for tree={draw=none}},\n  touche/.style={TeX={\\typeout{touche du document}}}}\n")

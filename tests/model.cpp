@@ -1,6 +1,8 @@
 #include "model.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -100,7 +102,48 @@ std::string name(ab_t n)
     return n == nullptr ? "null" : to_string(n->e);
 }
 
+// The height of x, recounted; the first node whose stored height differs,
+// and the first whose subtrees' heights differ by more than one or whose
+// facteur_equilibre is not their difference, if any.
+int recount(ab_t x, std::string &height_fault, std::string &factor_fault)
+{
+    if (x == nullptr)
+        return 0;
+    const int p = recount(x->gauche, height_fault, factor_fault);
+    const int q = recount(x->droite, height_fault, factor_fault);
+    const int h = std::max(p, q) + 1;
+    if (height_fault.empty() && hauteur_avl(x) != h)
+        height_fault = "the stored height of " + to_string(x->e) + " is " + to_string(hauteur_avl(x)) +
+                       ", not " + to_string(h);
+    if (factor_fault.empty() && std::abs(p - q) > 1)
+        factor_fault = to_string(x->e) + " has the factor " + to_string(p - q);
+    if (factor_fault.empty() && facteur_equilibre(x) != p - q)
+        factor_fault = "facteur_equilibre of " + to_string(x->e) + " gives " +
+                       to_string(facteur_equilibre(x)) + ", not " + to_string(p - q);
+    return h;
+}
+
 } // namespace
+
+double avl_height_bound(std::size_t n)
+{
+    return 1.4405 * std::log2(static_cast<double>(n) + 2) - 0.3277;
+}
+
+std::string avl_fault(ab_t x)
+{
+    if (std::string s = structure_fault(x); !s.empty())
+        return s;
+    std::string height_fault;
+    std::string factor_fault;
+    const int h = recount(x, height_fault, factor_fault);
+    if (!height_fault.empty())
+        return height_fault;
+    const int n = cardinal(x);
+    if (h > avl_height_bound(static_cast<std::size_t>(n)))
+        return "the height " + to_string(h) + " is over the bound for " + to_string(n) + " nodes";
+    return factor_fault;
+}
 
 std::string structure_fault(ab_t x)
 {
@@ -177,11 +220,16 @@ ab_t Model::nearest(element_t a) const
     return rechercher(x, *it);
 }
 
-std::string Model::remove(ab_t y)
+std::string Model::remove(ab_t y, bool whole)
 {
+    const auto remove_node = kind == Kind::avl ? supprimer_avl : supprimer;
     if (y == nullptr) {
+        if (!whole) {
+            remove_node(&x, nullptr);
+            return "";
+        }
         const auto before = snapshot(x);
-        supprimer(&x, nullptr);
+        remove_node(&x, nullptr);
         return snapshot(x) == before ? "" : "supprimer of null changed the tree";
     }
     const element_t e = y->e;
@@ -192,19 +240,20 @@ std::string Model::remove(ab_t y)
         c.roots++;
     auto it = m.find(e);
     const element_t pred = it != m.begin() ? *std::prev(it) : 0;
-    supprimer(&x, y);
+    remove_node(&x, y);
     m.erase(e);
-    if (two && (y->e != pred || rechercher(x, pred) != y))
+    // An AVL's rotations may move that element on.
+    if (kind == Kind::plain && two && (y->e != pred || rechercher(x, pred) != y))
         return "removing " + to_string(e) + " with two children did not give its record " + to_string(pred);
     return "";
 }
 
-std::string Model::apply(Operation op, element_t a, bool with_picture)
+std::string Model::act(Operation op, element_t a, bool whole)
 {
     std::string fault;
     switch (op) {
     case Operation::insert:
-        inserer(&x, a);
+        (kind == Kind::avl ? inserer_avl : inserer)(&x, a);
         m.insert(a);
         break;
     case Operation::search: {
@@ -214,13 +263,22 @@ std::string Model::apply(Operation op, element_t a, bool with_picture)
         break;
     }
     case Operation::remove:
-        fault = remove(nearest(a));
+        fault = remove(nearest(a), whole);
         break;
+    case Operation::remove_key: {
+        ab_t y = rechercher(x, a);
+        if (y == nullptr)
+            c.absent++;
+        fault = remove(y, whole);
+        break;
+    }
     case Operation::remove_root:
-        fault = remove(x);
+        fault = remove(x, whole);
         break;
     case Operation::rotate_right:
     case Operation::rotate_left: {
+        if (kind == Kind::avl)
+            return "rotations are not for an AVL tree";
         ab_t y = nearest(a);
         const bool right = op == Operation::rotate_right;
         if (y != nullptr && (right ? y->gauche : y->droite) != nullptr)
@@ -229,6 +287,8 @@ std::string Model::apply(Operation op, element_t a, bool with_picture)
         break;
     }
     case Operation::round_trip: {
+        if (kind == Kind::avl)
+            return "rotations are not for an AVL tree";
         ab_t y = nearest(a);
         const bool right = (a & 1) == 0;
         if (y == nullptr || (right ? y->gauche : y->droite) == nullptr)
@@ -257,17 +317,82 @@ std::string Model::apply(Operation op, element_t a, bool with_picture)
                             static_cast<std::ptrdiff_t>(static_cast<std::uint32_t>(a) % cleared.size()),
                         cleared.end());
         for (element_t e : cleared) {
-            inserer(&x, e);
+            (kind == Kind::avl ? inserer_avl : inserer)(&x, e);
             m.insert(e);
         }
         break;
     }
+    return fault;
+}
+
+std::string Model::apply(Operation op, element_t a, bool with_picture)
+{
+    std::string fault = act(op, a, true);
     return fault.empty() ? check(with_picture) : fault;
+}
+
+std::string Model::apply_near(Operation op, element_t a)
+{
+    std::string fault = act(op, a, false);
+    return fault.empty() ? check_near(a) : fault;
+}
+
+std::string Model::path_fault(element_t a) const
+{
+    long long low = LLONG_MIN;
+    long long high = LLONG_MAX;
+    ab_t above = nullptr;
+    for (ab_t n = x; n != nullptr;) {
+        const std::string at = " on the way to " + to_string(a);
+        if (n->parent != above)
+            return "the parent link of " + to_string(n->e) + " is wrong" + at;
+        if (n->e <= low || n->e >= high)
+            return "element " + to_string(n->e) + " out of order" + at;
+        if (kind == Kind::avl) {
+            const int p = hauteur_avl(n->gauche);
+            const int q = hauteur_avl(n->droite);
+            if (hauteur_avl(n) != std::max(p, q) + 1)
+                return "the stored height of " + to_string(n->e) + " is " + to_string(hauteur_avl(n)) +
+                       " over children of " + to_string(p) + " and " + to_string(q) + at;
+            if (std::abs(p - q) > 1)
+                return to_string(n->e) + " has the factor " + to_string(p - q) + at;
+        }
+        if (n->e == a)
+            return m.contains(a) ? "" : to_string(a) + " is in the tree, not in the model";
+        above = n;
+        if (a < n->e) {
+            high = n->e;
+            n = n->gauche;
+        } else {
+            low = n->e;
+            n = n->droite;
+        }
+    }
+    return m.contains(a) ? to_string(a) + " is in the model, not in the tree" : "";
+}
+
+std::string Model::check_near(element_t a) const
+{
+    if (x != nullptr && x->parent != nullptr)
+        return "the root " + to_string(x->e) + " has a parent";
+    if (kind == Kind::avl) {
+        const int h = hauteur_avl(x);
+        const std::size_t n = m.size();
+        if (h < 0 || h > avl_height_bound(n) || (h < 63 && (n >> h) != 0))
+            return "the stored height " + to_string(h) + " cannot be that of " + to_string(n) + " nodes";
+    }
+    std::string fault = path_fault(a);
+    auto it = m.lower_bound(a);
+    if (fault.empty() && it != m.end())
+        fault = path_fault(*it);
+    if (fault.empty() && it != m.begin())
+        fault = path_fault(*std::prev(it));
+    return fault;
 }
 
 std::string Model::check(bool with_picture) const
 {
-    if (std::string s = structure_fault(x); !s.empty())
+    if (std::string s = kind == Kind::avl ? avl_fault(x) : structure_fault(x); !s.empty())
         return s;
     std::vector<element_t> v;
     for (ab_t n = minimum(x); n != nullptr;) {

@@ -2,10 +2,12 @@
 // and what the SVG promises to hold and never to hold.
 #include "figure.h"
 #include "layout.h"
+#include "script_random.h"
 #include "support.h"
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -90,7 +92,10 @@ TEST_F(TreeTest, ForestReadsBackAsTheTreeItDraws)
         const Forest f = forest_of(x, "Affichage (supprimer 6)");
         ASSERT_EQ(f.tree, shape(x));
         EXPECT_EQ(f.comment, "% Affichage (supprimer 6)");
-        EXPECT_EQ(f.head, forest_head);
+        // A tree too wide for a frame has a note first (below).
+        const std::size_t note = f.head.starts_with(note_trop_large) ? f.head.find('\n') + 1 : 0;
+        EXPECT_EQ(note != 0, largeur_forest_cadre(x) > 614.57974) << f.head.substr(0, note);
+        EXPECT_EQ(f.head.substr(note), forest_head);
         EXPECT_EQ(f.end, "\n\\end{forest}%\n");
         vider(&x);
     }
@@ -113,6 +118,90 @@ TEST_F(TreeTest, ForestHighlightsTheTouchedNodes)
     build({8, 3, 10, 1, 6});
     const auto path = nodes_of(x, {8, 3, 6});
     EXPECT_EQ(forest_of(x, "chemin 6", {path.data(), 3}).tree, "8*(3*(1,6*),10)");
+}
+
+// The touched nodes have the SVG's shade in forest as well: the colour
+// touche is the SVG's fill, and the style touche fills with it.
+TEST_F(TreeTest, ForestShadesTheTouchedNodesAsTheSvgDoes)
+{
+    build({8, 3});
+    const noeud_s *touched[] = {x};
+    const std::string svg = written([&](std::FILE *f) { ecrire_svg(f, x, "chemin 8", {touched, 1}); });
+    std::smatch fill;
+    ASSERT_TRUE(std::regex_search(
+        svg, fill, std::regex(R"re(class="noeud touche"[^>]*><rect [^>]*fill="#([0-9a-f]{6})")re")))
+        << svg;
+    const std::string hex = fill[1];
+    const std::string rgb = std::to_string(std::stoi(hex.substr(0, 2), nullptr, 16)) + "," +
+                            std::to_string(std::stoi(hex.substr(2, 2), nullptr, 16)) + "," +
+                            std::to_string(std::stoi(hex.substr(4, 2), nullptr, 16));
+    EXPECT_NE(rgb, "255,255,255");
+    const std::string styles = written([](std::FILE *f) { ecrire_styles_forest(f); });
+    EXPECT_NE(styles.find("\\providecolor{touche}{RGB}{" + rgb + "}%\n"), std::string::npos) << styles;
+    EXPECT_NE(styles.find("touche/.style={line width=2pt, fill=touche}"), std::string::npos) << styles;
+}
+
+// The elements of "hasard n graine", in their order.
+std::vector<element_t> drawn(std::size_t n, std::uint32_t seed)
+{
+    std::mt19937 g(seed);
+    int t[100];
+    melanger(g, t, 100, n);
+    return {t, t + n};
+}
+
+// A fragment's width in a beamer frame is the one pdflatex gives its box
+// there (\sbox0{\input{...}}\the\wd0, forest 2.1, beamer's 11 pt), within
+// half a percent: lone children with their phantoms, negative and long
+// elements, and the trees of hasard.
+TEST_F(TreeTest, ForestWidthInABeamerFrameIsPdflatexs)
+{
+    const std::pair<std::vector<element_t>, double> cases[] = {
+        {{5}, 24.89001},
+        {{5, 3, 8}, 64.0064},
+        {{5, 3}, 44.44958},
+        {{5, 3, 8, 1, 4, 7, 9}, 142.23915},
+        {{5, 3, 2, 1}, 83.56873},
+        {{5, 3, 8, 4, 7}, 103.12552},
+        {{1000000, INT_MIN, INT_MAX, 5, -77777, 999999999, 3, 123456, -5}, 174.55473},
+        {drawn(30, 2027), 455.76582},
+        {drawn(50, 1), 826.86215},
+        {drawn(100, 7), 1297.35081},
+    };
+    for (const auto &[elements, width] : cases) {
+        build(elements);
+        EXPECT_NEAR(largeur_forest_cadre(x), width, width * 0.005) << testing::PrintToString(elements);
+        vider(&x);
+    }
+    EXPECT_EQ(largeur_forest_cadre(nullptr), 0);
+}
+
+// A tree wider than a frame can hold at half its size says so on the
+// fragment's second line, with the split; a narrower one does not.
+TEST_F(TreeTest, ForestNotesATreeTooWideForAFrame)
+{
+    const std::pair<std::vector<element_t>, bool> cases[] = {
+        {drawn(40, 1), false}, // 553 pt
+        {drawn(50, 1), true},  // 827 pt
+        {drawn(100, 7), true},
+    };
+    for (const auto &[elements, wide] : cases) {
+        build(elements);
+        const std::string s = written([&](std::FILE *f) { ecrire_forest(f, x, "Affichage"); });
+        const std::string second = s.substr(s.find('\n') + 1, s.find('\n', s.find('\n') + 1) - s.find('\n'));
+        if (wide) {
+            const long parts = static_cast<long>(largeur_forest_cadre(x) / 614.57974) + 1;
+            EXPECT_EQ(second,
+                      std::string(note_trop_large) + " : " +
+                          std::to_string(std::lround(largeur_forest_cadre(x))) +
+                          " pt, 615 au plus pour que ses éléments restent lisibles ; coupez le script en " +
+                          std::to_string(parts) + " au moins, par exemple un par sous-arbre de la racine " +
+                          std::to_string(x->e) + "\n");
+        } else {
+            EXPECT_TRUE(second.starts_with("\\pgfkeysifdefined")) << second;
+        }
+        vider(&x);
+    }
 }
 
 std::size_t count(const std::string &s, const std::string &what)

@@ -1,5 +1,8 @@
 // arbre-script: its language, its problems, its failures, and random
 // scripts beside the same operations called directly.
+#include "allocation.h"
+#include "figure.h"
+#include "runner.h"
 #include "script.h"
 #include "script_commands.h"
 #include "script_reader.h"
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <unistd.h>
@@ -152,7 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
     Problems,
     Scripts,
     testing::Values(
-        Case{"inserer 1 2 zz 3\ncardinal\n", "cardinal: 0\n", "-:1: élément invalide: zz\n", 2},
+        Case{"inserer 1 2 zz 3\ncardinal\n",
+             "cardinal: 0\n",
+             "-:1: élément invalide: zz (de -2147483648 à 2147483647)\n",
+             2},
         Case{"\n# two\nfoo 1\nInserer 1\ncardinal\n",
              "cardinal: 0\n",
              "-:3: commande inconnue: foo (voir aide)\n-:4: commande inconnue: Inserer (peut-être inserer)\n",
@@ -195,7 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
              "-:8: mot en trop: 2\n-:9: graine invalide: 0x10\n",
              2},
         // Only the last carriage return before the line feed is dropped.
-        Case{"inserer 4\r\r\ncardinal\n", "cardinal: 0\n", "-:1: élément invalide: 4\\x0d\n", 2},
+        Case{"inserer 4\r\r\ncardinal\n",
+             "cardinal: 0\n",
+             "-:1: élément invalide: 4\\x0d (de -2147483648 à 2147483647)\n",
+             2},
         Case{"\r\nfoo\n", "", "-:2: commande inconnue: foo (voir aide)\n", 2},
         // Past the start, a byte-order mark is escaped: it would not show.
         Case{"inserer 1\n\xEF\xBB\xBF"
@@ -220,7 +230,7 @@ TEST(Script, TakesOnlyDecimalElementsOfThe32BitRange)
                              "5.0",
                              "٣"}) {
         const ProgramRun r = script(std::string("inserer ") + word + "\ncardinal\n");
-        EXPECT_EQ(r.err, std::string("-:1: élément invalide: ") + word + "\n");
+        EXPECT_EQ(r.err, std::string("-:1: élément invalide: ") + word + " (de -2147483648 à 2147483647)\n");
         EXPECT_EQ(r.out, "cardinal: 0\n") << word;
         EXPECT_TRUE(exited_with(r.status, 2)) << word;
     }
@@ -302,7 +312,9 @@ TEST(Script, QuotesHostileWordsSafely)
         text.append("\nvider ").append(word).append("\ninserer ").append(word).append("\n");
         std::string expected = "-:1: commande inconnue: ";
         expected.append(quoted).append(" (voir aide)\n-:2: mot en trop: ").append(quoted);
-        expected.append("\n-:3: élément invalide: ").append(quoted).append("\n");
+        expected.append("\n-:3: élément invalide: ")
+            .append(quoted)
+            .append(" (de -2147483648 à 2147483647)\n");
         const ProgramRun r = script(text);
         EXPECT_EQ(r.err, expected);
         EXPECT_TRUE(exited_with(r.status, 2)) << r.status;
@@ -540,6 +552,143 @@ TEST_F(Drawings, OverwriteWhatIsThereAndRemoveAnEarlierRunsRest)
     EXPECT_TRUE(std::filesystem::exists(folder / "notes.txt"));
 }
 
+// A stale drawing that cannot be removed fails the run, a script's as a
+// sheet's: status 1 with the reason, never 0, and the output is what it is
+// when the removal goes through. The removal fails as an immutable file's
+// would, through the seam around unlink; as root, it fails for real below.
+TEST_F(Drawings, AStaleDrawingThatCannotBeRemovedIsAFailure)
+{
+    struct Stale {
+        std::vector<std::string> arguments; // the folder's place is ""
+        std::string input;
+        std::string stale;
+    };
+    const Stale cases[] = {
+        {{"-d", ""}, "inserer 2 1\nafficher\nafficher\n", "0003.svg"},
+        {{"-e", "--dessins=", "-"}, "inserer 2 1\n", "9999.tex"},
+        {{"--exercices", "3", "-d", ""}, "", "0011.tex"},
+        {{"--exercices", "3", "--corrige", "--latex", "-d", ""}, "", "0012.svg"},
+    };
+    for (const Stale &c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        for (std::string &a : arguments)
+            if (a.empty() || a == "--dessins=")
+                a += folder.string();
+        const std::string where = testing::PrintToString(arguments);
+        SetUp();
+        const ProgramRun plain =
+            run_program(ARBREB_FAILING_SCRIPT_PROGRAM, arguments, {}, Stdout::captured, c.input);
+        ASSERT_TRUE(exited_with(plain.status, 0)) << where << plain.err;
+        std::filesystem::copy_file(ARBREB_EXAMPLE, folder / c.stale);
+        const ProgramRun r = run_program(ARBREB_FAILING_SCRIPT_PROGRAM,
+                                         arguments,
+                                         {"ARBREB_FAIL_UNLINK=" + c.stale},
+                                         Stdout::captured,
+                                         c.input);
+        EXPECT_EQ(r.err,
+                  "Échec effacement: " + (folder / c.stale).string() + ": " + std::strerror(EPERM) + "\n")
+            << where;
+        EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << where << ": " << r.status;
+        EXPECT_EQ(r.out, plain.out) << where;
+        EXPECT_TRUE(std::filesystem::exists(folder / c.stale)) << where;
+    }
+    // The interpreter alone says so in its status.
+    SetUp();
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(ARBREB_EXAMPLE, folder / "0002.tex");
+    options_script o;
+    const std::string dir = folder.string();
+    o.dessins = dir.c_str();
+    allocation::fail_unlink("0002.tex");
+    const ScriptRun r = run_script("inserer 1\nafficher\n", o);
+    allocation::fail_unlink(nullptr);
+    EXPECT_EQ(r.problems, "Échec effacement: " + dir + "/0002.tex: " + std::strerror(EPERM) + "\n");
+    EXPECT_EQ(r.status, EXIT_FAILURE);
+}
+
+// A folder whose path leaves no room for a drawing's name within the
+// system's limit: its stale drawing is removed, or the run fails; it is
+// never left behind with a status of 0.
+TEST_F(Drawings, AStaleDrawingPastThePathLimitIsRemovedOrAFailure)
+{
+    std::string path = folder.string();
+    std::filesystem::create_directory(path);
+    while (path.size() + 201 < 4088) {
+        path += "/" + std::string(200, 'd');
+        std::filesystem::create_directory(path);
+    }
+    path += "/" + std::string(4088 - path.size() - 1, 'e');
+    std::filesystem::create_directory(path);
+    const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dir, 0);
+    ASSERT_GE(::close(::openat(dir, "0005.svg", O_WRONLY | O_CREAT, 0644)), 0);
+    const ProgramRun r = script("cardinal\n", {"-d", path});
+    const bool left = ::faccessat(dir, "0005.svg", F_OK, 0) == 0;
+    ::close(dir);
+    EXPECT_TRUE(!left || exited_with(r.status, EXIT_FAILURE)) << r.status << " " << r.err.substr(0, 40);
+}
+
+// As root, a stale drawing that its owner alone may remove, in a folder
+// that others may write but whose sticky bit keeps their hands off what is
+// not theirs, as in /tmp: the program runs as nobody, through setpriv.
+TEST_F(Drawings, AStaleDrawingOfAnotherUserIsAFailure)
+{
+    const char *const setpriv = "/usr/bin/setpriv";
+    if (::geteuid() != 0 || ::access(setpriv, X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv";
+    const std::pair<std::vector<std::string>, std::string> runs[] = {
+        {{ARBREB_SCRIPT_PROGRAM, "-d", folder.string()}, "inserer 1\nafficher\n"},
+        {{ARBREB_SCRIPT_PROGRAM, "--exercices", "3", "-d", folder.string()}, ""},
+    };
+    for (const auto &[program, input] : runs) {
+        SetUp();
+        std::filesystem::create_directory(folder);
+        std::filesystem::permissions(folder,
+                                     std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+        std::filesystem::copy_file(ARBREB_EXAMPLE, folder / "0042.svg");
+        std::vector<std::string> arguments = {"--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        arguments.insert(arguments.end(), program.begin(), program.end());
+        const ProgramRun r = run_program(setpriv, arguments, {}, Stdout::captured, input);
+        // First: a coverage build's runtime, which cannot write its counts
+        // as nobody, may say so after it.
+        EXPECT_TRUE(r.err.starts_with("Échec effacement: " + (folder / "0042.svg").string() + ": " +
+                                      std::strerror(EPERM) + "\n"))
+            << r.err;
+        EXPECT_TRUE(exited_with(r.status, EXIT_FAILURE)) << program[1] << ": " << r.status;
+        EXPECT_TRUE(std::filesystem::exists(folder / "0042.svg"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "0001.tex"));
+    }
+}
+
+// A drawing too wide for a beamer frame at a readable size is named on
+// standard error once the run is over, each one, with the split; the run
+// and its status are what they are without it. (pdflatex measures the
+// same drawings in a frame: Figure.ForestCompilesWithPdflatex.)
+TEST_F(Drawings, NameEachDrawingTooWideForASlide)
+{
+    const std::string text = "hasard 30 2027\nafficher\nvider\nhasard 100 7\nafficher\nchemin 50\n"
+                             "hasard 100 8\nafficher\nvider\nafficher\n";
+    const ProgramRun plain = script(text);
+    const ProgramRun r = script(text, {"-m", "-d", folder.string()});
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_TRUE(exited_with(r.status, 0)) << r.err;
+    std::string expected;
+    for (const char *name : {"0003.tex", "0004.tex", "0005.tex"}) {
+        const std::string tex = read_file((folder / name).string());
+        const std::size_t second = tex.find('\n') + 1;
+        const std::string note = tex.substr(second, tex.find('\n', second) + 1 - second);
+        ASSERT_TRUE(note.starts_with(std::string(note_trop_large) + " : ")) << name << ": " << note;
+        EXPECT_NE(note.find(" ; coupez le script en "), std::string::npos) << note;
+        expected += "arbre-script: " + (folder / name).string() + ": " + note.substr(2);
+    }
+    EXPECT_EQ(r.err, expected);
+    for (const char *name : {"0001.tex", "0002.tex", "0006.tex", "0007.tex"})
+        EXPECT_EQ(read_file((folder / name).string()).find(note_trop_large), std::string::npos) << name;
+    // A sheet's trees fit.
+    const ProgramRun sheet = script("", {"--exercices", "42", "-d", folder.string()});
+    EXPECT_EQ(sheet.err, "");
+}
+
 // The title and the marked elements of a drawing.
 std::pair<std::string, std::vector<element_t>> title_and_marks(const std::string &svg)
 {
@@ -589,7 +738,9 @@ TEST_F(Drawings, MarkWhatEachCommandTouched)
          {std::vector<std::string>{"-m"}, {"--marques", "-"}, {"--exercices", "1", "-m"}}) {
         const ProgramRun r = script("", arguments);
         EXPECT_TRUE(exited_with(r.status, 2)) << testing::PrintToString(arguments);
-        EXPECT_TRUE(r.err.starts_with("usage: ")) << r.err;
+        // Why, then the usage.
+        EXPECT_TRUE(r.err.starts_with("arbre-script: -m ")) << r.err;
+        EXPECT_NE(r.err.find("\nusage: "), std::string::npos) << r.err;
     }
 }
 

@@ -87,44 +87,140 @@ std::string bad_seed(const std::string &seed)
 {
     return "arbre-script: --exercices: graine invalide: " + seed + " (de 0 à 4294967295)\n";
 }
+const std::string missing_line =
+    "arbre-script: --pas: ligne manquante (un numéro de ligne, de 1 à 2147483647)\n";
+const std::string missing_folder = "arbre-script: --dessins: dossier manquant\n";
+std::string twice(const std::string &option, const std::string &why)
+{
+    return "arbre-script: " + option + ": option donnée deux fois (" + why + ")\n";
+}
+// A usage error: its reason, then the usage.
+std::string refused(const std::string &why)
+{
+    return "arbre-script: " + why + "\n" + usage;
+}
+const std::string one_script = "un seul script à la fois : argument en trop: ";
+const std::string no_script = "--exercices ne lit pas de script : argument en trop: ";
+const std::string marks_need_drawings = refused("-m va avec -d DOSSIER : il marque les dessins qu'écrit -d");
+const std::string sheet_without_marks =
+    refused("-m ne va pas avec --exercices : les dessins d'une feuille n'ont pas de marques");
+const std::string sheet_without_steps =
+    refused("-p ne va pas avec --exercices : une feuille n'a pas de ligne à suivre");
+const std::string sheet_without_stages =
+    refused("-e ne va pas avec --exercices : une feuille n'a pas d'étapes à dessiner");
+const std::string key_needs_sheet =
+    refused("--corrige va avec --exercices GRAINE : c'est le corrigé d'une feuille");
+const std::string latex_needs_sheet =
+    refused("--latex va avec --exercices GRAINE : c'est une feuille en LaTeX");
 
 INSTANTIATE_TEST_SUITE_P(
     Script,
     ArgumentLines,
-    testing::Values(Arguments{{"--version"}, "", "arbre-script " ARBREB_VERSION "\n", "", 0},
-                    Arguments{{"-x"}, "inserer 1\n", "", unknown + "-x\n" + usage, 2},
-                    Arguments{{"--etape", "-"}, "inserer 1\n", "", unknown + "--etape\n" + usage, 2},
-                    Arguments{{"-\x1b[2J"}, "", "", unknown + "-\\x1b[2J\n" + usage, 2},
-                    Arguments{{"a", "b"}, "", "", usage, 2},
-                    Arguments{{"-d"}, "cardinal\n", "", usage, 2},
-                    Arguments{{"-e", "--dessins"}, "cardinal\n", "", usage, 2},
-                    Arguments{{"-", "-e"}, "", "", usage, 2},
-                    // After --, a word that begins with "-" names a file.
-                    Arguments{{"--", "-x"}, "", "", "Échec ouverture: -x: No such file or directory\n", 2},
-                    Arguments{{"--", "-"}, "cardinal\n", "cardinal: 0\n", "", 0},
-                    Arguments{{"-"}, "cardinal\n", "cardinal: 0\n", "", 0},
-                    Arguments{{"-e"}, "inserer 1 1\n", drawn_one, "", 0},
-                    // The exercises take a seed; --corrige and --latex only them.
-                    Arguments{{"--exercices"}, "", "", missing_seed, 2},
-                    Arguments{{"--exercices", ""}, "", "", missing_seed, 2},
-                    Arguments{{"--exercices", "-1"}, "", "", bad_seed("-1"), 2},
-                    Arguments{{"--exercices", "+1"}, "", "", bad_seed("+1"), 2},
-                    Arguments{{"--exercices", "4294967296"}, "", "", bad_seed("4294967296"), 2},
-                    Arguments{
-                        {"--exercices", "99999999999999999999"}, "", "", bad_seed("99999999999999999999"), 2},
-                    Arguments{{"--exercices", "12x"}, "", "", bad_seed("12x"), 2},
-                    Arguments{{"--exercices", "0x10"}, "", "", bad_seed("0x10"), 2},
-                    Arguments{{"--exercices", "1.5"}, "", "", bad_seed("1.5"), 2},
-                    Arguments{{"--exercices", " 7"}, "", "", bad_seed(" 7"), 2},
-                    Arguments{{"--exercices", "--corrige"}, "", "", bad_seed("--corrige"), 2},
-                    Arguments{{"--corrige"}, "cardinal\n", "", usage, 2},
-                    Arguments{{"--exercices", "1", "lecon.txt"}, "", "", usage, 2},
-                    Arguments{{"--exercices", "1", "-e"}, "", "", usage, 2},
-                    Arguments{{"--latex"}, "cardinal\n", "", usage, 2},
-                    Arguments{{"--latex", "--corrige", "-"}, "cardinal\n", "", usage, 2},
-                    Arguments{{"--exercices", "1", "--latex", "-e"}, "", "", usage, 2},
-                    Arguments{{"--exercices", "1", "--latex", "lecon.txt"}, "", "", usage, 2},
-                    Arguments{{"--etapes", "--", "-"}, "inserer 1\n", drawn_one, "", 0}));
+    testing::Values(
+        Arguments{{"--version"}, "", "arbre-script " ARBREB_VERSION "\n", "", 0},
+        Arguments{{"-x"}, "inserer 1\n", "", unknown + "-x\n" + usage, 2},
+        Arguments{{"--etape", "-"}, "inserer 1\n", "", unknown + "--etape\n" + usage, 2},
+        Arguments{{"-\x1b[2J"}, "", "", unknown + "-\\x1b[2J\n" + usage, 2},
+        Arguments{{"-em"}, "", "", unknown + "-em\n" + usage, 2},
+        Arguments{{"a", "b"}, "", "", refused(one_script + "b"), 2},
+        // An option's value: missing, or given to one that takes none.
+        Arguments{{"-d"}, "cardinal\n", "", missing_folder, 2},
+        Arguments{{"-e", "--dessins"}, "cardinal\n", "", missing_folder, 2},
+        Arguments{{"--dessins="}, "cardinal\n", "", missing_folder, 2},
+        Arguments{{"-p"}, "cardinal\n", "", missing_line, 2},
+        Arguments{{"-e", "--pas"}, "cardinal\n", "", missing_line, 2},
+        Arguments{{"--pas="}, "cardinal\n", "", missing_line, 2},
+        Arguments{{"--etapes=oui"}, "cardinal\n", "", "arbre-script: --etapes ne prend pas de valeur\n", 2},
+        Arguments{{"--help=1"}, "", "", "arbre-script: --help ne prend pas de valeur\n", 2},
+        // An option with a value, given twice: none is dropped.
+        Arguments{{"-p", "2", "-p", "3"}, "cardinal\n", "", twice("--pas", "une seule ligne est suivie"), 2},
+        Arguments{{"-p2", "--pas=2"}, "cardinal\n", "", twice("--pas", "une seule ligne est suivie"), 2},
+        Arguments{{"-d", "/nonexistent/a", "--dessins=/nonexistent/b"},
+                  "cardinal\n",
+                  "",
+                  twice("--dessins", "un seul dossier de dessins"),
+                  2},
+        Arguments{{"--exercices", "1", "--exercices=2"},
+                  "",
+                  "",
+                  twice("--exercices", "une seule feuille à la fois"),
+                  2},
+        Arguments{{"-", "-e"}, "", "", refused(one_script + "-e"), 2},
+        // After --, a word that begins with "-" names a file.
+        Arguments{{"--", "-x"}, "", "", "Échec ouverture: -x: No such file or directory\n", 2},
+        Arguments{{"--", "-"}, "cardinal\n", "cardinal: 0\n", "", 0},
+        Arguments{{"-"}, "cardinal\n", "cardinal: 0\n", "", 0},
+        Arguments{{"-e"}, "inserer 1 1\n", drawn_one, "", 0},
+        // -m marks the drawings of -d.
+        Arguments{{"-m"}, "cardinal\n", "", marks_need_drawings, 2},
+        Arguments{{"--marques", "-"}, "cardinal\n", "", marks_need_drawings, 2},
+        // The exercises take a seed; --corrige and --latex only them.
+        Arguments{{"--exercices"}, "", "", missing_seed, 2},
+        Arguments{{"--exercices", ""}, "", "", missing_seed, 2},
+        Arguments{{"--exercices="}, "", "", missing_seed, 2},
+        Arguments{{"--exercices", "-1"}, "", "", bad_seed("-1"), 2},
+        Arguments{{"--exercices", "+1"}, "", "", bad_seed("+1"), 2},
+        Arguments{{"--exercices", "4294967296"}, "", "", bad_seed("4294967296"), 2},
+        Arguments{{"--exercices", "99999999999999999999"}, "", "", bad_seed("99999999999999999999"), 2},
+        Arguments{{"--exercices", "12x"}, "", "", bad_seed("12x"), 2},
+        Arguments{{"--exercices", "0x10"}, "", "", bad_seed("0x10"), 2},
+        Arguments{{"--exercices", "1.5"}, "", "", bad_seed("1.5"), 2},
+        Arguments{{"--exercices", " 7"}, "", "", bad_seed(" 7"), 2},
+        Arguments{{"--exercices", "--corrige"}, "", "", bad_seed("--corrige"), 2},
+        Arguments{{"--exercices=12x"}, "", "", bad_seed("12x"), 2},
+        Arguments{{"--corrige"}, "cardinal\n", "", key_needs_sheet, 2},
+        Arguments{{"--exercices", "1", "lecon.txt"}, "", "", refused(no_script + "lecon.txt"), 2},
+        Arguments{{"--exercices", "1", "-e"}, "", "", sheet_without_stages, 2},
+        Arguments{{"--exercices", "1", "-m"}, "", "", sheet_without_marks, 2},
+        Arguments{{"--exercices", "1", "-d", "/nonexistent/d", "-m"}, "", "", sheet_without_marks, 2},
+        Arguments{{"--exercices", "1", "-p", "2"}, "", "", sheet_without_steps, 2},
+        Arguments{{"--pas=2", "--exercices=1"}, "", "", sheet_without_steps, 2},
+        Arguments{{"--latex"}, "cardinal\n", "", latex_needs_sheet, 2},
+        Arguments{{"--latex", "--corrige", "-"}, "cardinal\n", "", key_needs_sheet, 2},
+        Arguments{{"--exercices", "1", "--latex", "-e"}, "", "", sheet_without_stages, 2},
+        Arguments{{"--exercices", "1", "--latex", "lecon.txt"}, "", "", refused(no_script + "lecon.txt"), 2},
+        Arguments{{"--etapes", "--", "-"}, "inserer 1\n", drawn_one, "", 0}));
+
+// An option's value after "=", in the next argument, or for a short
+// option joined to it: the same run; a line number with a sign or leading
+// zeros is the same line, as an element is the same element.
+TEST(ScriptHelp, OptionsTakeTheirValuesAsGnuOptionsDo)
+{
+    const std::string text = "inserer 50 30 70 35\nchemin 35\nafficher\n";
+    const ProgramRun steps = script({"-p", "2"}, text);
+    ASSERT_TRUE(exited_with(steps.status, 0)) << steps.err;
+    ASSERT_NE(steps.out.find("Pas de la ligne 2: chemin 35\n"), std::string::npos);
+    const std::vector<std::string> same_steps[] = {
+        {"--pas", "2"}, {"--pas=2"}, {"-p2"}, {"-p", "+2"}, {"-p", "02"}, {"--pas=+02"}, {"-p+2"}};
+    for (const std::vector<std::string> &arguments : same_steps) {
+        const ProgramRun r = script(arguments, text);
+        EXPECT_EQ(r.out, steps.out) << testing::PrintToString(arguments);
+        EXPECT_EQ(r.err, "") << testing::PrintToString(arguments);
+        EXPECT_TRUE(exited_with(r.status, 0)) << testing::PrintToString(arguments);
+    }
+    const std::pair<std::vector<std::string>, std::vector<std::string>> same_sheets[] = {
+        {{"--exercices=42"}, {"--exercices", "42"}},
+        {{"--latex", "--exercices=42", "--corrige"}, {"--exercices", "42", "--latex", "--corrige"}}};
+    for (const auto &[arguments, reference] : same_sheets) {
+        const ProgramRun r = script(arguments);
+        EXPECT_EQ(r.out, script(reference).out) << testing::PrintToString(arguments);
+        EXPECT_TRUE(exited_with(r.status, 0)) << r.err;
+    }
+    // The drawings' folder, in each of its forms.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("arbreB-gnu-options-" + std::to_string(::getpid()));
+    for (const std::vector<std::string> &arguments : {std::vector<std::string>{"-d", folder.string()},
+                                                      {"--dessins", folder.string()},
+                                                      {"--dessins=" + folder.string()},
+                                                      {"-d" + folder.string()}}) {
+        std::filesystem::remove_all(folder);
+        const ProgramRun r = script(arguments, text);
+        EXPECT_TRUE(exited_with(r.status, 0)) << testing::PrintToString(arguments) << r.err;
+        EXPECT_EQ(read_file((folder / "0001.svg").string()).substr(0, 5), "<?xml")
+            << testing::PrintToString(arguments);
+    }
+    std::filesystem::remove_all(folder);
+}
 
 // The text between the line start and the line end in s, which must hold
 // both.

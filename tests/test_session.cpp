@@ -224,7 +224,7 @@ TEST_F(Session, NamesRecordsAlikeInTheSummaryAndTheSteps)
     // The walk's order names the records it wrote.
     std::string order;
     for (const element_t e : {20, 30, 35, 40, 60, 70, 80})
-        order += (order.empty() ? "" : ",") + std::to_string(at_end.at(e));
+        order.append(order.empty() ? "" : ",").append(std::to_string(at_end.at(e)));
     EXPECT_EQ(field(b, "ordre"), '[' + order + ']');
 }
 
@@ -305,6 +305,18 @@ TEST_F(Session, FindsTheLinesThatHoldACommand)
     open(std::string("\n  # comment\ninserer 1\n\t\nfoo\n\0\n  cardinal # 1\n", 46));
     EXPECT_EQ(field(summary(), "lignes"), "[3,5,6,7]");
     EXPECT_EQ(field(summary(), "statut"), "2");
+}
+
+// Without the last command's steps, nothing is followed, and a line's steps
+// still come from the run that goes forward.
+TEST_F(Session, FollowsNothingWithoutTheLastCommandsSteps)
+{
+    capture_stdout([&] { s = ouvrir_session(script.data(), script.size(), false, false); });
+    const std::string b = summary();
+    EXPECT_EQ(field(b, "derniere"), "7");
+    EXPECT_EQ(field(b, "recit"), "\"\"");
+    EXPECT_EQ(field(b, "touches"), "[]");
+    EXPECT_EQ(without_end(steps(7)), steps_of_a_run(script, 7));
 }
 
 TEST_F(Session, PlacesTheFirstElementAtTheRoot)

@@ -705,19 +705,20 @@ ProgramRun program(const std::vector<std::string> &arguments, const std::string 
 // found there.
 TEST(PasOption, RefusesWhatIsNoLineOfTheScript)
 {
-    for (const std::vector<std::string> &arguments : {std::vector<std::string>{"-p"},
-                                                      {"--pas", "0"},
-                                                      {"-p", "-1"},
-                                                      {"-p", "x"},
-                                                      {"-p", "+2"},
-                                                      {"-p", "2x"},
-                                                      {"--pas", ""},
-                                                      {"-p", "99999999999999999999"}}) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-p"}, "ligne manquante "},
+        {{"--pas", ""}, "ligne manquante "},
+        {{"--pas", "0"}, "ligne invalide: 0 "},
+        {{"-p", "-1"}, "ligne invalide: -1 "},
+        {{"-p", "x"}, "ligne invalide: x "},
+        {{"-p", "+-2"}, "ligne invalide: +-2 "},
+        {{"-p", "2x"}, "ligne invalide: 2x "},
+        {{"-p", "99999999999999999999"}, "ligne invalide: 99999999999999999999 "}};
+    for (const auto &[arguments, why] : cases) {
         const ProgramRun r = program(arguments, "inserer 1\nafficher\n");
         EXPECT_TRUE(exited_with(r.status, 2)) << testing::PrintToString(arguments);
         EXPECT_EQ(r.out, "") << testing::PrintToString(arguments);
-        EXPECT_TRUE(r.err.starts_with("arbre-script: --pas: ligne invalide: ")) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err, "arbre-script: --pas: " + why + "(un numéro de ligne, de 1 à 2147483647)\n");
     }
     const ProgramRun past = program({"-p", "3"}, "inserer 2 1\nparcours_infixe\n");
     EXPECT_TRUE(exited_with(past.status, 2));
@@ -855,9 +856,9 @@ TEST(PasOption, ShowsEachWriteAndAFailedSearchsReturn)
         // [] for a step at no node.
         for (const Step &s : t.parsed)
             if (!s.at) {
-                EXPECT_NE(t.steps.find(":" + std::to_string(s.line) + " [] " + s.text + "\n"),
-                          std::string::npos)
-                    << s.text;
+                const std::string at_no_node =
+                    std::to_string(s.line).append(" [] ").append(s.text).append("\n");
+                EXPECT_NE(t.steps.find(':' + at_no_node), std::string::npos) << s.text;
             }
     }
 }

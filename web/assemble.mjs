@@ -1,8 +1,8 @@
 // Assembles the page: the template with its style, the interpreter's
-// JavaScript and the page's script inline, the interpreter's WebAssembly (in
-// base64), the examples, the glossary and the module's source (src/tree.cpp,
-// as the steps name it) as data, and a Content-Security-Policy that allows
-// exactly those two inline blocks.
+// JavaScript and the page's files (each after those it takes) as one inline
+// script, the interpreter's WebAssembly (in base64), the examples and the
+// glossary as data, and a Content-Security-Policy that allows exactly those
+// two inline blocks.
 //   node assemble.mjs <module.js> <page.html>
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -31,13 +31,25 @@ const glossary = section
   .filter((line) => line.startsWith('| ') && !line.startsWith('| French') && !line.startsWith('|---'))
   .map((line) => line.split('|').slice(1, -1).map((cell) => cell.trim().replace(/[`"]/g, '')));
 
-// The files that the module's steps name, relative to src/.
-const sources = { 'tree.cpp': read(join(root, 'src', 'tree.cpp')) };
-
 // The WebAssembly beside its JavaScript, as emscripten writes them.
 const wasm = readFileSync(module_path.replace(/\.js$/, '.wasm')).toString('base64');
 
-const script = [module_path, join(here, 'exercises.js'), join(here, 'page.js')].map(read).join('\n');
+// Emscripten's runtime, then the page's files, each after those it takes.
+// Each is "const name = ((...) => { ... })(a, b);", or without the name for
+// the last: it names what it takes in its last line, and takes only what
+// emscripten's runtime or the files before it define.
+const files = ['module.js', 'pas.js', 'dessin.js', 'code.js', 'exercises.js', 'page.js'];
+const defined = ['creer_arbre_script'];
+for (const f of files) {
+  const text = read(join(here, f));
+  const takes = /\}\)\(([\w, ]*)\);\n$/.exec(text);
+  if (takes === null) throw new Error(`${f} does not end by naming what it takes`);
+  for (const t of takes[1].split(',').map((s) => s.trim()).filter((s) => s !== ''))
+    if (!defined.includes(t)) throw new Error(`${f} takes ${t}, which nothing before it defines`);
+  const name = /^const (\w+) = \(/m.exec(text);
+  if (name !== null) defined.push(name[1]);
+}
+const script = [module_path, ...files.map((f) => join(here, f))].map(read).join('\n');
 if (script.includes('</script')) throw new Error('the script would end its element early');
 const style = read(join(here, 'page.css'));
 const policy = [
@@ -54,7 +66,6 @@ const page = read(join(here, 'page.html'))
   .replace('@STYLE@', () => style)
   .replace('@EXEMPLES@', () => data(examples))
   .replace('@GLOSSAIRE@', () => data(glossary))
-  .replace('@SOURCES@', () => data(sources))
   .replace('@MODULE@', () => wasm)
   .replace('@SCRIPT@', () => script);
 writeFileSync(output_path, page);

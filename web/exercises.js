@@ -1,29 +1,28 @@
 // The exercise panel: a seed's ten exercises, each tree built by clicking
 // its empty places, its edits stepped through, the answer typed or clicked
-// on the drawing and graded, the progress kept; and the drawings as
-// WAI-ARIA trees, walked with the arrow keys. page.js gives the runs.
-function panneau_exercices(page) {
+// on the drawing and graded, the progress kept. It takes the module's calls
+// (module.js), the stepper and its queue (pas.js), the drawing (dessin.js)
+// and the module's source (code.js).
+const exercices = ((module, pas, dessin, code) => {
   'use strict';
-  const { $, executer, image, ligne_source, creer_arbre_script } = page;
-  const SVG = 'http://www.w3.org/2000/svg';
+  const $ = (id) => document.getElementById(id);
   const cle = 'arbre-script.exercices';
+  const panneau = $('panneau-exercices');
+  const vue_dessin = dessin.cadre($('dessin-exercice'), { prefixe: 'exercice' });
+  // Each action of the panel in the page's one queue.
+  const agir = (action) => pas.agir(action, panneau);
 
   // The sheet, and the current exercise's view: its stage ('construction',
-  // 'pas' or 'reponse') and the stepper's state.
+  // 'pas' or 'reponse') and the steps played.
   const feuille = { graine: null, exercices: [], courant: 0, construire: true, termine: false };
-  const vue = { etape: null, pas: null, lecture: null };
-  let ouvertures = 0; // of a sheet, for tools that wait for one
-  let verifications = 0;
-  let actions = 0; // clicks on the drawing handled, for tools that wait
+  const vue = { etape: null, pas: null };
 
   const nouvel_etat = () => ({ verdict: null, passe: false, construit: 0, justes: 0, corriges: 0, fini: false, clics: [], erreurs: 0 });
 
   // ---- The sheet, from the interpreter ----
 
   async function lire_feuille(graine) {
-    const lignes = [];
-    const m = await creer_arbre_script({ print: (l) => lignes.push(l), printErr: (l) => lignes.push(l) });
-    if (m._exercices(graine) !== 0) throw new Error(lignes.join('\n'));
+    const lignes = await module.exercices(graine);
     const exercices = [];
     for (const ligne of lignes) {
       const e = exercices.at(-1);
@@ -42,22 +41,32 @@ function panneau_exercices(page) {
   // The elements of the exercise's inserer line, in order.
   const elements = (e) => e.script[0].split(/\s+/).slice(1).map((m) => String(Number(m)));
 
-  // A run's SVG, untraced, cached per text.
-  const dessins = new Map();
-  async function svg_de(texte) {
-    if (!dessins.has(texte)) {
-      const r = await executer(texte, false, 0);
-      dessins.set(texte, r.svg);
-      if (dessins.size > 40) dessins.delete(dessins.keys().next().value);
+  // A run of texte, untraced, kept open for the last few texts: the tree
+  // that it leaves, as the module lays it out, and the module's judgment of
+  // a place clicked in it.
+  const runs = new Map();
+  async function run_de(texte) {
+    let r = runs.get(texte);
+    if (r === undefined) {
+      r = await module.ouvrir(texte, false, false);
+      runs.set(texte, r);
+      if (runs.size > 4) {
+        const [ancien, q] = runs.entries().next().value;
+        q.fermer();
+        runs.delete(ancien);
+      }
     }
-    return dessins.get(texte);
+    return r;
   }
+  const texte_construit = (faits) => (faits.length === 0 ? '' : `inserer ${faits.join(' ')}\n`);
 
+  // The last line that the exercise's command writes: the key.
   async function corrige(e) {
     if (e.corrige === undefined) {
-      const r = await executer(`${e.script.concat(e.commande).join('\n')}\n`, false, 0);
+      const r = await module.ouvrir(`${e.script.concat(e.commande).join('\n')}\n`, false, false);
+      r.fermer();
       const sortie = r.lignes.filter((l) => !l.probleme);
-      e.corrige = { ligne: sortie.length > 0 ? sortie.at(-1).texte.replace(/\n$/, '') : '', svg: r.svg };
+      e.corrige = { ligne: sortie.length > 0 ? sortie.at(-1).texte.replace(/\n$/, '') : '' };
     }
     return e.corrige;
   }
@@ -79,177 +88,10 @@ function panneau_exercices(page) {
     return mots.length === 0 ? null : mots.map((m) => (/\d/.test(m) ? String(Number(m)) : m));
   }
 
-  // ---- The tree of a drawing ----
-
-  // Each node of an SVG drawing: its element, place, depth, parent and
-  // children, the side of a child told by its place. Links join places, as
-  // an element stands in two nodes while a value is copied.
-  function lire_arbre(svg) {
-    const noeuds = new Map();
-    const a_la_place = new Map();
-    for (const g of svg.querySelectorAll('g.noeud:not(.parti):not(.attente)')) {
-      const [x, y] = /translate\((\S+) (\S+)\)/.exec(g.getAttribute('transform')).slice(1).map(Number);
-      const n = { e: g.dataset.element, x, y, g, parent: null, gauche: null, droite: null, niveau: 1 };
-      if (!noeuds.has(n.e)) noeuds.set(n.e, n);
-      a_la_place.set(`${x} ${y}`, n);
-    }
-    for (const l of svg.querySelectorAll('.lien')) {
-      const p = a_la_place.get(`${Number(l.getAttribute('x1'))} ${Number(l.getAttribute('y1'))}`);
-      const c = a_la_place.get(`${Number(l.getAttribute('x2'))} ${Number(l.getAttribute('y2'))}`);
-      if (p === undefined || c === undefined || c.y <= p.y) continue;
-      c.parent = p;
-      p[c.x < p.x ? 'gauche' : 'droite'] = c;
-    }
-    const tous = [...a_la_place.values()];
-    const racine = tous.find((n) => n.parent === null) ?? null;
-    // Depths top-down, rows in order.
-    tous.sort((a, b) => a.y - b.y);
-    for (const n of tous) if (n.parent !== null) n.niveau = n.parent.niveau + 1;
-    return { noeuds, tous, racine };
-  }
-
-  const nombre_mots = ['aucun enfant', 'un enfant', 'deux enfants'];
-  function mots_noeud(n) {
-    const lien = n.parent === null ? 'racine' : `fils ${n.parent.gauche === n ? 'gauche' : 'droit'} de ${n.parent.e}`;
-    const k = (n.gauche !== null) + (n.droite !== null);
-    const enfants = k === 1 ? `un enfant, à ${n.gauche !== null ? 'gauche' : 'droite'}` : nombre_mots[k];
-    return `${n.e}, ${lien}, ${enfants}`;
-  }
-
-  // Makes an SVG drawing a WAI-ARIA tree: each node a treeitem, named by its
-  // words, with its level, its place among its siblings and a roving
-  // tabindex; with places, each empty place below a node a dashed treeitem
-  // too (g.place, data-parent and data-cote), the empty tree's root place
-  // included. The keys: see clavier().
-  function navigable(svg, { places = false, prefixe = 'dessin' } = {}) {
-    const { tous, racine } = lire_arbre(svg);
-    svg.setAttribute('role', 'tree');
-    const pris = new Set();
-    const id_de = (n) => {
-      if (n.id === undefined) {
-        let id = `${prefixe}-n-${n.e}`;
-        while (pris.has(id)) id += '-bis';
-        pris.add(id);
-        n.id = id;
-      }
-      return n.id;
-    };
-    const haut = svg.querySelector(':scope > g') ?? svg.appendChild(document.createElementNS(SVG, 'g'));
-    // The wrapper stands for nothing: the items are the tree's own.
-    haut.setAttribute('role', 'none');
-    const items = [];
-    const item = (g, id, niveau, parent) => {
-      g.setAttribute('role', 'treeitem');
-      g.id = id;
-      g.setAttribute('aria-level', String(niveau));
-      g.setAttribute('tabindex', '-1');
-      g.dataset.haut = parent ?? '';
-      items.push(g);
-      return g;
-    };
-    const poser_place = (parent, cote) => {
-      const g = document.createElementNS(SVG, 'g');
-      g.setAttribute('class', 'place');
-      g.dataset.parent = parent === null ? '' : parent.e;
-      g.dataset.cote = cote;
-      const [x, y] = parent === null ? [Number(svg.getAttribute('width')) / 2, 24] : [parent.x + (cote === 'gauche' ? -16 : 16), parent.y + 36];
-      g.setAttribute('transform', `translate(${x} ${y})`);
-      if (parent !== null) {
-        const trait = document.createElementNS(SVG, 'line');
-        for (const [k, v] of [['x1', parent.x - x], ['y1', parent.y + 14 - y], ['x2', 0], ['y2', -9]]) trait.setAttribute(k, String(v));
-        trait.setAttribute('stroke', '#555');
-        trait.setAttribute('stroke-dasharray', '3 2');
-        g.append(trait);
-      }
-      const [w, h] = parent === null ? [40, 28] : [24, 18];
-      const boite = document.createElementNS(SVG, 'rect');
-      for (const [k, v] of [['x', -w / 2], ['y', -h / 2], ['width', w], ['height', h], ['rx', 4], ['fill', '#f4f8fd'], ['stroke', '#0b5cad'], ['stroke-dasharray', '4 3']])
-        boite.setAttribute(k, String(v));
-      g.append(boite);
-      haut.append(g);
-      const id = `${prefixe}-place-${g.dataset.parent || 'racine'}-${cote}`;
-      item(g, id, parent === null ? 1 : parent.niveau + 1, parent === null ? null : id_de(parent));
-      g.setAttribute('aria-label', parent === null ? "place vide : la racine de l'arbre vide" : `place vide à ${cote === 'gauche' ? 'gauche' : 'droite'} de ${parent.e}`);
-      return id;
-    };
-    if (places && racine === null) {
-      for (const t of svg.querySelectorAll('g > text')) t.remove();
-      svg.querySelector('desc').textContent = 'Arbre vide : une place pour sa racine.';
-      poser_place(null, 'gauche');
-    }
-    for (const n of tous) {
-      item(n.g, id_de(n), n.niveau, n.parent === null ? null : id_de(n.parent));
-      n.g.setAttribute('aria-label', mots_noeud(n));
-      for (const cote of ['gauche', 'droite']) {
-        if (n[cote] !== null) n.g.dataset[cote] = id_de(n[cote]);
-        else if (places) n.g.dataset[cote] = poser_place(n, cote);
-      }
-      if (n.gauche !== null || n.droite !== null) n.g.setAttribute('aria-expanded', 'true');
-    }
-    // Siblings: the children of one parent, the left one first.
-    const freres = new Map();
-    for (const g of items) freres.set(g.dataset.haut, [...(freres.get(g.dataset.haut) ?? []), g]);
-    for (const v of freres.values()) {
-      v.sort((a, b) => (a.classList.contains('place') ? (a.dataset.cote === 'gauche' ? 0 : 1) : 0) - (b.classList.contains('place') ? (b.dataset.cote === 'gauche' ? 0 : 1) : 0) || centre(a) - centre(b));
-      v.forEach((g, i) => {
-        g.setAttribute('aria-setsize', String(v.length));
-        g.setAttribute('aria-posinset', String(i + 1));
-      });
-    }
-    const premier = racine?.g ?? items[0];
-    premier?.setAttribute('tabindex', '0');
-    svg.dataset.racine = premier?.id ?? '';
-    if (places) {
-      // Room for the places below the lowest row and beside the outer nodes.
-      const [x, y, w, h] = svg.getAttribute('viewBox').split(' ').map(Number);
-      svg.setAttribute('viewBox', `${x - 10} ${y} ${w + 20} ${h + 24}`);
-      svg.setAttribute('width', String(w + 20));
-      svg.setAttribute('height', String(h + 24));
-    }
-    return { tous, racine };
-  }
-  const centre = (g) => Number(/translate\((\S+)/.exec(g.getAttribute('transform'))?.[1] ?? 0);
-
-  // The keys of a drawing made navigable, on its frame: ArrowUp the parent,
-  // ArrowLeft and ArrowRight the children, Home the root, Enter or Space
-  // choisir(item). Handled keys go no further, so that the page's own arrow
-  // keys step only when the focus is not on a node.
-  function clavier(cadre, choisir) {
-    cadre.addEventListener('keydown', (ev) => {
-      const g = ev.target.closest?.('[role="treeitem"]');
-      if (g === null || g === undefined || ev.ctrlKey || ev.metaKey || ev.altKey) return;
-      const svg = g.ownerSVGElement;
-      const vers = { ArrowUp: g.dataset.haut, ArrowLeft: g.dataset.gauche, ArrowRight: g.dataset.droite, Home: svg.dataset.racine }[ev.key];
-      if (ev.key === 'Enter' || ev.key === ' ') {
-        ev.preventDefault();
-        ev.stopPropagation();
-        choisir(g);
-        return;
-      }
-      if (!(ev.key in { ArrowUp: 1, ArrowLeft: 1, ArrowRight: 1, Home: 1, ArrowDown: 1 })) return;
-      ev.preventDefault();
-      ev.stopPropagation();
-      const cible = vers ? svg.querySelector(`[id="${CSS.escape(vers)}"]`) : null;
-      if (cible !== null) focaliser(cible);
-    });
-    cadre.addEventListener('focusin', (ev) => {
-      const g = ev.target.closest?.('[role="treeitem"]');
-      if (g) roving(g);
-    });
-  }
-  function roving(g) {
-    for (const autre of g.ownerSVGElement.querySelectorAll('[role="treeitem"][tabindex="0"]')) if (autre !== g) autre.setAttribute('tabindex', '-1');
-    g.setAttribute('tabindex', '0');
-  }
-  function focaliser(g) {
-    roving(g);
-    g.focus();
-  }
-
   // ---- The panel ----
 
   const e_courant = () => feuille.exercices[feuille.courant];
-  const cadre = () => $('dessin-exercice');
+  const cadre = () => vue_dessin.element;
   const question_a_clics = (commande) => /^(parcours_|chemin |predecesseur |minimum$|maximum$|rechercher )/.test(commande ?? '');
   const peut_etre_aucun = (commande) => /^(chemin |predecesseur |rechercher |minimum$|maximum$)/.test(commande ?? '');
 
@@ -289,9 +131,9 @@ function panneau_exercices(page) {
     $('verdict').className = classe;
   }
 
+  // The panel's play: stopped, if it is the panel's; its button says so.
   function arreter_lecture() {
-    clearInterval(vue.lecture);
-    vue.lecture = null;
+    if (pas.lecteur() === panneau) pas.arreter();
     $('exercice-lecture').textContent = 'Lecture';
     $('exercice-lecture').setAttribute('aria-pressed', 'false');
   }
@@ -315,13 +157,13 @@ function panneau_exercices(page) {
 
   // ---- Building by clicking ----
 
-  // The next element to place from k on, and the repeats skipped on the way.
-  function prochain(e) {
+  // The next element to place from k on, and the repeats skipped on the
+  // way: those that the module finds in the tree built so far.
+  async function prochain(e) {
     const v = elements(e);
-    const vus = new Set(v.slice(0, e.etat.construit));
     const repetes = [];
     let k = e.etat.construit;
-    while (k < v.length && vus.has(v[k])) repetes.push(v[k++]);
+    while (k < v.length && (await run_de(texte_construit(v.slice(0, k)))).place(Number(v[k]))?.present) repetes.push(v[k++]);
     return { k, element: v[k], repetes };
   }
 
@@ -331,13 +173,12 @@ function panneau_exercices(page) {
     $('pas-exercice').hidden = true;
     $('reponse-clics').hidden = true;
     $('passer-construction').hidden = false;
-    const { k, element, repetes } = prochain(e);
+    const { k, element, repetes } = await prochain(e);
     e.etat.construit = k;
     if (element === undefined) return fin_construction();
     const faits = elements(e).slice(0, k);
-    const svg = image(await svg_de(faits.length === 0 ? '' : `inserer ${faits.join(' ')}\n`), 'exercice');
-    navigable(svg, { places: true, prefixe: 'exercice' });
-    cadre().replaceChildren(svg);
+    const r = await run_de(texte_construit(faits));
+    const svg = vue_dessin.poser(r.arbre, { titre: r.titre, places: true });
     cadre().dataset.etape = 'construction';
     const deja = repetes.length === 0 ? '' : `${[...new Set(repetes)].join(', ')} déjà dans l'arbre : inserer ne l'ajoute pas deux fois, on passe. `;
     $('a-placer').textContent = `${deja}Placez ${element} : cliquez sa place vide (${k + 1} / ${elements(e).length}).`;
@@ -345,59 +186,31 @@ function panneau_exercices(page) {
       const g = svg.querySelector(`[id="exercice-n-${placee.element}"]`);
       g?.classList.add(placee.juste ? 'place-juste' : 'corrige');
       if (!placee.juste) svg.querySelector(`g.place[data-parent="${CSS.escape(placee.parent)}"][data-cote="${placee.cote}"]`)?.classList.add('faux');
-      if (placee.clavier && g) focaliser(g);
+      if (placee.clavier && g) dessin.focaliser(g);
     }
-  }
-
-  // The place where a belongs, and the comparisons on the way from the root.
-  function place_de(arbre, a) {
-    const chemin = [];
-    let n = arbre.racine;
-    let parent = null;
-    let cote = 'gauche';
-    while (n !== null) {
-      cote = Number(a) < Number(n.e) ? 'gauche' : 'droite';
-      chemin.push({ n, cote });
-      parent = n;
-      n = n[cote];
-    }
-    return { parent: parent === null ? '' : parent.e, cote, chemin };
   }
 
   async function placer(g, clavier = false) {
     const e = e_courant();
     if (vue.etape !== 'construction') return;
-    const { element } = prochain(e);
-    const arbre = lire_arbre(g.ownerSVGElement);
-    const bonne = place_de(arbre, element);
+    const { k, element } = await prochain(e);
     const parent = g.dataset.parent;
     const cote = g.dataset.cote;
-    const juste = parent === bonne.parent && (parent === '' || cote === bonne.cote);
+    // The module judges the place, in the tree built so far: its rule is
+    // the first comparison on the way down that the place contradicts.
+    const r = await run_de(texte_construit(elements(e).slice(0, k)));
+    const { juste, regle } = r.juger(Number(element), Number(g.dataset.noeudParent), cote);
     if (juste) {
       e.etat.justes++;
       dire(`juste : ${element} est à sa place`, 'juste');
     } else {
       e.etat.corriges++;
-      // The first comparison on the way down to the clicked place that sends
-      // the element the other way.
-      const vers = [];
-      for (let n = arbre.noeuds.get(parent); n; n = n.parent) vers.unshift(n);
-      const voulu = (i) => (i + 1 < vers.length ? (vers[i].gauche === vers[i + 1] ? 'gauche' : 'droite') : cote);
-      let mot = '';
-      for (let i = 0; i < vers.length; i++) {
-        const va = Number(element) < Number(vers[i].e) ? 'gauche' : 'droite';
-        if (va !== voulu(i)) {
-          mot = va === 'gauche' ? `${element} < ${vers[i].e} : ${element} va à gauche de ${vers[i].e}` : `${element} > ${vers[i].e} : ${element} va à droite de ${vers[i].e}`;
-          break;
-        }
-      }
-      dire(`${mot} ; le voici à sa place`, 'faux');
+      dire(`${regle} ; le voici à sa place`, 'faux');
     }
     e.etat.construit++;
     garder();
     montrer_score();
     await montrer_construction({ element, juste, parent, cote, clavier });
-    document.body.dataset.actions = String(++actions);
   }
 
   async function fin_construction() {
@@ -425,54 +238,41 @@ function panneau_exercices(page) {
   // and command, as the module takes them; ends on the answer's stage.
   async function jouer(ligne, quoi) {
     const e = e_courant();
-    const texte = `${e.script.concat(e.commande).slice(0, ligne).join('\n')}\n`;
-    const r = await executer(texte, false, ligne);
+    const lignes = e.script.concat(e.commande);
+    const texte = `${lignes.slice(0, ligne).join('\n')}\n`;
+    vue.pas?.P.session.fermer();
+    const P = pas.parcours(await module.ouvrir(texte), { texte, etapes: false, commandes: [ligne] });
     vue.etape = 'pas';
-    vue.pas = { r, i: 0, quoi, ligne, texte: e.script.concat(e.commande)[ligne - 1] };
+    vue.pas = { P, quoi, texte: lignes[ligne - 1] };
     $('pas-exercice').hidden = false;
     $('reponse-clics').hidden = true;
     $('passer-construction').hidden = true;
-    montrer_pas();
+    await montrer_pas(await P.aller(0, 0));
     $('exercice-pas-suivant').focus();
   }
 
-  function montrer_pas() {
-    const { r, i, quoi, texte } = vue.pas;
-    const p = r.pas[i];
-    if (p === undefined) return fin_pas();
-    const svg = image(r.pas[p.dessin]?.svg ?? r.svg, 'exercice');
-    for (const g of svg.querySelectorAll('g.noeud')) g.classList.remove('touche');
-    navigable(svg, { prefixe: 'exercice' });
-    const touches = new Set();
-    const ecrits = [];
-    for (let k = 0; k <= i; k++) {
-      const q = r.pas[k];
-      if (q.element === null || q.element === undefined) continue;
-      touches.add(String(q.element));
-      if (q.genre === 'ecrit') ecrits.push(String(q.element));
-    }
-    for (const g of svg.querySelectorAll('g.noeud')) {
-      g.classList.toggle('touche', touches.has(g.dataset.element));
-      g.classList.toggle('ici', g.dataset.element === String(p.element));
-    }
-    ecrits.forEach((x, k) => numeroter(svg, x, k + 1));
-    cadre().replaceChildren(svg);
+  // A stop of the steps played; past the last, the answer's stage.
+  async function montrer_pas(a) {
+    if (a === null || a.p === null) return fin_pas();
+    const { quoi, texte } = vue.pas;
+    const { p, run: r } = a;
+    await code.charger(r.liste);
+    vue_dessin.poser(a.arbre, { titre: r.fin?.titre ?? '' });
+    vue_dessin.marquer(a.marques);
     cadre().dataset.etape = 'pas';
+    const { ecrits } = a.marques;
     const titre = quoi === 'solution' ? 'la solution' : 'la modification';
-    $('exercice-pas-numero').textContent = `${titre}, ${texte} : pas ${i + 1} / ${r.pas.length}`;
-    $('exercice-recit').textContent = `${p.recit ?? ''}${ecrits.length > 0 ? `  écrit : ${ecrits.join(' ')}` : ''}`;
-    $('exercice-code').textContent = `${p.fichier}:${p.ligne}  ${ligne_source(p.fichier, p.ligne).trim()}`;
-    $('exercice-pas-precedent').disabled = i === 0;
+    $('exercice-pas-numero').textContent = `${titre}, ${texte} : pas ${a.f + 1} / ${a.n}`;
+    $('exercice-recit').textContent = `${a.recit}${ecrits.length > 0 ? `  écrit : ${ecrits.join(' ')}` : ''}`;
+    $('exercice-code').textContent = `${p.fichier}:${p.ligne}  ${code.ligne(p.fichier, p.ligne).trim()}`;
+    $('exercice-pas-precedent').disabled = a.f === 0;
   }
 
-  function pas_exercice(d) {
+  async function pas_exercice(d) {
     if (vue.etape !== 'pas') return;
-    if (d === 'fin') {
-      arreter_lecture();
-      return fin_pas();
-    }
-    vue.pas.i = Math.max(0, vue.pas.i + d);
-    return montrer_pas();
+    const { P } = vue.pas;
+    if (d === 'fin' || (d > 0 && P.au_bout())) return fin_pas();
+    await montrer_pas(await P.deplacer(d > 0 ? 'suivant' : 'precedent'));
   }
 
   async function fin_pas() {
@@ -489,14 +289,21 @@ function panneau_exercices(page) {
     (cadre().querySelector('[role="treeitem"][tabindex="0"]') ?? $('reponse')).focus();
   }
 
-  function lecture() {
-    if (vue.lecture !== null) return arreter_lecture();
+  // Lecture: the steps played one after another in the page's one play
+  // loop, then the answer's stage; Pause stops it where it is.
+  async function lecture() {
+    if (pas.lecteur() === panneau) return arreter_lecture();
+    if (vue.etape !== 'pas') return;
     $('exercice-lecture').textContent = 'Pause';
     $('exercice-lecture').setAttribute('aria-pressed', 'true');
-    vue.lecture = setInterval(() => {
-      if (vue.etape !== 'pas') return arreter_lecture();
-      pas_exercice(1);
-    }, 700);
+    for await (const a of pas.lire(vue.pas.P, { lecteur: panneau, boucle: false, vitesse: 700, region: panneau })) {
+      if (a === null) {
+        await fin_pas();
+        break;
+      }
+      await montrer_pas(a);
+    }
+    if (pas.lecteur() !== panneau) arreter_lecture();
   }
 
   async function solution() {
@@ -523,9 +330,8 @@ function panneau_exercices(page) {
       justes + corriges > 0
         ? `L'arbre est construit : ${justes} ${justes === 1 ? 'place juste' : 'places justes'}, ${corriges} ${corriges === 1 ? 'corrigée' : 'corrigées'}.`
         : "L'arbre de l'exercice, dessiné d'un coup après son script.";
-    const svg = image(await svg_de(`${e.script.join('\n')}\n`), 'exercice');
-    navigable(svg, { prefixe: 'exercice' });
-    cadre().replaceChildren(svg);
+    const r = await run_de(`${e.script.join('\n')}\n`);
+    const svg = vue_dessin.poser(r.arbre, { titre: r.titre });
     cadre().dataset.etape = 'reponse';
     const clics = question_a_clics(e.commande);
     $('reponse-clics').hidden = !clics;
@@ -550,7 +356,7 @@ function panneau_exercices(page) {
   // The circled number k on the node of x.
   function numeroter(svg, x, k) {
     const g = svg.querySelector(`g.noeud[data-element="${CSS.escape(x)}"]`);
-    if (g !== null) page.numeroter(g, k);
+    if (g !== null) dessin.numeroter(g, k);
   }
 
   // Why x, not the clicked c, comes next: one line.
@@ -607,7 +413,7 @@ function panneau_exercices(page) {
     }
     const x = attendu[donnes.length];
     const svg = cadre().querySelector('svg');
-    const arbre = lire_arbre(svg);
+    const arbre = vue_dessin.modele();
     if (c === x) dire(`juste : ${x}`, 'juste');
     else {
       dire(regle(e, arbre, donnes, c, x), 'faux');
@@ -628,8 +434,7 @@ function panneau_exercices(page) {
     garder();
     montrer_score();
     fin_feuille();
-    if (clavier && g_ou_aucun !== 'aucun') focaliser(g_ou_aucun);
-    document.body.dataset.actions = String(++actions);
+    if (clavier && g_ou_aucun !== 'aucun') dessin.focaliser(g_ou_aucun);
   }
 
   // ---- Typing ----
@@ -639,13 +444,11 @@ function panneau_exercices(page) {
     if (e === undefined) return;
     if ($('reponse').value.trim() === '') {
       dire("Tapez d'abord votre réponse.");
-      document.body.dataset.verifications = String(++verifications);
       return;
     }
     const donnee = mots_reponse($('reponse').value);
     if (donnee === null) {
       dire('réponse non comprise : écrivez les nombres, ou aucun');
-      document.body.dataset.verifications = String(++verifications);
       return;
     }
     const c = await corrige(e);
@@ -657,21 +460,16 @@ function panneau_exercices(page) {
     garder();
     montrer_score();
     fin_feuille();
-    document.body.dataset.verifications = String(++verifications);
   }
 
   // ---- Moving, the end of the sheet ----
 
-  // One move at a time: a second click waits for the first to be shown.
-  let file = Promise.resolve();
-  const aller_a = (k) => (file = file.then(() => aller_a_maintenant(k)));
-  async function aller_a_maintenant(k) {
+  async function aller_a(k) {
     const e = e_courant();
     if (e !== undefined && e.etat.verdict === null && k !== feuille.courant) e.etat.passe = true;
     feuille.courant = Math.min(Math.max(k, 0), feuille.exercices.length - 1);
     garder();
     await montrer_exercice();
-    document.body.dataset.exercice = String(feuille.courant + 1);
   }
 
   async function exercice_suivant() {
@@ -708,11 +506,13 @@ function panneau_exercices(page) {
       const a = document.createElement('a');
       a.href = `#exercices=${feuille.graine}&exercice=${k + 1}`;
       a.textContent = `Exercice ${k + 1}`;
-      a.addEventListener('click', async (ev) => {
+      a.addEventListener('click', (ev) => {
         ev.preventDefault();
-        await aller_a(k);
-        $('panneau-exercices').scrollIntoView({ block: 'start' });
-        $('reponse').focus();
+        agir(async () => {
+          await aller_a(k);
+          panneau.scrollIntoView({ block: 'start' });
+          $('reponse').focus();
+        });
       });
       li.append(a, e.etat.verdict === false ? ' : faux' : ' : passé');
       liste.append(li);
@@ -756,8 +556,7 @@ function panneau_exercices(page) {
       $('pas-exercice').hidden = true;
       $('reponse-clics').hidden = true;
       $('passer-construction').hidden = true;
-      cadre().replaceChildren();
-      document.body.dataset.exercices = String(++ouvertures);
+      vue_dessin.poser(null);
       return;
     }
     if (recommencer) {
@@ -782,7 +581,6 @@ function panneau_exercices(page) {
     await montrer_exercice();
     panneau.scrollIntoView({ block: 'start' });
     $('reponse').focus();
-    document.body.dataset.exercices = String(++ouvertures);
   }
 
   // A seed typed and started: its sheet from the start, the open one too.
@@ -792,8 +590,8 @@ function panneau_exercices(page) {
     const g = graine_lue(texte);
     if (g.erreur === undefined && g.graine === feuille.graine) {
       if (location.hash !== cible) history.replaceState(null, '', cible);
-      ouvrir(texte, true);
-    } else if (location.hash === cible) ouvrir(texte, true);
+      agir(() => ouvrir(texte, true));
+    } else if (location.hash === cible) agir(() => ouvrir(texte, true));
     else location.hash = cible;
   }
 
@@ -804,49 +602,50 @@ function panneau_exercices(page) {
     commencer();
   }
 
+  // The controls, each action in the queue.
   function demarrer() {
+    const sur = (id, action) => $(id).addEventListener('click', () => agir(action));
     $('commencer').addEventListener('click', commencer);
-    $('verifier').addEventListener('click', verifier);
-    $('exercice-suivant').addEventListener('click', exercice_suivant);
-    $('exercice-precedent').addEventListener('click', () => aller_a(feuille.courant - 1));
-    $('passer-construction').addEventListener('click', passer_construction);
-    $('construire').addEventListener('change', async () => {
-      feuille.construire = $('construire').checked;
-      garder();
-      if (!feuille.construire && vue.etape === 'construction') await passer_construction();
-    });
-    $('exercice-pas-precedent').addEventListener('click', () => pas_exercice(-1));
-    $('exercice-pas-suivant').addEventListener('click', () => pas_exercice(1));
-    $('exercice-pas-fin').addEventListener('click', () => pas_exercice('fin'));
+    sur('verifier', verifier);
+    sur('exercice-suivant', exercice_suivant);
+    sur('exercice-precedent', () => aller_a(feuille.courant - 1));
+    sur('passer-construction', passer_construction);
+    $('construire').addEventListener('change', () =>
+      agir(async () => {
+        feuille.construire = $('construire').checked;
+        garder();
+        if (!feuille.construire && vue.etape === 'construction') await passer_construction();
+      }),
+    );
+    sur('exercice-pas-precedent', () => pas_exercice(-1));
+    sur('exercice-pas-suivant', () => pas_exercice(1));
+    sur('exercice-pas-fin', () => pas_exercice('fin'));
+    // Lecture waits in the queue stop by stop, not as a whole.
     $('exercice-lecture').addEventListener('click', lecture);
-    $('solution').addEventListener('click', solution);
-    $('aucun').addEventListener('click', () => cliquer('aucun'));
-    $('terminer').addEventListener('click', () => {
+    sur('solution', solution);
+    sur('aucun', () => cliquer('aucun'));
+    sur('terminer', () => {
       fin_feuille(true);
       montrer_score();
       $('bilan').scrollIntoView({ block: 'nearest' });
       $('bilan-titre').focus();
     });
     $('nouvelle-graine').addEventListener('click', nouvelle_graine);
-    for (const [champ, action] of [['graine', commencer], ['reponse', verifier]])
+    for (const [champ, action] of [['graine', commencer], ['reponse', () => agir(verifier)]])
       $(champ).addEventListener('keydown', (ev) => {
         if (ev.key === 'Enter' && !ev.ctrlKey && !ev.metaKey) {
           ev.preventDefault();
           action();
         }
       });
-    const choisir = (g, clavier) => (g.classList.contains('place') ? placer(g, clavier) : g.classList.contains('noeud') ? cliquer(g, clavier) : null);
+    // A node or place clicked, or chosen by its keys (a click's detail 0).
     cadre().addEventListener('click', (ev) => {
       const g = ev.target.closest?.('[role="treeitem"]');
-      if (g) choisir(g, false);
-    });
-    clavier(cadre(), (g) => choisir(g, true));
-    // The main drawing: Enter or Space marks the node chosen.
-    clavier($('dessin'), (g) => {
-      for (const autre of g.ownerSVGElement.querySelectorAll('[aria-selected="true"]')) autre.removeAttribute('aria-selected');
-      g.setAttribute('aria-selected', 'true');
+      const clavier = ev.detail === 0;
+      if (g?.classList.contains('place')) agir(() => placer(g, clavier));
+      else if (g?.classList.contains('noeud')) agir(() => cliquer(g, clavier));
     });
   }
 
-  return { ouvrir, demarrer, navigable };
-}
+  return { ouvrir, demarrer };
+})(module_arbre, pas, dessin, code);

@@ -22,9 +22,9 @@ for (let i = 0; i < 11; i++) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.goto(url);
-  await page.waitForFunction(() => document.body.dataset.pretMs !== undefined);
-  ready.push(await page.$eval('body', (b) => Number(b.dataset.pretMs)));
-  run.push(await page.$eval('body', (b) => Number(b.dataset.dureeMs)));
+  await page.waitForFunction(() => performance.getEntriesByName('arbre:pret').length > 0);
+  ready.push(await page.evaluate(() => performance.getEntriesByName('arbre:pret')[0].startTime));
+  run.push(await page.evaluate(() => performance.getEntriesByName('arbre:execution', 'measure')[0].duration));
   await context.close();
 }
 // A slow device: the CPU throttled 4 times.
@@ -37,14 +37,15 @@ for (let i = 0; i < 5; i++) {
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
   await page.evaluateOnNewDocument(() => {
-    new MutationObserver((_, o) => {
+    new PerformanceObserver((liste, o) => {
+      if (liste.getEntriesByName('arbre:pret').length === 0) return;
       o.disconnect();
       requestAnimationFrame(() => setTimeout(() => (window.on_screen = performance.now())));
-    }).observe(document, { subtree: true, attributeFilter: ['data-pret-ms'] });
+    }).observe({ type: 'mark' });
   });
   await page.goto(url);
   await page.waitForFunction(() => window.on_screen !== undefined, { timeout: 60000 });
-  slow.push(await page.$eval('body', (b) => Number(b.dataset.pretMs)));
+  slow.push(await page.evaluate(() => performance.getEntriesByName('arbre:pret')[0].startTime));
   shown.push(await page.evaluate(() => window.on_screen));
   phases.push(
     await page.evaluate(() => {
@@ -60,13 +61,13 @@ const script = 'hasard 100 7\ninserer 1000 -5\nparcours_infixe\n';
 const context = await browser.createBrowserContext();
 const page = await context.newPage();
 await page.goto(`${url.split('#')[0]}#script=${Buffer.from(script).toString('base64url')}`);
-await page.waitForFunction(() => Number(document.body.dataset.execution) >= 1);
+const idle = () => page.waitForFunction(() => document.querySelector('main').getAttribute('aria-busy') === 'false');
+await idle();
 const step = [];
 for (let i = 0; i < 61; i++) {
-  const n = await page.$eval('body', (b) => Number(b.dataset.pas ?? 0));
   await page.keyboard.press('F8');
-  await page.waitForFunction((k) => Number(document.body.dataset.pas) > k, {}, n);
-  if (i > 0) step.push(await page.$eval('body', (b) => Number(b.dataset.pasMs)));
+  await idle();
+  if (i > 0) step.push(await page.evaluate(() => performance.getEntriesByName('arbre:pas', 'measure').at(-1).duration));
 }
 await browser.close();
 rmSync(folder, { recursive: true, force: true });

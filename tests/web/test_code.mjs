@@ -1,0 +1,128 @@
+// The module's code beside the steps: each fine step's line of code, the
+// calls in progress, as build/arbre-script --pas tells them.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { address, after_step, page_test, stop } from './harness.mjs';
+import { command_lines, native_steps, source } from './native.mjs';
+
+// Every fine step of every line, with the buttons and the keys that a
+// learner uses, is the program's own step: the line of code marked, its
+// file and its text, and the node of the step.
+page_test('Page.StepsThroughEachLinesFineStepsAsTheProgramTellsThem', async (h) => {
+  const src = readFileSync(join(source, 'src/tree.cpp'), 'utf8').split('\n');
+  for (const lesson of ['demonstration.txt', 'removal_two_children.txt', 'four_walks.txt']) {
+    const text = readFileSync(join(source, 'examples', lesson), 'utf8');
+    const page = await h.open(address(text));
+    let k = 0;
+    for (const line of command_lines(text)) {
+      const want = native_steps(text, line);
+      const count = Math.max(1, want.length);
+      for (let f = 0; f < count; f++, k++) {
+        // F8 from the editor, the arrow key from the code, or the button.
+        const how = k % 3;
+        if (how < 2) await page.focus(how === 0 ? '#editeur' : '#code');
+        await after_step(page, () => (how === 0 ? page.keyboard.press('F8') : how === 1 ? page.keyboard.press('ArrowRight') : page.click('#suivant')));
+        const got = await stop(page);
+        const where = `${lesson}, line ${line}, step ${f + 1}`;
+        assert.equal(got.pas, `ligne ${line}, pas ${f + 1} / ${count}`, where);
+        if (want.length === 0) {
+          assert.deepEqual([got.marked, got.ici], [0, []], where);
+          continue;
+        }
+        const w = want[f];
+        assert.deepEqual([got.fichier, got.ligne, got.code.trimStart()], [w.fichier, w.ligne, w.code], where);
+        assert.equal(got.code, src[w.ligne - 1], where);
+        assert.equal(got.marked, 1, where);
+        if (w.element === '') assert.deepEqual(got.ici, [], where);
+        else {
+          assert.ok(got.ici.length >= 1, `${where}: no node marked ici`);
+          assert.deepEqual([...new Set(got.ici)], [w.element], where);
+        }
+        assert.ok(got.calls.length >= 1, where);
+        assert.notEqual(got.story, '', where);
+      }
+    }
+    // Past the last step, the last step stays.
+    const last = await stop(page);
+    await after_step(page, () => page.keyboard.press('F8'));
+    assert.deepEqual(await stop(page), last);
+    assert.doesNotMatch(last.pas, /NaN|undefined/);
+    await page.close();
+  }
+});
+
+// #code holds the module's source as it was built: each line its file's
+// exact line under its number, only the functions of the current command.
+page_test('Page.ShowsTheModulesCodeLineForLine', async (h) => {
+  const src = readFileSync(join(source, 'src/tree.cpp'), 'utf8').split('\n');
+  const text = 'inserer 50 30 70 20 40\nsupprimer 30\nrotation_gauche 50\nparcours_postfixe\n';
+  const page = await h.open(address(text));
+  const seen = new Set();
+  for (const line of command_lines(text)) {
+    await after_step(page, () => page.click('#commande-suivante'));
+    const shown_lines = await page.$$eval('#code [data-ligne]', (v) =>
+      v.map((l) => ({ fichier: l.dataset.fichier, ligne: Number(l.dataset.ligne), code: l.querySelector('code').textContent, all: l.textContent })),
+    );
+    assert.ok(shown_lines.length > 0, `line ${line}`);
+    for (const l of shown_lines) {
+      assert.equal(l.fichier, 'tree.cpp');
+      assert.equal(l.code, src[l.ligne - 1], `tree.cpp:${l.ligne}`);
+      // The number is shown outside the code.
+      assert.ok(l.all.startsWith(String(l.ligne)) || l.all.includes(String(l.ligne)), `tree.cpp:${l.ligne}`);
+      seen.add(l.ligne);
+    }
+    // Each function whole: from its definition at column 0 to its "}".
+    const first = shown_lines[0].ligne;
+    assert.match(src[first - 1], /^\w/);
+    assert.equal(src[shown_lines.at(-1).ligne - 1], '}');
+    // The functions of this command, and no other: every line named by a
+    // step is shown, and a function that no step reaches is not.
+    const named = new Set(native_steps(text, line).map((s) => s.ligne));
+    for (const n of named) assert.ok(shown_lines.some((l) => l.ligne === n), `line ${line}: tree.cpp:${n}`);
+    const starts = shown_lines.filter((l) => /^\w/.test(l.code)).map((l) => l.ligne);
+    const start_of = (n) => {
+      let i = n;
+      while (!/^\w.*\(/.test(src[i - 1])) i--;
+      return i;
+    };
+    assert.deepEqual(starts, [...new Set([...named].map(start_of))].sort((a, b) => a - b), `line ${line}`);
+  }
+  assert.ok(seen.size > 30);
+  // The current line is in view inside #code, which scrolls alone.
+  await after_step(page, () => page.click('#premier'));
+  await after_step(page, () => page.click('#dernier'));
+  const view = await page.evaluate(() => {
+    const l = document.querySelector('#code [aria-current="step"]').getBoundingClientRect();
+    const c = document.getElementById('code').getBoundingClientRect();
+    return { inside: l.top >= c.top - 1 && l.bottom <= c.bottom + 1, page: window.scrollY };
+  });
+  assert.deepEqual(view, { inside: true, page: 0 });
+  await page.close();
+});
+
+// A screen reader hears the step, and finds the line that runs.
+page_test('Page.NamesTheCurrentLineAndTellsTheStepToAScreenReader', async (h) => {
+  const text = 'inserer 8 3 10\nchemin 3\n';
+  const page = await h.open(address(text));
+  await after_step(page, () => page.click('#commande-suivante'));
+  await after_step(page, () => page.click('#suivant'));
+  const want = native_steps(text, 2)[0];
+  const tree = await page.accessibility.snapshot({ interestingOnly: true });
+  const names = [];
+  const walk = (n) => {
+    names.push(n.name ?? '');
+    for (const c of n.children ?? []) walk(c);
+  };
+  walk(tree);
+  const s = await stop(page);
+  assert.ok(names.includes(`En cours : tree.cpp, ligne ${want.ligne}, dans rechercher : ${want.code}`), names.join('\n'));
+  assert.ok(names.includes(s.story), s.story);
+  assert.match(s.story, /^3 < 8 : on descend à gauche\.$/);
+  // One polite live region tells the step; the step's place is not read out
+  // at each step as well.
+  const live = await page.$$eval('[aria-live]', (v) => v.map((e) => [e.id, e.getAttribute('aria-live')]).sort());
+  assert.deepEqual(live, [['a-placer', 'polite'], ['exercice-recit', 'polite'], ['recit', 'polite'], ['verdict', 'polite']]);
+  assert.equal(await page.$eval('#pas', (e) => e.closest('[aria-live]')), null);
+  await page.close();
+});

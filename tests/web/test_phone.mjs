@@ -1,0 +1,164 @@
+// The page's layout: on a phone, by touch, on a narrow screen, at double
+// zoom, and its focus rings.
+import assert from 'node:assert/strict';
+import { dirname, join } from 'node:path';
+import { address, after_run, after_step, idle, page_path, page_test, page_url, run } from './harness.mjs';
+import { example } from './native.mjs';
+
+// On a phone, the step controls and the drawing are in view together.
+page_test('Page.KeepsTheStepControlsBesideTheDrawingOnAPhone', async (h) => {
+  const page = await h.open(page_url, { width: 390, height: 844, isMobile: true, hasTouch: true });
+  for (let k = 0; k < 12; k++) await after_step(page, () => page.tap('#suivant'));
+  await page.$eval('#panneau-pas', (e) => e.scrollIntoView({ block: 'start' }));
+  const boxes = await page.evaluate(() =>
+    ['premier', 'commande-precedente', 'precedent', 'suivant', 'commande-suivante', 'dernier', 'lecture', 'curseur', 'pas', 'dessin', 'recit'].map((id) => {
+      const b = (id === 'dessin' ? document.querySelector('#dessin svg') : document.getElementById(id)).getBoundingClientRect();
+      return { id, top: b.top, bottom: b.bottom, left: b.left, right: b.right };
+    }),
+  );
+  for (const b of boxes) assert.ok(b.top >= 0 && b.left >= 0 && b.bottom <= 844 && b.right <= 390, JSON.stringify(b));
+  // The drawing fits the pane's width.
+  const fits = await page.$eval('#dessin', (d) => d.scrollWidth <= d.clientWidth);
+  assert.ok(fits);
+  await new Promise((r) => setTimeout(r, 600));
+  await page.screenshot({ path: join(dirname(page_path), 'phone_steps.png') });
+  // Scrolled on through the drawing, nothing covers it.
+  for (const by of [100, 200, 300]) {
+    await page.$eval('#panneau-pas', (e) => e.scrollIntoView({ block: 'start' }));
+    await page.evaluate((y) => window.scrollBy(0, y), by);
+    const covered = await page.evaluate(() => {
+      const d = document.getElementById('dessin').getBoundingClientRect();
+      const v = [];
+      for (let x = d.left + 4; x < d.right - 4; x += 30)
+        for (let y = Math.max(d.top, 0) + 4; y < Math.min(d.bottom, innerHeight) - 4; y += 30) {
+          const e = document.elementFromPoint(x, y);
+          if (e !== null && !e.closest('#dessin')) v.push(e.id || e.tagName);
+        }
+      return v;
+    });
+    assert.deepEqual(covered, [], `scrolled by ${by}`);
+  }
+  await page.close();
+});
+
+// On a phone, by touch: every control a 44 px square at least, each within
+// the screen and over no other.
+page_test('Page.GivesEveryControlATouchTargetOnAPhone', async (h) => {
+  const page = await h.open(page_url, { width: 390, height: 844, isMobile: true, hasTouch: true });
+  const boxes = await page.evaluate(() => {
+    const v = [];
+    for (const e of document.querySelectorAll('button, select, textarea, input, label:has(input[type="checkbox"])')) {
+      if (e.getClientRects().length === 0 || e.closest('[hidden]') || e.matches('input[type="checkbox"]')) continue;
+      const b = e.getBoundingClientRect();
+      v.push({ id: e.id || e.textContent.trim(), left: b.left, top: b.top + scrollY, right: b.right, bottom: b.bottom + scrollY, width: b.width, height: b.height });
+    }
+    return v;
+  });
+  assert.ok(boxes.length >= 20, String(boxes.length));
+  for (const b of boxes) {
+    assert.ok(b.width >= 44 && b.height >= 44, `${b.id}: ${b.width} x ${b.height}`);
+    assert.ok(b.left >= 0 && b.right <= 390, `${b.id}: ${b.left} to ${b.right}`);
+  }
+  for (const [i, a] of boxes.entries())
+    for (const b of boxes.slice(i + 1)) {
+      const over = Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+      assert.ok(!over, `${a.id} over ${b.id}`);
+    }
+  // Each checkbox sits inside its label, which takes the tap.
+  const inside = await page.$$eval('label:has(input[type="checkbox"])', (v) =>
+    v.map((l) => {
+      const a = l.getBoundingClientRect();
+      const c = l.querySelector('input').getBoundingClientRect();
+      return c.left >= a.left && c.right <= a.right && c.top >= a.top && c.bottom <= a.bottom;
+    }),
+  );
+  assert.ok(inside.length >= 2, String(inside.length));
+  assert.deepEqual(inside, inside.map(() => true));
+  await page.$eval('#etapes', (e) => e.closest('label').scrollIntoView({ block: 'center' }));
+  const label = await page.$eval('#etapes', (e) => {
+    const b = e.closest('label').getBoundingClientRect();
+    return { x: b.right - 10, y: b.top + b.height / 2 };
+  });
+  await after_run(page, () => page.touchscreen.tap(label.x, label.y));
+  assert.equal(await page.$eval('#etapes', (e) => e.checked), true);
+  await page.screenshot({ path: join(dirname(page_path), 'phone_controls.png') });
+  await page.close();
+});
+
+page_test('Page.StacksItsPanesOnANarrowScreenAndAtDoubleZoom', async (h) => {
+  for (const viewport of [{ width: 420, height: 900 }, { width: 1280 / 2, height: 800 / 2, deviceScaleFactor: 2 }]) {
+    const page = await h.open(page_url, viewport);
+    const boxes = await page.evaluate(() =>
+      ['panneau-script', 'panneau-sortie', 'panneau-aide'].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()),
+    );
+    assert.ok(boxes[0].bottom <= boxes[1].top && boxes[1].bottom <= boxes[2].top, JSON.stringify(boxes));
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+    assert.ok(wide, 'no sideways scrolling of the page');
+    await page.close();
+  }
+  // The README's picture: a lesson stepped into a search, its line of code
+  // marked and its node ringed.
+  const lesson = example('search_path.txt');
+  const page = await h.open(address(lesson), { width: 1500, height: 950 });
+  for (let k = 0; k < 4; k++) await after_step(page, () => page.click('#commande-suivante'));
+  for (let k = 0; k < 5; k++) await after_step(page, () => page.click('#suivant'));
+  assert.match(await page.$eval('#pas', (e) => e.textContent), /^ligne 8, pas 5 \//);
+  assert.equal(await page.$$eval('#dessin g.ici', (v) => v.length), 1);
+  await new Promise((r) => setTimeout(r, 700)); // the nodes at rest
+  await page.screenshot({ path: join(dirname(page_path), 'page.png') });
+  await page.close();
+});
+
+// Every control reached with Tab shows its whole focus ring: none is
+// clipped by a box around it.
+page_test('Page.ShowsAWholeFocusRingOnEveryControl', async (h) => {
+  const page = await h.open(`${page_url}#exercices=3`);
+  await run(page, 'foo\ninserer 1\n');
+  await page.type('#reponse', '1');
+  await page.keyboard.press('Enter');
+  await idle(page, '#panneau-exercices');
+  assert.match(await page.$eval('#verdict', (e) => e.textContent), /^(juste|faux)/);
+  // The drawings at rest: a node that still slides is not where its ring is.
+  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+  await page.evaluate(() => document.activeElement.blur());
+  const seen = new Set();
+  for (let i = 0; i < 50; i++) {
+    await page.keyboard.press('Tab');
+    const ring = await page.evaluate(() => {
+      const e = document.activeElement;
+      if (e === document.body) return null;
+      const style = getComputedStyle(e);
+      const width = parseFloat(style.outlineWidth);
+      const out = width + parseFloat(style.outlineOffset);
+      const r = e.getBoundingClientRect();
+      const box = { left: r.left - out, top: r.top - out, right: r.right + out, bottom: r.bottom + out };
+      const clipped = [];
+      // A box clips what overflows it, and so does a pane that is drawn only
+      // in view (it contains its paint).
+      for (let a = e.parentElement; a !== null; a = a.parentElement) {
+        const s = getComputedStyle(a);
+        if (s.overflowX === 'visible' && s.overflowY === 'visible' && s.contentVisibility !== 'auto' && !/paint|content|strict/.test(s.contain)) continue;
+        const c = a.getBoundingClientRect();
+        const inner = { left: c.left + a.clientLeft, top: c.top + a.clientTop };
+        inner.right = inner.left + a.clientWidth;
+        inner.bottom = inner.top + a.clientHeight;
+        if (box.left < inner.left - 0.5 || box.top < inner.top - 0.5 || box.right > inner.right + 0.5 || box.bottom > inner.bottom + 0.5)
+          clipped.push(a.id || a.tagName);
+      }
+      return { id: e.id || e.className, style: style.outlineStyle, width, clipped };
+    });
+    if (ring === null) continue;
+    seen.add(ring.id);
+    assert.notEqual(ring.style, 'none', ring.id);
+    assert.ok(ring.width >= 2, ring.id);
+    assert.deepEqual(ring.clipped, [], ring.id);
+    if (ring.id === 'editeur') await page.screenshot({ path: join(dirname(page_path), 'focus_editor.png') });
+    if (ring.id === 'sortie') await page.screenshot({ path: join(dirname(page_path), 'focus_output.png') });
+  }
+  // One node of each drawing, whatever the sheet's trees.
+  for (const drawing of ['exercice-n-', 'dessin-n-'])
+    assert.ok([...seen].some((id) => id.startsWith(drawing)), `a node of ${drawing} reached with Tab`);
+  for (const id of ['graine', 'commencer', 'exercice', 'reponse', 'verifier', 'solution', 'exercice-suivant', 'terminer', 'construire', 'exemples', 'editeur', 'executer', 'precedent', 'suivant', 'commande-suivante', 'curseur', 'zoom', 'code', 'etapes', 'partager', 'lien', 'copier', 'sortie', 'probleme'])
+    assert.ok(seen.has(id), `${id} reached with Tab`);
+  await page.close();
+});
