@@ -1487,6 +1487,7 @@ TEST(PageSteps, DrawTheStepsOfTreesOfUpToAThousandNodes)
     EXPECT_TRUE(drawn(thousand + "minimum\n", 2));
     EXPECT_FALSE(drawn(thousand + "inserer 1000\nminimum\n", 3));
     EXPECT_TRUE(drawn(thousand + "inserer 1000\nsupprimer 3\nminimum\n", 4));
+    EXPECT_TRUE(drawn(thousand + "inserer 1000 1001\nsupprimer 3\nsupprimer 5\nminimum\n", 5));
     EXPECT_TRUE(drawn(thousand + "vider\n" + thousand + "minimum\n", 4));
     // No step of a tree over 1,000 nodes has one: the 1,001st node's link
     // has none, nor any step of a removal until the tree is back to 1,000.
