@@ -748,18 +748,20 @@ TEST(PasOption, HeadsEachLineAndGoesWithTheOtherOptions)
         }
     }
     const std::string lesson = read_file(ARBREB_SOURCE_DIR "/examples/removal_two_children.txt");
-    const ProgramRun plain = program({"-p", "3", "-"}, lesson);
+    // Its fifth line inserts ten elements, each drawn with -e and -d.
+    const ProgramRun plain = program({"-p", "5", "-"}, lesson);
     const ProgramRun from_file =
-        program({"--pas", "3", ARBREB_SOURCE_DIR "/examples/removal_two_children.txt"});
+        program({"--pas", "5", ARBREB_SOURCE_DIR "/examples/removal_two_children.txt"});
     EXPECT_EQ(from_file.out, plain.out);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "arbre_pas_dessins";
     std::filesystem::remove_all(folder);
-    const ProgramRun drawn = program({"-e", "-d", folder.string(), "-p", "3"}, lesson);
+    const ProgramRun drawn = program({"-e", "-d", folder.string(), "-p", "5"}, lesson);
     const ProgramRun drawn_alone = program({"-e", "-d", folder.string()}, lesson);
     std::filesystem::remove_all(folder);
-    const std::size_t at = plain.out.find("Pas de la ligne 3");
+    const std::size_t at = plain.out.find("Pas de la ligne 5: inserer ");
     ASSERT_NE(at, std::string::npos);
     const std::string steps = plain.out.substr(at, plain.out.find("\n\n", at) - at);
+    EXPECT_GT(std::count(steps.begin(), steps.end(), '\n'), 50) << steps;
     EXPECT_NE(drawn.out.find(steps), std::string::npos);
     EXPECT_EQ(drawn.out.size(), drawn_alone.out.size() + steps.size() + 1);
 }
@@ -1485,6 +1487,7 @@ TEST(PageSteps, DrawTheStepsOfTreesOfUpToAThousandNodes)
     EXPECT_TRUE(drawn(thousand + "minimum\n", 2));
     EXPECT_FALSE(drawn(thousand + "inserer 1000\nminimum\n", 3));
     EXPECT_TRUE(drawn(thousand + "inserer 1000\nsupprimer 3\nminimum\n", 4));
+    EXPECT_TRUE(drawn(thousand + "inserer 1000 1001\nsupprimer 3\nsupprimer 5\nminimum\n", 5));
     EXPECT_TRUE(drawn(thousand + "vider\n" + thousand + "minimum\n", 4));
     // No step of a tree over 1,000 nodes has one: the 1,001st node's link
     // has none, nor any step of a removal until the tree is back to 1,000.
