@@ -1,6 +1,7 @@
 #include "script.h"
 
 #include "arbreB.h"
+#include "avl.h"
 #include "figure.h"
 #include "pas.h"
 #include "recit.h"
@@ -285,7 +286,10 @@ void inserer_tous(Etat &s, std::size_t nb)
         ab_t sous_arbre = p.parent;
         if (s.o.marques && s.o.etapes)
             s.r.nb_touches = 0; // each drawing marks its own element's way
-        inserer(p.parent == nullptr || s.r.suivi ? &s.x : &sous_arbre, a);
+        if (s.o.avl)
+            inserer_avl(&s.x, a); // its climb may rebalance above p.parent
+        else
+            inserer(p.parent == nullptr || s.r.suivi ? &s.x : &sous_arbre, a);
         if (p.profondeur == 0)
             continue;
         s.noeuds++;
@@ -321,6 +325,10 @@ std::uint32_t graine_horloge()
 void tourner(Etat &s, const commande_s &c, element_t a)
 {
     const bool droite = c.c == commande_t::rotation_droite;
+    if (s.o.avl) {
+        probleme(s, impossible, "rotation refusée, un AVL se rééquilibre seul", a);
+        return;
+    }
     ab_t y = noeud(s, a);
     if (y == nullptr)
         return;
@@ -386,7 +394,7 @@ void executer(Etat &s,
         n = noeud(s, a);
         if (n == nullptr)
             break;
-        supprimer(&s.x, n);
+        s.o.avl ? supprimer_avl(&s.x, n) : supprimer(&s.x, n);
         s.noeuds--;
         montrer(s, c.nom, &a);
         break;
@@ -909,7 +917,8 @@ constexpr long noeuds_montres = 5000;
 
 } // namespace
 
-session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool suivre, std::FILE *problemes)
+session_s *
+ouvrir_session(const char *texte, std::size_t n, bool etapes, bool avl, bool suivre, std::FILE *problemes)
 {
     auto *q = static_cast<session_s *>(allouer(nullptr, sizeof(session_s)));
     *q = session_s{};
@@ -929,6 +938,7 @@ session_s *ouvrir_session(const char *texte, std::size_t n, bool etapes, bool su
     std::free(l.ligne);
     std::fclose(f);
     q->o.etapes = q->o_avance.etapes = etapes;
+    q->o.avl = q->o_avance.avl = avl;
     q->o.problemes = q->o_avance.problemes = problemes;
     // Unless its steps are kept, the last command is not followed: a deep
     // walk heard may take more stack than the one it runs on.

@@ -22,6 +22,7 @@ struct bilan_script {
 
 struct options_script {
     bool etapes = false;           // draw each element that inserer inserts
+    bool avl = false;              // the tree is an AVL (avl.h): no rotation by hand
     bool invite = false;           // a prompt on standard error before each line
     std::FILE *problemes = stderr; // where the problem lines go
     bilan_script *bilan = nullptr; // if not null, receives the tree at the end
@@ -85,10 +86,10 @@ bool effacer_dessins_apres(const char *dossier, int k, std::FILE *problemes);
 struct session_s;
 
 // Copies and runs the n bytes at texte, as the file "script", with -e if
-// etapes, its problems on problemes; the steps of its last command are kept
-// if suivre. Memory exhausted: as nouveau_noeud.
-session_s *
-ouvrir_session(const char *texte, std::size_t n, bool etapes, bool suivre, std::FILE *problemes = stderr);
+// etapes, on an AVL if avl, its problems on problemes; the steps of its
+// last command are kept if suivre. Memory exhausted: as nouveau_noeud.
+session_s *ouvrir_session(
+    const char *texte, std::size_t n, bool etapes, bool avl, bool suivre, std::FILE *problemes = stderr);
 void fermer_session(session_s *q);
 
 /* The run as JSON, a line of f:

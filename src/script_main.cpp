@@ -17,7 +17,7 @@
 
 namespace {
 
-const char *const usage = "usage: arbre-script [-e] [-d DOSSIER [-m]] [-p LIGNE] [--] [script]\n"
+const char *const usage = "usage: arbre-script [-a] [-e] [-d DOSSIER [-m]] [-p LIGNE] [--] [script]\n"
                           "       arbre-script --exercices GRAINE [--corrige] [--latex] [-d DOSSIER]\n";
 
 void aide()
@@ -28,6 +28,9 @@ void aide()
                "l'entrée standard s'il n'y en a pas ou s'il s'appelle -.\n"
                "\n"
                "Options :\n"
+               "  -a, --avl             l'arbre est un AVL : inserer et supprimer le\n"
+               "                        rééquilibrent, et les rotations à la main sont\n"
+               "                        refusées\n"
                "  -e, --etapes          dessine aussi l'arbre après chaque élément inséré\n"
                "  -d, --dessins DOSSIER écrit aussi le k-ième dessin de haut en bas dans\n"
                "                        DOSSIER/0001.svg et 0001.tex, 0002.svg..., en le\n"
@@ -91,7 +94,7 @@ int fin(int statut)
 // The options, each by its short name if it has one and its long name;
 // those with a value take it as GNU's do: "--pas=2", "--pas 2", "-p2",
 // "-p 2".
-enum class option_t { aide, version, etapes, dessins, marques, pas, exercices, corrige, latex };
+enum class option_t { aide, version, avl, etapes, dessins, marques, pas, exercices, corrige, latex };
 
 struct option_s {
     option_t sorte;
@@ -103,6 +106,7 @@ struct option_s {
 constexpr option_s options[] = {
     {option_t::aide, "-h", "--help", nullptr},
     {option_t::version, nullptr, "--version", nullptr},
+    {option_t::avl, "-a", "--avl", nullptr},
     {option_t::etapes, "-e", "--etapes", nullptr},
     {option_t::dessins, "-d", "--dessins", "un seul dossier de dessins"},
     {option_t::marques, "-m", "--marques", nullptr},
@@ -242,6 +246,9 @@ int main(int argc, char **argv)
         case option_t::version:
             std::puts("arbre-script " ARBREB_VERSION);
             return fin(0);
+        case option_t::avl:
+            o.avl = true;
+            break;
         case option_t::etapes:
             o.etapes = true;
             break;

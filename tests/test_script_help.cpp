@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string usage = "usage: arbre-script [-e] [-d DOSSIER [-m]] [-p LIGNE] [--] [script]\n"
+const std::string usage = "usage: arbre-script [-a] [-e] [-d DOSSIER [-m]] [-p LIGNE] [--] [script]\n"
                           "       arbre-script --exercices GRAINE [--corrige] [--latex] [-d DOSSIER]\n";
 
 ProgramRun script(const std::vector<std::string> &arguments, const std::string &input = {})

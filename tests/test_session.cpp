@@ -31,7 +31,7 @@ protected:
     std::string out;
     void open(const std::string &text, bool etapes = false)
     {
-        out = capture_stdout([&] { s = ouvrir_session(text.data(), text.size(), etapes, true); });
+        out = capture_stdout([&] { s = ouvrir_session(text.data(), text.size(), etapes, false, true); });
     }
     std::string summary()
     {
@@ -86,7 +86,7 @@ std::string field(const std::string &json, const std::string &key)
 std::string kept_steps(const std::string &text, long line)
 {
     session_s *q = nullptr;
-    capture_stdout([&] { q = ouvrir_session(text.data(), text.size(), false, true); });
+    capture_stdout([&] { q = ouvrir_session(text.data(), text.size(), false, false, true); });
     std::string steps;
     capture_stdout([&] { steps = written([&](std::FILE *f) { ecrire_pas_ligne(f, q, line); }); });
     fermer_session(q);
@@ -311,7 +311,7 @@ TEST_F(Session, FindsTheLinesThatHoldACommand)
 // still come from the run that goes forward.
 TEST_F(Session, FollowsNothingWithoutTheLastCommandsSteps)
 {
-    capture_stdout([&] { s = ouvrir_session(script.data(), script.size(), false, false); });
+    capture_stdout([&] { s = ouvrir_session(script.data(), script.size(), false, false, false); });
     const std::string b = summary();
     EXPECT_EQ(field(b, "derniere"), "7");
     EXPECT_EQ(field(b, "recit"), "\"\"");

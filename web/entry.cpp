@@ -43,12 +43,12 @@ char *texte_de(F w)
 
 } // namespace
 
-// Runs the n bytes at texte, with -e if etapes, keeping the steps of its
-// last command if suivre; its output and problems go to the page as they
+// Runs the n bytes at texte, with -e if etapes, on an AVL if avl, keeping
+// the steps of its last command if suivre; its output and problems go to the page as they
 // come. The session, for the calls below; fermer releases it.
-extern "C" session_s *ouvrir(const char *texte, std::size_t n, int etapes, int suivre)
+extern "C" session_s *ouvrir(const char *texte, std::size_t n, int etapes, int avl, int suivre)
 {
-    session_s *s = ouvrir_session(texte, n, etapes != 0, suivre != 0);
+    session_s *s = ouvrir_session(texte, n, etapes != 0, avl != 0, suivre != 0);
     std::fflush(stdout);
     std::fflush(stderr);
     return s;

@@ -59,7 +59,7 @@ const module_arbre = ((fabrique) => {
   // and the questions that the module answers about it. A run that fails
   // says why (echec), has no command to step through, and answers nothing;
   // nor does a run closed (fermer).
-  async function une_session(texte, etapes, suivre) {
+  async function une_session(texte, etapes, suivre, avl) {
     let sortie = [];
     const lignes = sortie;
     const ecrire = (probleme) => (l) => sortie.push({ texte: `${l}\n`, probleme });
@@ -69,7 +69,7 @@ const module_arbre = ((fabrique) => {
     try {
       m = await instance({ print: ecrire(false), printErr: ecrire(true) });
       const [p, n] = copier(m, texte);
-      s = m._ouvrir(p, n, etapes ? 1 : 0, suivre ? 1 : 0);
+      s = m._ouvrir(p, n, etapes ? 1 : 0, avl ? 1 : 0, suivre ? 1 : 0);
       m._free(p);
       if (s === 0) throw new Error('Echec malloc');
       Object.assign(r, json(prendre(m, m._bilan(s))));
@@ -125,10 +125,10 @@ const module_arbre = ((fabrique) => {
 
   // Traced, a deep walk needs more of the browser's stack than the walk
   // alone: a run that exhausts it is made again untraced (sans_pas).
-  async function ouvrir(texte, etapes = false, suivre = true) {
-    const r = await une_session(texte, etapes, suivre);
+  async function ouvrir(texte, etapes = false, suivre = true, avl = false) {
+    const r = await une_session(texte, etapes, suivre, avl);
     if (!r.pile_epuisee || !suivre) return r;
-    return { ...(await une_session(texte, etapes, false)), sans_pas: true };
+    return { ...(await une_session(texte, etapes, false, avl)), sans_pas: true };
   }
 
   // What arbre-script --exercices graine writes, line by line.

@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *d, std::size_t n)
     std::rewind(f);
     options_script o;
     o.etapes = n > 0 && d[0] % 2 == 1;
+    o.avl = n > 0 && d[0] / 2 % 2 == 1;
     o.problemes = null_device;
     // One line's steps for --pas, another's for the page, chosen by the
     // input.
@@ -41,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *d, std::size_t n)
         std::abort();
     // The page's way: the run kept open, asked for a line's steps, the
     // summary, a place and a judgment, chosen by the input too.
-    session_s *s =
-        ouvrir_session(reinterpret_cast<const char *>(d), n, o.etapes, n > 3 && d[3] % 2 == 1, null_device);
+    session_s *s = ouvrir_session(
+        reinterpret_cast<const char *>(d), n, o.etapes, o.avl, n > 3 && d[3] % 2 == 1, null_device);
     const long ligne = n > 4 ? d[4] % 8 : 1;
     const auto a = static_cast<element_t>(n > 5 ? d[5] % 64 : 0);
     ecrire_pas_ligne(null_device, s, ligne);
