@@ -100,7 +100,9 @@ page_test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async (h) => {
     if (k % 2 === 0) right++;
     const verdict = await page.$eval('#verdict', (x) => x.textContent);
     if (k % 2 === 0) assert.equal(verdict, 'juste', `exercise ${k + 1}`);
-    else assert.equal(verdict, `faux ; la réponse : ${e.answer.trimEnd()}`, `exercise ${k + 1}`);
+    else assert.equal(verdict, 'faux : essayez encore ; le score compte la première réponse', `exercise ${k + 1}`);
+    // A wrong answer does not give the right one away.
+    if (k % 2 === 1) assert.ok(!(await page.evaluate(() => document.body.innerText)).includes(e.answer.trimEnd()), `exercise ${k + 1}`);
     assert.equal(await page.$eval('#score', (x) => x.textContent), `score : ${right} / 10`);
     // The tree that the question is about, as the program lays it out.
     const drawn = await page.$eval('#dessin-exercice', (d) => new XMLSerializer().serializeToString(d.querySelector('svg')));
@@ -108,7 +110,7 @@ page_test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async (h) => {
     if (k === 1) {
       // Only the first answer counts.
       await answer(page, good, true);
-      assert.equal(await page.$eval('#verdict', (x) => x.textContent), 'juste');
+      assert.equal(await page.$eval('#verdict', (x) => x.textContent), 'juste ; le score compte la première réponse : cet exercice reste faux');
       assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 1 / 10');
     }
     if (k === 0) await page.screenshot({ path: join(dirname(page_path), 'exercises.png') });
@@ -320,8 +322,9 @@ page_test('Page.ReadsTypedAnswersLenientlyAndSpendsNothingOnAnUnreadableOne', as
   await next(10);
   const n = Number(key_words(key[9].answer)[0]);
   await answer(page, `${n + 1}`, true);
-  assert.equal(await text_of(page, 'verdict'), `faux ; la réponse : ${key[9].answer.trimEnd()}`);
+  assert.equal(await text_of(page, 'verdict'), 'faux : essayez encore ; le score compte la première réponse');
   await answer(page, `${n}`, true);
+  assert.equal(await text_of(page, 'verdict'), 'juste ; le score compte la première réponse : cet exercice reste faux');
   assert.equal(await text_of(page, 'score'), 'score : 3 / 10, 6 passés');
   await page.close();
 });
@@ -360,7 +363,7 @@ page_test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', asyn
   const want = {
     score: 'score : 2 / 10, 7 passés',
     items: [['Exercice 2 : faux', '#exercices=5&exercice=2'], ...[3, 4, 5, 6, 7, 8, 9].map((k) => [`Exercice ${k} : passé`, `#exercices=5&exercice=${k}`])],
-    build: 'Construction : 0 places justes, 0 corrigées.',
+    build: 'Construction : 0 place juste, 0 corrigée.',
   };
   assert.deepEqual(await summary(), want);
   await page.$eval('#bilan', (e) => e.scrollIntoView());
@@ -376,7 +379,9 @@ page_test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', asyn
   assert.equal(await text_of(page, 'exercice'), key[2].block);
   await answer(page, key_words(key[2].answer).join(' '), true);
   assert.equal(await text_of(page, 'score'), 'score : 3 / 10, 6 passés');
-  // An invalid seed clears the old score; the seed again starts clean.
+  // An invalid seed opens nothing and leaves the progress kept alone: the
+  // seed typed after it comes back where it was, and typed again while
+  // open, starts clean.
   const opened = async (action, seed) => {
     await action();
     await sheet_open(page, seed);
@@ -385,8 +390,15 @@ page_test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', asyn
   await page.type('#graine', 'x5');
   await opened(() => page.keyboard.press('Enter'), null);
   assert.equal(await text_of(page, 'score'), '');
+  await reload(page);
+  await sheet_open(page, null);
   await page.$eval('#graine', (e) => (e.value = ''));
   await page.type('#graine', '5');
+  await opened(() => page.keyboard.press('Enter'), 5);
+  await at_exercise(page, 3);
+  assert.equal(await text_of(page, 'score'), 'score : 3 / 10, 6 passés');
+  assert.deepEqual(await summary(), { ...want, score: 'score : 3 / 10, 6 passés', items: want.items.filter(([t]) => t !== 'Exercice 3 : passé') });
+  await page.focus('#graine');
   await opened(() => page.keyboard.press('Enter'), 5);
   assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
   assert.equal(await page.$eval('#bilan', (e) => e.hidden), true);
@@ -451,7 +463,7 @@ page_test('Page.DoesAWholeExerciseByKeyboardAlone', async (h) => {
   });
   assert.deepEqual(attributes, ['3', '2', '1', 1]);
   await act('Enter');
-  assert.equal(await text_of(page, 'construction'), 'construction : 3 places justes, 0 corrigées');
+  assert.equal(await text_of(page, 'construction'), 'construction : 3 places justes, 0 corrigée');
   // The rotation's steps, by keys on their controls, then skipped.
   assert.equal(await page.evaluate(() => document.activeElement.id), 'exercice-pas-suivant');
   await act('Enter');
