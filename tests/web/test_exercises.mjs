@@ -329,6 +329,109 @@ page_test('Page.ReadsTypedAnswersLenientlyAndSpendsNothingOnAnUnreadableOne', as
   await page.close();
 });
 
+// A path typed with dashes or arrows, or labelled up to "=", or led by
+// the command's element: the module reads it, and each reading is graded.
+page_test('Page.ReadsAPathWithDashesArrowsOrALabelAsTheModuleReadsIt', async (h) => {
+  const key = native_key(2027);
+  assert.match(key[2].block, /chemin 44$/);
+  assert.equal(key[2].answer, 'chemin 44: 28 35 68 53 47 aucun');
+  const page = await open_sheet(h, `${page_url}#exercices=2027&construire=non&exercice=3`);
+  await answer(page, '28-35-68-53-47-aucun', true);
+  assert.equal(await text_of(page, 'verdict'), 'juste');
+  assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
+  for (const typed of ['chemin 44 = 28 → 35 → 68 > 53 > 47 → Aucun', '44 28 35 68 53 47 aucun', 'Chemin 44 : 28, 35, 68, 53, 47, aucun.']) {
+    await answer(page, typed, true);
+    assert.equal(await text_of(page, 'verdict'), 'juste', typed);
+  }
+  // A "-" before a number after a space is its sign.
+  await answer(page, '28 -35 68 53 47 aucun', true);
+  assert.equal(await text_of(page, 'verdict'), 'faux : essayez encore ; le score compte la première réponse, qui était juste');
+  assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
+  await page.close();
+});
+
+// A wrong node clicked for an answer of one node is told by its rule,
+// which names neither the answer nor where it stands; the answer stays
+// open until the right node, and the score keeps the first click.
+page_test('Page.TellsAWrongClickOnAOneNodeAnswerByItsRuleAndLetsItBeTriedAgain', async (h) => {
+  const key = native_key(2027);
+  assert.equal(key[0].script, 'inserer 1 50 35 44 68\npredecesseur 50\n');
+  assert.match(key[0].block, /predecesseur 50$/);
+  const page = await open_sheet(h, `${page_url}#exercices=2027&construire=non&exercice=1`);
+  const numbered = () => page.$$eval('#dessin-exercice g.ordre', (v) => v.map((o) => o.parentNode.dataset.element));
+  const open = async () => [await text_of(page, 'aide-clics'), await page.$eval('#reponse', (e) => e.value)];
+  const still_open = [await text_of(page, 'aide-clics'), ''];
+  assert.notEqual(still_open[0], 'Votre réponse cliquée est complète.');
+  const rule = '50 a un sous-arbre gauche : son prédécesseur en est le maximum';
+  const tries = [
+    ['68', 'le prédécesseur de 50 est plus petit que lui ; essayez encore : le score compte la première réponse'],
+    ['35', rule],
+    ['aucun', rule],
+  ];
+  for (const [c, told] of tries) {
+    if (c === 'aucun') await after_exercise(page, () => page.click('#aucun'));
+    else await click_drawing(page, `g.noeud[data-element="${c}"]`);
+    assert.equal(await text_of(page, 'verdict'), told, c);
+    assert.deepEqual(await numbered(), [], c);
+    assert.deepEqual(await open(), still_open, c);
+    assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
+  }
+  assert.equal(await page.$eval('#dessin-exercice g.noeud[data-element="68"]', (g) => g.classList.contains('faux')), true);
+  await click_drawing(page, 'g.noeud[data-element="44"]');
+  assert.equal(await text_of(page, 'verdict'), 'juste : 44 ; le score compte la première réponse : cet exercice reste faux');
+  assert.deepEqual(await numbered(), ['44']);
+  assert.deepEqual(await open(), ['Votre réponse cliquée est complète.', '44']);
+  assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
+  await page.close();
+});
+
+// Starting the open sheet again, or another seed, sets the progress it
+// replaces aside, and Annuler brings it back; a page opened without a
+// sheet offers the one in progress.
+page_test('Page.SetsAsideTheProgressThatARestartReplacesAndOffersTheSheetInProgress', async (h) => {
+  const key = native_key(42);
+  const context = await h.context();
+  const page = await h.open(`${page_url}#exercices=42&construire=non`, undefined, { context });
+  await sheet_open(page, 42);
+  assert.equal(await page.$eval('#annulation', (e) => e.hidden), true);
+  await answer(page, key[0].answer, true);
+  assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
+  const start = async (seed) => {
+    await page.$eval('#graine', (e) => (e.value = ''));
+    await page.type('#graine', String(seed));
+    await page.keyboard.press('Enter');
+    await sheet_open(page, seed);
+    await idle(page, '#panneau-exercices');
+  };
+  const aside = () => page.evaluate(() => [document.getElementById('annulation').hidden, document.getElementById('annulation-texte').textContent]);
+  for (const [seed, said] of [
+    [42, 'Feuille recommencée : la feuille de la graine 42 (1 exercice répondu) est mise de côté.'],
+    [7, 'Graine 7 ouverte : la feuille de la graine 42 (1 exercice répondu) est mise de côté.'],
+  ]) {
+    await start(seed);
+    assert.equal(await text_of(page, 'score'), 'score : 0 / 10', String(seed));
+    assert.deepEqual(await aside(), [false, said]);
+    await after_exercise(page, () => page.click('#annuler'));
+    await sheet_open(page, 42);
+    assert.deepEqual(await page.evaluate(() => [location.hash, document.getElementById('score').textContent]), ['#exercices=42', 'score : 1 / 10'], String(seed));
+    assert.equal((await aside())[0], true);
+  }
+  await reload(page);
+  await sheet_open(page, 42);
+  assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
+  // Without a sheet in its address, the page offers the one in progress.
+  const other = await h.open(page_url, undefined, { context });
+  assert.deepEqual(await other.evaluate(() => [document.getElementById('reprendre').hidden, document.getElementById('reprendre').textContent]), [false, 'Reprendre la feuille de la graine 42 (1 exercice répondu sur 10)']);
+  await other.click('#reprendre');
+  await sheet_open(other, 42);
+  assert.equal(await text_of(other, 'score'), 'score : 1 / 10');
+  assert.equal(await other.$eval('#reprendre', (e) => e.hidden), true);
+  // With nothing in progress, nothing is offered.
+  const fresh = await h.open(page_url);
+  assert.equal(await fresh.$eval('#reprendre', (e) => e.hidden), true);
+  await page.close();
+});
+
 page_test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', async (h) => {
   const key = native_key(5);
   const page = await open_sheet(h, `${page_url}#exercices=5&construire=non`);
@@ -464,6 +567,9 @@ page_test('Page.DoesAWholeExerciseByKeyboardAlone', async (h) => {
   assert.deepEqual(attributes, ['3', '2', '1', 1]);
   await act('Enter');
   assert.equal(await text_of(page, 'construction'), 'construction : 3 places justes, 0 corrigée');
+  // The edit's steps start: the build's last verdict is gone.
+  assert.equal(await page.$eval('#pas-exercice', (e) => e.hidden), false);
+  assert.equal(await text_of(page, 'verdict'), '');
   // The rotation's steps, by keys on their controls, then skipped.
   assert.equal(await page.evaluate(() => document.activeElement.id), 'exercice-pas-suivant');
   await act('Enter');
