@@ -191,8 +191,8 @@ const exercices = ((module, pas, dessin, code) => {
   }
 
   // Each node's hit area: its row's band, rows apart, and across to
-  // halfway to its neighbours in the row; gives their boxes, and the
-  // narrowest.
+  // halfway to its neighbours in the row, or a finger's half beyond its box
+  // if they stand further; gives their boxes, and the narrowest.
   function cibles_noeuds(t) {
     const rangs = new Map();
     for (const n of t.tous) rangs.set(n.niveau, [...(rangs.get(n.niveau) ?? []), n]);
@@ -202,9 +202,9 @@ const exercices = ((module, pas, dessin, code) => {
     for (const v of rangs.values()) {
       v.sort((a, b) => a.x - b.x);
       v.forEach((n, i) => {
-        const seul = Math.max(doigt, n.largeur + 16) / 2;
-        const gauche = i > 0 ? (v[i - 1].x + n.x) / 2 : n.x - seul;
-        const droite = i < v.length - 1 ? (n.x + v[i + 1].x) / 2 : n.x + seul;
+        const seul = Math.max(doigt, n.largeur + doigt / 2) / 2;
+        const gauche = i > 0 ? Math.max((v[i - 1].x + n.x) / 2, n.x - seul) : n.x - seul;
+        const droite = i < v.length - 1 ? Math.min((n.x + v[i + 1].x) / 2, n.x + seul) : n.x + seul;
         cible(n.g, gauche - n.x, -bande / 2, droite - gauche, bande);
         etroite = Math.min(etroite, droite - gauche, bande);
         boites.push({ gauche, droite, haut: n.y - bande / 2, bas: n.y + bande / 2 });
