@@ -6,6 +6,7 @@
 #include "script_random.h"
 #include "script_reader.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -341,6 +342,76 @@ void ecrire_reponse_latex(const char *ligne)
     }
 }
 
+// A word of an answer: a number, its digits from the first that is not a
+// leading zero, or letters.
+struct mot_s {
+    const char *debut;
+    std::size_t n;
+    bool nombre;
+    bool moins;
+};
+
+// Whether the byte at q, of texte, is a letter's or a digit's: ASCII,
+// "_", or a letter of Latin-1 or Latin Extended-A in UTF-8.
+bool de_mot(const char *texte, const char *q)
+{
+    const auto c = static_cast<unsigned char>(*q);
+    if (c < 0x80)
+        return std::isalnum(c) != 0 || c == '_';
+    while (q > texte && (static_cast<unsigned char>(*q) & 0xC0) == 0x80)
+        q--;
+    const auto tete = static_cast<unsigned char>(*q);
+    return tete == 0xC3 || tete == 0xC4 || tete == 0xC5;
+}
+
+// The next word of texte in [p, fin), in m, p past it; false if none.
+bool mot_suivant(const char *texte, const char *&p, const char *fin, mot_s &m)
+{
+    for (; p < fin; p++) {
+        if (std::isdigit(static_cast<unsigned char>(*p)) != 0) {
+            // A sign starts a number where it does not follow a word.
+            m.moins = p > texte && p[-1] == '-' && (p - 1 == texte || !de_mot(texte, p - 2));
+            while (*p == '0' && p + 1 < fin && std::isdigit(static_cast<unsigned char>(p[1])) != 0)
+                p++;
+            m.debut = p;
+            while (p < fin && std::isdigit(static_cast<unsigned char>(*p)) != 0)
+                p++;
+            m.n = static_cast<std::size_t>(p - m.debut);
+            m.nombre = true;
+            m.moins = m.moins && !(m.n == 1 && *m.debut == '0');
+            return true;
+        }
+        if (de_mot(texte, p)) {
+            m.debut = p;
+            while (p < fin && de_mot(texte, p) && std::isdigit(static_cast<unsigned char>(*p)) == 0)
+                p++;
+            m.n = static_cast<std::size_t>(p - m.debut);
+            m.nombre = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool aucun(const mot_s &m)
+{
+    if (m.nombre || m.n != 5)
+        return false;
+    for (std::size_t i = 0; i < 5; i++)
+        if (std::tolower(static_cast<unsigned char>(m.debut[i])) != "aucun"[i])
+            return false;
+    return true;
+}
+
+// Whether number m is a, as the interpreter writes it.
+bool vaut(const mot_s &m, const char *a)
+{
+    if (m.moins != (*a == '-'))
+        return false;
+    a += m.moins ? 1 : 0;
+    return std::strlen(a) == m.n && std::strncmp(m.debut, a, m.n) == 0;
+}
+
 } // namespace
 
 void ecrire_latex(std::FILE *f, const char *texte, bool fixe)
@@ -377,6 +448,53 @@ void ecrire_latex(std::FILE *f, const char *texte, bool fixe)
             std::fputc(*texte, f);
         }
     }
+}
+
+bool lire_reponse(std::FILE *f, const char *texte, const char *commande)
+{
+    const char *fin = texte + std::strlen(texte);
+    const char *p = texte;
+    mot_s m{};
+    // A label: words, and a number at most, then "=" or ":".
+    const char *etiquette = texte + std::strcspn(texte, "=:");
+    bool a_etiquette = *etiquette != '\0';
+    int nombres = 0;
+    for (const char *q = texte; a_etiquette && mot_suivant(texte, q, etiquette, m);)
+        if (aucun(m) || (m.nombre && ++nombres > 1))
+            a_etiquette = false;
+    if (a_etiquette)
+        p = etiquette + 1;
+    // Without one, the command's element first, more after it.
+    const char *espace = std::strchr(commande, ' ');
+    char a[16] = "";
+    if (espace != nullptr)
+        std::snprintf(a, sizeof a, "%ld", std::strtol(espace + 1, nullptr, 10));
+    const char *q = p;
+    m = {};
+    if (!a_etiquette && *a != '\0') {
+        while (mot_suivant(texte, q, fin, m) && !m.nombre && !aucun(m))
+            ;
+        mot_s suite{};
+        const char *r = q;
+        bool apres = false;
+        while (!apres && mot_suivant(texte, r, fin, suite))
+            apres = suite.nombre || aucun(suite);
+        if (m.nombre && vaut(m, a) && apres)
+            p = q;
+    }
+    bool premier = true;
+    while (mot_suivant(texte, p, fin, m)) {
+        if (!m.nombre && !aucun(m))
+            continue;
+        std::fprintf(f,
+                     "%s%s%.*s",
+                     premier ? "" : " ",
+                     m.moins ? "-" : "",
+                     static_cast<int>(m.n),
+                     m.nombre ? m.debut : "aucun");
+        premier = false;
+    }
+    return !premier;
 }
 
 int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bool en_latex)

@@ -30,6 +30,19 @@ int ecrire_exercices(std::uint32_t graine,
                      const char *dessins = nullptr,
                      bool en_latex = false);
 
+// Reads texte, a learner's answer to commande (a sheet's command, its
+// element included), as a person means it: writes to f its numbers and
+// "aucun", in order, one space apart, each number as the interpreter writes
+// it (no "+", no leading zero), and gives true; gives false, writing
+// nothing, if it holds neither. Other words are passed over, whatever their
+// capitals. Spaces, commas, semicolons, dots, "→" and ">" separate, and so
+// does a "-" that does not start a number (in "28-35", after a digit or a
+// letter). A label ends at the first "=" or ":" that follows words and one
+// number at most ("chemin 44:", "Prédécesseur 5 ="); without one, a leading
+// number equal to the command's element, more answers after it, is the
+// label ("chemin 99 60 89 94 99"). O(length of texte).
+bool lire_reponse(std::FILE *f, const char *texte, const char *commande);
+
 // Writes texte to f for LaTeX, its special characters as characters; with
 // fixe, each space a space wide that neither stretches nor breaks, so that
 // the interpreter's columns stay; without, a space before ? ! : or ; a tie.

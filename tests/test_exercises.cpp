@@ -338,6 +338,87 @@ TEST(Exercises, LatexTextIsWrittenAsItStands)
     }
 }
 
+// What lire_reponse reads in text, an answer to command; nullopt for
+// nothing understood.
+std::optional<std::string> read_answer(const std::string &text, const std::string &command)
+{
+    std::FILE *f = std::tmpfile();
+    const bool read = lire_reponse(f, text.c_str(), command.c_str());
+    std::rewind(f);
+    std::string written;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        written += static_cast<char>(c);
+    std::fclose(f);
+    if (!read) {
+        EXPECT_EQ(written, "") << text;
+        return std::nullopt;
+    }
+    return written;
+}
+
+// An answer as a person types it: its numbers and "aucun", in order,
+// whatever separates them; the command's label before "=" or ":", or its
+// element first; a "-" a minus sign only where it starts a number.
+TEST(Exercises, ReadsATypedAnswerAsAPersonMeansIt)
+{
+    const std::tuple<std::string, std::string, std::optional<std::string>> cases[] = {
+        {"28-35-68-53-47-aucun", "chemin 44", "28 35 68 53 47 aucun"},
+        {"28 → 35 → 68 > 53>47 → Aucun", "chemin 44", "28 35 68 53 47 aucun"},
+        {"28->35 - 68", "chemin 44", "28 35 68"},
+        {"-5 3 -12", "parcours_infixe", "-5 3 -12"},
+        {"3,-5;+7", "parcours_infixe", "3 -5 7"},
+        {"x-5 é-6 (-7)", "parcours_infixe", "5 6 -7"},
+        {"-0 007 0", "parcours_infixe", "0 7 0"},
+        {"chemin 99 = 60 89 94 99", "chemin 99", "60 89 94 99"},
+        {"chemin 99 : 60 89 94 99", "chemin 99", "60 89 94 99"},
+        {"99: 60 89 94 99", "chemin 99", "60 89 94 99"},
+        {"chemin 99 60 89 94 99", "chemin 99", "60 89 94 99"},
+        {"99 60 89 94 99", "chemin 99", "60 89 94 99"},
+        {"099 60 89", "chemin 99", "60 89"},
+        {"60 89 94 99", "chemin 99", "60 89 94 99"},
+        {"98 60 89", "chemin 99", "98 60 89"},
+        {"chemin 98 = 60 89", "chemin 99", "60 89"},
+        {"chemin 98: 60 89", "chemin 99", "60 89"},
+        {"60", "chemin 60", "60"},
+        {"Prédécesseur 50 : 44.", "predecesseur 50", "44"},
+        {"PREDECESSEUR 50 = AUCUN", "predecesseur 50", "aucun"},
+        {"predecesseur 50: 44", "predecesseur 50", "44"},
+        {"hauteur: 4", "hauteur", "4"},
+        {"24 33 51 50 81 30 12  3 fin du parcours ", "parcours_postfixe", "24 33 51 50 81 30 12 3"},
+        {"PARCOURS_POSTFIXE : 24 ; 33 ; Fin du parcours", "parcours_postfixe", "24 33"},
+        {"28 35 : 68", "chemin 44", "28 35 68"},
+        {"aucun : 5", "minimum", "aucun 5"},
+        {"le minimum est 30", "minimum", "30"},
+        {"je ne sais pas", "minimum", std::nullopt},
+        {"   ", "minimum", std::nullopt},
+        {"chemin 99 :", "chemin 99", std::nullopt},
+        {"", "cardinal", std::nullopt},
+    };
+    for (const auto &[text, command, expected] : cases)
+        EXPECT_EQ(read_answer(text, command), expected) << text << " | " << command;
+}
+
+// Every key's own answer line reads as its numbers and "aucun".
+TEST(Exercises, ReadsEachAnswerOfTheKeyAsItsWords)
+{
+    for (std::uint32_t seed : {0U, 7U, 2027U, 4294967295U}) {
+        const Sheet s = read_sheet(program({"--exercices", std::to_string(seed), "--corrige"}).out);
+        ASSERT_EQ(s.exercises.size(), 10U);
+        for (const Exercise &e : s.exercises) {
+            // The program's label ends at ": ", a walk with "fin du parcours".
+            const std::size_t label = e.answer.value_or("").find(": ");
+            std::vector<std::string> expected =
+                words(label == std::string::npos ? e.answer.value_or("") : e.answer->substr(label + 2));
+            if (expected.size() >= 3 && expected.back() == "parcours")
+                expected.resize(expected.size() - 3);
+            std::string joined;
+            for (const std::string &w : expected)
+                joined += (joined.empty() ? "" : " ") + w;
+            EXPECT_EQ(read_answer(*e.answer, e.command), joined) << seed << " " << e.number;
+        }
+    }
+}
+
 // The LaTeX key's answers are the text key's, written as a person writes
 // them: the same words, one space apart; the sheet has none. (pdflatex and
 // pdftotext read the documents themselves:

@@ -91,6 +91,13 @@ extern "C" char *juger(session_s *s, element_t a, long parent, int cote)
     return texte_de([s, a, parent, cote](std::FILE *f) { ecrire_jugement(f, s, a, parent, cote); });
 }
 
+// The words of a learner's answer to commande, as exercises.h reads them;
+// empty when it holds none.
+extern "C" char *reponse(const char *texte, const char *commande)
+{
+    return texte_de([texte, commande](std::FILE *f) { lire_reponse(f, texte, commande); });
+}
+
 // The text of the module's source file nom, as built; nullptr if none.
 extern "C" const char *source(const char *nom)
 {

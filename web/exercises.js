@@ -17,6 +17,10 @@ const exercices = ((module, pas, dessin, code) => {
   const feuille = { graine: null, exercices: [], courant: 0, construire: true, termine: false };
   const vue = { etape: null, pas: null };
 
+  // n and its noun, singular for 0 and 1 as French has it.
+  const compte = (n, un, plusieurs) => `${n} ${Math.abs(n) < 2 ? un : plusieurs}`;
+  const bilan_places = (justes, corriges) => `${compte(justes, 'place juste', 'places justes')}, ${compte(corriges, 'corrigée', 'corrigées')}`;
+
   const nouvel_etat = () => ({ verdict: null, passe: false, construit: 0, justes: 0, corriges: 0, fini: false, clics: [], erreurs: 0 });
 
   // ---- The sheet, from the interpreter ----
@@ -60,32 +64,17 @@ const exercices = ((module, pas, dessin, code) => {
   }
   const texte_construit = (faits) => (faits.length === 0 ? '' : `inserer ${faits.join(' ')}\n`);
 
-  // The last line that the exercise's command writes: the key.
+  // The last line that the exercise's command writes, the key, and its
+  // words as the module reads an answer.
   async function corrige(e) {
     if (e.corrige === undefined) {
       const r = await module.ouvrir(`${e.script.concat(e.commande).join('\n')}\n`, false, false);
       r.fermer();
       const sortie = r.lignes.filter((l) => !l.probleme);
-      e.corrige = { ligne: sortie.length > 0 ? sortie.at(-1).texte.replace(/\n$/, '') : '' };
+      const ligne = sortie.length > 0 ? sortie.at(-1).texte.replace(/\n$/, '') : '';
+      e.corrige = { ligne, mots: (await module.reponse(ligne, e.commande)) ?? [] };
     }
     return e.corrige;
-  }
-
-  // ---- Reading an answer ----
-
-  // The numbers and "aucun" of an answer, in order: accents and capitals,
-  // the command's label, "fin du parcours", commas, semicolons and stray
-  // dots aside. null when it holds neither a number nor "aucun".
-  function mots_reponse(texte) {
-    const t = texte
-      .normalize('NFD')
-      .replace(/[\u0300-\u036f]/g, '')
-      .toLowerCase()
-      .trim()
-      .replace(/^[a-z_ ]+?(\s*[+-]?\d+)?\s*:/, '')
-      .replace(/fin\s+du\s+parcours/g, ' ');
-    const mots = [...t.matchAll(/[+-]?\d+|[a-z]+/g)].map((m) => m[0]).filter((m) => /\d/.test(m) || m === 'aucun');
-    return mots.length === 0 ? null : mots.map((m) => (/\d/.test(m) ? String(Number(m)) : m));
   }
 
   // ---- The panel ----
@@ -110,19 +99,14 @@ const exercices = ((module, pas, dessin, code) => {
       return null;
     }
   }
-  function oublier() {
-    try {
-      localStorage.removeItem(cle);
-    } catch {}
-  }
 
   function montrer_score() {
     const v = feuille.exercices;
     const justes = v.filter((e) => e.etat.verdict === true).length;
     const passes = v.filter((e) => e.etat.verdict === null && e.etat.passe).length;
-    $('score').textContent = v.length === 0 ? '' : `score : ${justes} / ${v.length}${passes === 0 ? '' : `, ${passes} ${passes === 1 ? 'passé' : 'passés'}`}`;
+    $('score').textContent = v.length === 0 ? '' : `score : ${justes} / ${v.length}${passes === 0 ? '' : `, ${compte(passes, 'passé', 'passés')}`}`;
     const t = tally();
-    $('construction').textContent = t.justes + t.corriges === 0 ? '' : `construction : ${t.justes} ${t.justes === 1 ? 'place juste' : 'places justes'}, ${t.corriges} ${t.corriges === 1 ? 'corrigée' : 'corrigées'}`;
+    $('construction').textContent = t.justes + t.corriges === 0 ? '' : `construction : ${bilan_places(t.justes, t.corriges)}`;
   }
   const tally = () => feuille.exercices.reduce((t, e) => ({ justes: t.justes + e.etat.justes, corriges: t.corriges + e.etat.corriges }), { justes: 0, corriges: 0 });
 
@@ -155,6 +139,111 @@ const exercices = ((module, pas, dessin, code) => {
     else await montrer_construction();
   }
 
+  // ---- Room for a finger ----
+
+  // A hit area's side, in the drawing's units: a place's, and a node's
+  // height; the drawing is shown large enough on a touch screen that it
+  // spans 44 px (see cadrer).
+  const doigt = 48;
+  const SVG = 'http://www.w3.org/2000/svg';
+
+  // A transparent rect over g, its hit area: nothing else in g takes a
+  // click (the exercises' style).
+  function cible(g, gauche, haut, largeur, hauteur) {
+    g.querySelector(':scope > rect.cible')?.remove();
+    const r = document.createElementNS(SVG, 'rect');
+    for (const [k, v] of [['class', 'cible'], ['x', gauche], ['y', haut], ['width', largeur], ['height', hauteur], ['fill', 'transparent'], ['pointer-events', 'all']]) r.setAttribute(k, String(v));
+    g.append(r);
+    return { gauche, droite: gauche + largeur };
+  }
+
+  // The empty places of the drawing t (dessin's model) spread out, row by
+  // row, so that their centres stand a finger apart at least, each as
+  // close to its own node as that leaves it, and a finger square its hit
+  // area; gives their boxes, in the drawing's units.
+  function etaler_places(svg, t) {
+    const rangs = new Map();
+    for (const g of svg.querySelectorAll('g.place')) {
+      const n = t.par_id.get(g.dataset.noeudParent) ?? null;
+      const x = n === null ? 100 : n.x + (g.dataset.cote === 'gauche' ? -16 : 16);
+      const y = n === null ? 24 : n.y + 36;
+      const rang = n === null ? 0 : n.niveau;
+      rangs.set(rang, [...(rangs.get(rang) ?? []), { g, n, x, y }]);
+    }
+    const boites = [];
+    for (const v of rangs.values()) {
+      v.sort((a, b) => a.x - b.x);
+      // From the left, then from the right; their mean keeps the gaps.
+      const gauche = [];
+      const droite = [];
+      v.forEach((p, i) => (gauche[i] = i === 0 ? p.x : Math.max(p.x, gauche[i - 1] + doigt)));
+      for (let i = v.length - 1; i >= 0; i--) droite[i] = i === v.length - 1 ? v[i].x : Math.min(v[i].x, droite[i + 1] - doigt);
+      v.forEach((p, i) => {
+        const x = (gauche[i] + droite[i]) / 2;
+        p.g.setAttribute('transform', `translate(${x} ${p.y})`);
+        const trait = p.g.querySelector('line');
+        if (trait !== null && p.n !== null) trait.setAttribute('x1', String(p.n.x - x));
+        const b = cible(p.g, -doigt / 2, -doigt / 2, doigt, doigt);
+        boites.push({ gauche: x + b.gauche, droite: x + b.droite, haut: p.y - doigt / 2, bas: p.y + doigt / 2 });
+      });
+    }
+    return boites;
+  }
+
+  // Each node's hit area: its row's band, rows apart, and across to
+  // halfway to its neighbours in the row, or a finger's half beyond its box
+  // if they stand further; gives their boxes, and the narrowest.
+  function cibles_noeuds(t) {
+    const rangs = new Map();
+    for (const n of t.tous) rangs.set(n.niveau, [...(rangs.get(n.niveau) ?? []), n]);
+    const boites = [];
+    let etroite = Infinity;
+    const bande = 56; // of the rows' 60
+    for (const v of rangs.values()) {
+      v.sort((a, b) => a.x - b.x);
+      v.forEach((n, i) => {
+        const seul = Math.max(doigt, n.largeur + doigt / 2) / 2;
+        const gauche = i > 0 ? Math.max((v[i - 1].x + n.x) / 2, n.x - seul) : n.x - seul;
+        const droite = i < v.length - 1 ? Math.min((n.x + v[i + 1].x) / 2, n.x + seul) : n.x + seul;
+        cible(n.g, gauche - n.x, -bande / 2, droite - gauche, bande);
+        etroite = Math.min(etroite, droite - gauche, bande);
+        boites.push({ gauche, droite, haut: n.y - bande / 2, bas: n.y + bande / 2 });
+      });
+    }
+    return { boites, etroite };
+  }
+
+  // Fits the drawing's frame to all it shows, the hit areas and the
+  // circled numbers of an answer included, so that nothing is cut off;
+  // with mains, the hit areas of its places or nodes made. On a touch
+  // screen the drawing is never drawn smaller than its hit areas need for
+  // 44 px (--largeur-doigt); it scrolls instead, as at full size.
+  function cadrer(svg, mains) {
+    if (svg === null) return null;
+    const t = vue_dessin.modele();
+    let boites = t.tous.map((n) => ({ gauche: n.x - n.largeur / 2 - 4, droite: n.x + n.largeur / 2 + 12, haut: n.y - 26, bas: n.y + 18 }));
+    let etroite = Infinity;
+    if (t.tous.length === 0) boites.push({ gauche: 0, droite: 200, haut: 0, bas: 48 });
+    if (mains === 'places') {
+      boites = boites.concat(etaler_places(svg, t));
+      etroite = doigt;
+    } else if (mains === 'noeuds') {
+      const c = cibles_noeuds(t);
+      boites = boites.concat(c.boites);
+      etroite = c.etroite;
+    }
+    const gauche = Math.min(...boites.map((b) => b.gauche)) - 2;
+    const haut = Math.min(...boites.map((b) => b.haut)) - 2;
+    const largeur = Math.max(...boites.map((b) => b.droite)) + 2 - gauche;
+    const hauteur = Math.max(...boites.map((b) => b.bas)) + 2 - haut;
+    svg.setAttribute('viewBox', `${gauche} ${haut} ${largeur} ${hauteur}`);
+    svg.setAttribute('width', String(largeur));
+    svg.setAttribute('height', String(hauteur));
+    const echelle = Number.isFinite(etroite) ? 44.5 / etroite : 0;
+    svg.style.setProperty('--largeur-doigt', `${Math.ceil(largeur * echelle)}px`);
+    return svg;
+  }
+
   // ---- Building by clicking ----
 
   // The next element to place from k on, and the repeats skipped on the
@@ -178,7 +267,7 @@ const exercices = ((module, pas, dessin, code) => {
     if (element === undefined) return fin_construction();
     const faits = elements(e).slice(0, k);
     const r = await run_de(texte_construit(faits));
-    const svg = vue_dessin.poser(r.arbre, { titre: r.titre, places: true });
+    const svg = cadrer(vue_dessin.poser(r.arbre, { titre: r.titre, places: true }), 'places');
     cadre().dataset.etape = 'construction';
     const deja = repetes.length === 0 ? '' : `${[...new Set(repetes)].join(', ')} déjà dans l'arbre : inserer ne l'ajoute pas deux fois, on passe. `;
     $('a-placer').textContent = `${deja}Placez ${element} : cliquez sa place vide (${k + 1} / ${elements(e).length}).`;
@@ -215,7 +304,7 @@ const exercices = ((module, pas, dessin, code) => {
 
   async function fin_construction() {
     const e = e_courant();
-    $('a-placer').textContent = `L'arbre de l'insertion est construit : ${e.etat.justes} ${e.etat.justes === 1 ? 'place juste' : 'places justes'}, ${e.etat.corriges} ${e.etat.corriges === 1 ? 'corrigée' : 'corrigées'}.`;
+    $('a-placer').textContent = `L'arbre de l'insertion est construit : ${bilan_places(e.etat.justes, e.etat.corriges)}.`;
     $('passer-construction').hidden = true;
     if (e.script.length > 1) return jouer(e.script.length, 'modifications');
     e.etat.fini = true;
@@ -244,6 +333,8 @@ const exercices = ((module, pas, dessin, code) => {
     const P = pas.parcours(await module.ouvrir(texte), { texte, etapes: false, commandes: [ligne] });
     vue.etape = 'pas';
     vue.pas = { P, quoi, texte: lignes[ligne - 1] };
+    // The build's last verdict is the build's, not the edit's.
+    if (quoi === 'modifications') dire('');
     $('pas-exercice').hidden = false;
     $('reponse-clics').hidden = true;
     $('passer-construction').hidden = true;
@@ -257,7 +348,7 @@ const exercices = ((module, pas, dessin, code) => {
     const { quoi, texte } = vue.pas;
     const { p, run: r } = a;
     await code.charger(r.liste);
-    vue_dessin.poser(a.arbre, { titre: r.fin?.titre ?? '' });
+    cadrer(vue_dessin.poser(a.arbre, { titre: r.fin?.titre ?? '' }), null);
     vue_dessin.marquer(a.marques);
     cadre().dataset.etape = 'pas';
     const { ecrits } = a.marques;
@@ -328,17 +419,16 @@ const exercices = ((module, pas, dessin, code) => {
     const { justes, corriges } = e.etat;
     $('a-placer').textContent =
       justes + corriges > 0
-        ? `L'arbre est construit : ${justes} ${justes === 1 ? 'place juste' : 'places justes'}, ${corriges} ${corriges === 1 ? 'corrigée' : 'corrigées'}.`
+        ? `L'arbre est construit : ${bilan_places(justes, corriges)}.`
         : "L'arbre de l'exercice, dessiné d'un coup après son script.";
     const r = await run_de(`${e.script.join('\n')}\n`);
-    const svg = vue_dessin.poser(r.arbre, { titre: r.titre });
-    cadre().dataset.etape = 'reponse';
     const clics = question_a_clics(e.commande);
+    const svg = cadrer(vue_dessin.poser(r.arbre, { titre: r.titre }), clics ? 'noeuds' : null);
+    cadre().dataset.etape = 'reponse';
     $('reponse-clics').hidden = !clics;
     $('aucun').hidden = !peut_etre_aucun(e.commande);
     if (clics) {
-      const c = await corrige(e);
-      const attendu = mots_reponse(c.ligne) ?? [];
+      const attendu = (await corrige(e)).mots;
       e.etat.clics.forEach((x, k) => {
         if (x !== 'aucun') numeroter(svg, x, k + 1);
       });
@@ -359,8 +449,9 @@ const exercices = ((module, pas, dessin, code) => {
     if (g !== null) dessin.numeroter(g, k);
   }
 
-  // Why x, not the clicked c, comes next: one line.
-  function regle(e, arbre, donnes, c, x) {
+  // Why x, not the clicked c, comes next: one line. For an answer of one
+  // node, the rule alone, which names neither x nor where it stands.
+  function regle(e, arbre, donnes, c, x, un_seul) {
     const m = /^(\S+)(?: (\S+))?/.exec(e.commande);
     const [commande, a] = [m[1], m[2]];
     const n = (v) => arbre.noeuds.get(v) ?? null;
@@ -388,46 +479,68 @@ const exercices = ((module, pas, dessin, code) => {
         return `${a} ${signe} ${p} : le chemin descend à ${cote} : ${il_fallait}`;
       }
       case 'minimum':
-        return `le minimum est au bout des fils gauches depuis la racine : ${il_fallait}`;
-      case 'maximum':
-        return `le maximum est au bout des fils droits depuis la racine : ${il_fallait}`;
+      case 'maximum': {
+        const [fils, cote] = commande === 'minimum' ? ['gauche', 'gauches'] : ['droite', 'droits'];
+        const bout = `le ${commande} est au bout des fils ${cote} depuis la racine`;
+        if (!un_seul) return `${bout} : ${il_fallait}`;
+        if (c === 'aucun') return `l'arbre n'est pas vide : ${bout}`;
+        return n(c)?.[fils] ? `${c} a un fils ${fils === 'gauche' ? 'gauche, plus petit' : 'droit, plus grand'} que lui : ${bout}` : bout;
+      }
       case 'predecesseur': {
-        if (x === 'aucun') return `${a} est le minimum : il n'a pas de prédécesseur : ${il_fallait}`;
-        return n(a)?.gauche ? `${a} a un sous-arbre gauche : son prédécesseur en est le maximum : ${il_fallait}` : `${a} n'a pas de sous-arbre gauche : son prédécesseur est le premier ancêtre dont il est à droite : ${il_fallait}`;
+        const montre = un_seul ? '' : ` : ${il_fallait}`;
+        if (c !== 'aucun' && Number(c) >= Number(a)) return `le prédécesseur de ${a} est plus petit que lui${montre}`;
+        if (x === 'aucun') return `${a} est le minimum : il n'a pas de prédécesseur${montre}`;
+        return n(a)?.gauche ? `${a} a un sous-arbre gauche : son prédécesseur en est le maximum${montre}` : `${a} n'a pas de sous-arbre gauche : son prédécesseur est le premier ancêtre dont il est à droite${montre}`;
       }
       default:
-        return `${commande} ${a ?? ''} écrit ${x} : ${il_fallait}`;
+        return un_seul ? `${commande} ${a ?? ''} n'écrit pas ${c}` : `${commande} ${a ?? ''} écrit ${x} : ${il_fallait}`;
     }
   }
 
-  // A click on node or "aucun": graded at once against the key.
+  // What the score keeps of an exercise answered again: its first answer.
+  const premiere = (e) => (e.etat.verdict === false ? ' ; le score compte la première réponse : cet exercice reste faux' : '');
+
+  // A click on node or "aucun": graded at once against the key. A wrong
+  // node of a longer answer is told, and the right one put in its place;
+  // a wrong answer of one node is told by its rule, and may be tried again.
   async function cliquer(g_ou_aucun, clavier = false) {
     const e = e_courant();
     if (vue.etape !== 'reponse' || !question_a_clics(e.commande)) return;
     const c = g_ou_aucun === 'aucun' ? 'aucun' : g_ou_aucun.dataset.element;
-    const attendu = mots_reponse((await corrige(e)).ligne) ?? [];
+    const attendu = (await corrige(e)).mots;
     const donnes = e.etat.clics;
     if (donnes.length >= attendu.length) {
       dire(`votre réponse cliquée est complète : ${donnes.join(' ')}`, e.etat.verdict ? 'juste' : 'faux');
       return;
     }
     const x = attendu[donnes.length];
+    const un_seul = attendu.length === 1;
     const svg = cadre().querySelector('svg');
     const arbre = vue_dessin.modele();
-    if (c === x) dire(`juste : ${x}`, 'juste');
-    else {
-      dire(regle(e, arbre, donnes, c, x), 'faux');
+    if (c !== x) {
       e.etat.erreurs++;
       if (c !== 'aucun') arbre.noeuds.get(c)?.g.classList.add('faux');
+      const avant = e.etat.verdict;
       if (e.etat.verdict === null) e.etat.verdict = false;
-    }
+      if (un_seul) {
+        dire(`${regle(e, arbre, donnes, c, x, true)}${avant === null ? ' ; essayez encore : le score compte la première réponse' : ''}`, 'faux');
+        garder();
+        montrer_score();
+        if (clavier && g_ou_aucun !== 'aucun') dessin.focaliser(g_ou_aucun);
+        return;
+      }
+      dire(regle(e, arbre, donnes, c, x, false), 'faux');
+    } else dire(`juste : ${x}`, 'juste');
     donnes.push(x);
     $('reponse').value = donnes.join(' ');
-    if (x !== 'aucun') numeroter(svg, x, donnes.length);
+    if (x !== 'aucun') {
+      numeroter(svg, x, donnes.length);
+      arbre.noeuds.get(x)?.g.classList.remove('faux');
+    }
     if (donnes.length === attendu.length) {
       if (e.etat.verdict === null) e.etat.verdict = e.etat.erreurs === 0;
-      const fin = e.etat.erreurs === 0 ? 'juste : la réponse est complète' : `réponse complète, ${e.etat.erreurs} ${e.etat.erreurs === 1 ? 'erreur corrigée' : 'erreurs corrigées'} : ${attendu.join(' ')}`;
-      dire(c === x ? fin : `${$('verdict').textContent} ; ${fin}`, e.etat.erreurs === 0 ? 'juste' : 'faux');
+      const fin = e.etat.erreurs === 0 ? 'juste : la réponse est complète' : un_seul ? `juste : ${x}${premiere(e)}` : `réponse complète, ${compte(e.etat.erreurs, 'erreur corrigée', 'erreurs corrigées')} : ${attendu.join(' ')}`;
+      dire(c === x ? fin : `${$('verdict').textContent} ; ${fin}`, c === x && (e.etat.verdict || un_seul) ? 'juste' : 'faux');
       $('aide-clics').textContent = 'Votre réponse cliquée est complète.';
     }
     for (const g of svg.querySelectorAll('g.noeud')) mettre_mots(g, e);
@@ -446,16 +559,19 @@ const exercices = ((module, pas, dessin, code) => {
       dire("Tapez d'abord votre réponse.");
       return;
     }
-    const donnee = mots_reponse($('reponse').value);
+    const donnee = await module.reponse($('reponse').value, e.commande);
     if (donnee === null) {
       dire('réponse non comprise : écrivez les nombres, ou aucun');
       return;
     }
     const c = await corrige(e);
-    const juste = donnee.join(' ') === (mots_reponse(c.ligne) ?? []).join(' ');
-    // Only the first answer to an exercise counts.
-    if (e.etat.verdict === null) e.etat.verdict = juste;
-    dire(juste ? 'juste' : `faux ; la réponse : ${c.ligne.trimEnd()}`, juste ? 'juste' : 'faux');
+    const juste = donnee.join(' ') === c.mots.join(' ');
+    // Only the first answer to an exercise counts; a wrong one may be
+    // tried again, the key kept for the solution.
+    const avant = e.etat.verdict;
+    if (avant === null) e.etat.verdict = juste;
+    if (juste) dire(`juste${premiere(e)}`, 'juste');
+    else dire(avant === null ? 'faux : essayez encore ; le score compte la première réponse' : `faux : essayez encore${avant ? ' ; le score compte la première réponse, qui était juste' : ''}`, 'faux');
     if (vue.etape === 'construction') await passer_construction();
     garder();
     montrer_score();
@@ -523,7 +639,7 @@ const exercices = ((module, pas, dessin, code) => {
       liste.append(li);
     }
     const t = tally();
-    $('bilan-construction').textContent = `Construction : ${t.justes} ${t.justes === 1 ? 'place juste' : 'places justes'}, ${t.corriges} ${t.corriges === 1 ? 'corrigée' : 'corrigées'}.`;
+    $('bilan-construction').textContent = `Construction : ${bilan_places(t.justes, t.corriges)}.`;
   }
 
   // ---- Opening ----
@@ -535,19 +651,28 @@ const exercices = ((module, pas, dessin, code) => {
     return { erreur: `la graine est un entier de 0 à 4294967295, pas « ${texte.length > 40 ? `${texte.slice(0, 40)}...` : texte} »` };
   }
 
+  // Whether progress kept (as garde() gives it) holds something done: an
+  // answer, a click, a place.
+  const a_du_travail = (k) => Array.isArray(k?.etats) && k.etats.some((x) => x.verdict !== null || x.construit > 0 || x.erreurs > 0 || x.clics?.length > 0);
+  const repondus = (k) => compte(k.etats.filter((x) => x.verdict !== null).length, 'exercice répondu', 'exercices répondus');
+  // The progress that a restart or another seed set aside, for Annuler.
+  let mise_de_cote = null;
+
   // Opens "GRAINE[&construire=non][&exercice=K]". The open seed again keeps
-  // its progress; another starts clean; a seed kept from the last visit
-  // comes back where it was; an invalid one clears the progress kept.
+  // its progress; another starts clean, and so does the open one started
+  // again, the progress they replace set aside until Annuler; a seed kept
+  // from the last visit comes back where it was; an invalid one opens
+  // nothing and leaves the progress kept as it was.
   async function ouvrir(texte, recommencer = false) {
     const [tete, ...parametres] = texte.split('&');
     const p = new URLSearchParams(parametres.join('&'));
     const panneau = $('panneau-exercices');
     panneau.hidden = false;
+    $('reprendre').hidden = true;
     const g = graine_lue(decodeURIComponent(tete));
     if (g.erreur !== undefined) {
       arreter_lecture();
       Object.assign(feuille, { graine: null, exercices: [], courant: 0, termine: false });
-      oublier();
       $('titre-exercices').textContent = 'Exercices';
       $('exercice').textContent = `Pas d'exercices : ${g.erreur}.`;
       for (const id of ['a-placer', 'score', 'construction']) $(id).textContent = '';
@@ -559,18 +684,19 @@ const exercices = ((module, pas, dessin, code) => {
       vue_dessin.poser(null);
       return;
     }
-    if (recommencer) {
-      arreter_lecture();
-      oublier();
-    }
+    if (recommencer) arreter_lecture();
     if (recommencer || feuille.graine !== g.graine || feuille.exercices.length === 0) {
       const exercices = await lire_feuille(g.graine);
       const kept = garde();
       Object.assign(feuille, { graine: g.graine, exercices, courant: 0, termine: false, construire: true });
-      if (kept !== null && kept.graine === g.graine && Array.isArray(kept.etats) && kept.etats.length === exercices.length) {
+      if (!recommencer && kept?.graine === g.graine && Array.isArray(kept.etats) && kept.etats.length === exercices.length) {
         exercices.forEach((e, k) => Object.assign(e.etat, kept.etats[k]));
         Object.assign(feuille, { courant: Math.min(Math.max(Number(kept.courant) || 0, 0), exercices.length - 1), termine: kept.termine === true, construire: kept.construire !== false });
-      }
+      } else if (a_du_travail(kept)) mise_de_cote = kept;
+      else mise_de_cote = null;
+      $('annulation').hidden = mise_de_cote === null;
+      if (mise_de_cote !== null)
+        $('annulation-texte').textContent = `${recommencer ? 'Feuille recommencée' : `Graine ${g.graine} ouverte`} : la feuille de la graine ${mise_de_cote.graine} (${repondus(mise_de_cote)}) est mise de côté.`;
     }
     if (p.get('construire') === 'non') feuille.construire = false;
     const k = Number(p.get('exercice'));
@@ -581,6 +707,29 @@ const exercices = ((module, pas, dessin, code) => {
     await montrer_exercice();
     panneau.scrollIntoView({ block: 'start' });
     $('reponse').focus();
+  }
+
+  // Annuler: the progress set aside comes back, where it was.
+  async function annuler() {
+    const k = mise_de_cote;
+    if (k === null) return;
+    mise_de_cote = null;
+    $('annulation').hidden = true;
+    try {
+      localStorage.setItem(cle, JSON.stringify(k));
+    } catch {}
+    arreter_lecture();
+    feuille.exercices = [];
+    history.replaceState(null, '', `#exercices=${k.graine}`);
+    await ouvrir(String(k.graine));
+  }
+
+  // Without a sheet in the address, the sheet in progress is offered.
+  function offrir_reprise() {
+    const k = garde();
+    if (location.hash.startsWith('#exercices=') || !a_du_travail(k) || graine_lue(String(k.graine)).erreur !== undefined) return;
+    $('reprendre').textContent = `Reprendre la feuille de la graine ${k.graine} (${repondus(k)} sur ${k.etats.length})`;
+    $('reprendre').hidden = false;
   }
 
   // A seed typed and started: its sheet from the start, the open one too.
@@ -631,6 +780,12 @@ const exercices = ((module, pas, dessin, code) => {
       $('bilan-titre').focus();
     });
     $('nouvelle-graine').addEventListener('click', nouvelle_graine);
+    $('zoom-exercice').addEventListener('change', () => cadre().classList.toggle('reel', $('zoom-exercice').checked));
+    sur('annuler', annuler);
+    $('reprendre').addEventListener('click', () => {
+      location.hash = `#exercices=${garde()?.graine}`;
+    });
+    offrir_reprise();
     for (const [champ, action] of [['graine', commencer], ['reponse', () => agir(verifier)]])
       $(champ).addEventListener('keydown', (ev) => {
         if (ev.key === 'Enter' && !ev.ctrlKey && !ev.metaKey) {

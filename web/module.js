@@ -1,6 +1,7 @@
 // The interpreter's WebAssembly and its calls: a script's run kept open as
 // a session, which gives its summary, its downloads, any line's steps, and
-// judges a place; an exercise sheet; the module's source. Each session has
+// judges a place; an exercise sheet and the reading of its answers; the
+// module's source. Each session has
 // a fresh instance of the module, with its own memory. It takes
 // emscripten's factory, creer_arbre_script, and the module's bytes from the
 // page.
@@ -155,5 +156,17 @@ const module_arbre = ((fabrique) => {
     return sources.get(nom);
   }
 
-  return { ouvrir, exercices, source };
+  // The words of a learner's answer texte to commande, as the module reads
+  // them: numbers and "aucun"; null when it holds none.
+  async function reponse(texte, commande) {
+    const m = (module_sources ??= await instance({}));
+    const [p] = copier(m, texte);
+    const [q] = copier(m, commande);
+    const mots = prendre(m, m._reponse(p, q));
+    m._free(p);
+    m._free(q);
+    return mots === '' ? null : mots.split(' ');
+  }
+
+  return { ouvrir, exercices, source, reponse };
 })(creer_arbre_script);

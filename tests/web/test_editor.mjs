@@ -212,6 +212,8 @@ page_test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async (h) => {
   }));
   assert.deepEqual(words.buttons, [
     'Commencer les exercices',
+    'Reprendre la feuille en cours',
+    'Annuler',
     'Vérifier',
     'Montrer la solution',
     'Exercice précédent',

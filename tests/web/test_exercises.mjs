@@ -100,7 +100,9 @@ page_test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async (h) => {
     if (k % 2 === 0) right++;
     const verdict = await page.$eval('#verdict', (x) => x.textContent);
     if (k % 2 === 0) assert.equal(verdict, 'juste', `exercise ${k + 1}`);
-    else assert.equal(verdict, `faux ; la réponse : ${e.answer.trimEnd()}`, `exercise ${k + 1}`);
+    else assert.equal(verdict, 'faux : essayez encore ; le score compte la première réponse', `exercise ${k + 1}`);
+    // A wrong answer does not give the right one away.
+    if (k % 2 === 1) assert.ok(!(await page.evaluate(() => document.body.innerText)).includes(e.answer.trimEnd()), `exercise ${k + 1}`);
     assert.equal(await page.$eval('#score', (x) => x.textContent), `score : ${right} / 10`);
     // The tree that the question is about, as the program lays it out.
     const drawn = await page.$eval('#dessin-exercice', (d) => new XMLSerializer().serializeToString(d.querySelector('svg')));
@@ -108,7 +110,7 @@ page_test('Page.GivesTheSheetsExercisesAndGradesEachAnswer', async (h) => {
     if (k === 1) {
       // Only the first answer counts.
       await answer(page, good, true);
-      assert.equal(await page.$eval('#verdict', (x) => x.textContent), 'juste');
+      assert.equal(await page.$eval('#verdict', (x) => x.textContent), 'juste ; le score compte la première réponse : cet exercice reste faux');
       assert.equal(await page.$eval('#score', (x) => x.textContent), 'score : 1 / 10');
     }
     if (k === 0) await page.screenshot({ path: join(dirname(page_path), 'exercises.png') });
@@ -320,9 +322,113 @@ page_test('Page.ReadsTypedAnswersLenientlyAndSpendsNothingOnAnUnreadableOne', as
   await next(10);
   const n = Number(key_words(key[9].answer)[0]);
   await answer(page, `${n + 1}`, true);
-  assert.equal(await text_of(page, 'verdict'), `faux ; la réponse : ${key[9].answer.trimEnd()}`);
+  assert.equal(await text_of(page, 'verdict'), 'faux : essayez encore ; le score compte la première réponse');
   await answer(page, `${n}`, true);
+  assert.equal(await text_of(page, 'verdict'), 'juste ; le score compte la première réponse : cet exercice reste faux');
   assert.equal(await text_of(page, 'score'), 'score : 3 / 10, 6 passés');
+  await page.close();
+});
+
+// A path typed with dashes or arrows, or labelled up to "=", or led by
+// the command's element: the module reads it, and each reading is graded.
+page_test('Page.ReadsAPathWithDashesArrowsOrALabelAsTheModuleReadsIt', async (h) => {
+  const key = native_key(2027);
+  assert.match(key[2].block, /chemin 44$/);
+  assert.equal(key[2].answer, 'chemin 44: 28 35 68 53 47 aucun');
+  const page = await open_sheet(h, `${page_url}#exercices=2027&construire=non&exercice=3`);
+  await answer(page, '28-35-68-53-47-aucun', true);
+  assert.equal(await text_of(page, 'verdict'), 'juste');
+  assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
+  for (const typed of ['chemin 44 = 28 → 35 → 68 > 53 > 47 → Aucun', '44 28 35 68 53 47 aucun', 'Chemin 44 : 28, 35, 68, 53, 47, aucun.']) {
+    await answer(page, typed, true);
+    assert.equal(await text_of(page, 'verdict'), 'juste', typed);
+  }
+  // A "-" before a number after a space is its sign.
+  await answer(page, '28 -35 68 53 47 aucun', true);
+  assert.equal(await text_of(page, 'verdict'), 'faux : essayez encore ; le score compte la première réponse, qui était juste');
+  assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
+  await page.close();
+});
+
+// A wrong node clicked for an answer of one node is told by its rule,
+// which names neither the answer nor where it stands; the answer stays
+// open until the right node, and the score keeps the first click.
+page_test('Page.TellsAWrongClickOnAOneNodeAnswerByItsRuleAndLetsItBeTriedAgain', async (h) => {
+  const key = native_key(2027);
+  assert.equal(key[0].script, 'inserer 1 50 35 44 68\npredecesseur 50\n');
+  assert.match(key[0].block, /predecesseur 50$/);
+  const page = await open_sheet(h, `${page_url}#exercices=2027&construire=non&exercice=1`);
+  const numbered = () => page.$$eval('#dessin-exercice g.ordre', (v) => v.map((o) => o.parentNode.dataset.element));
+  const open = async () => [await text_of(page, 'aide-clics'), await page.$eval('#reponse', (e) => e.value)];
+  const still_open = [await text_of(page, 'aide-clics'), ''];
+  assert.notEqual(still_open[0], 'Votre réponse cliquée est complète.');
+  const rule = '50 a un sous-arbre gauche : son prédécesseur en est le maximum';
+  const tries = [
+    ['68', 'le prédécesseur de 50 est plus petit que lui ; essayez encore : le score compte la première réponse'],
+    ['35', rule],
+    ['aucun', rule],
+  ];
+  for (const [c, told] of tries) {
+    if (c === 'aucun') await after_exercise(page, () => page.click('#aucun'));
+    else await click_drawing(page, `g.noeud[data-element="${c}"]`);
+    assert.equal(await text_of(page, 'verdict'), told, c);
+    assert.deepEqual(await numbered(), [], c);
+    assert.deepEqual(await open(), still_open, c);
+    assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
+  }
+  assert.equal(await page.$eval('#dessin-exercice g.noeud[data-element="68"]', (g) => g.classList.contains('faux')), true);
+  await click_drawing(page, 'g.noeud[data-element="44"]');
+  assert.equal(await text_of(page, 'verdict'), 'juste : 44 ; le score compte la première réponse : cet exercice reste faux');
+  assert.deepEqual(await numbered(), ['44']);
+  assert.deepEqual(await open(), ['Votre réponse cliquée est complète.', '44']);
+  assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
+  await page.close();
+});
+
+// Starting the open sheet again, or another seed, sets the progress it
+// replaces aside, and Annuler brings it back; a page opened without a
+// sheet offers the one in progress.
+page_test('Page.SetsAsideTheProgressThatARestartReplacesAndOffersTheSheetInProgress', async (h) => {
+  const key = native_key(42);
+  const context = await h.context();
+  const page = await h.open(`${page_url}#exercices=42&construire=non`, undefined, { context });
+  await sheet_open(page, 42);
+  assert.equal(await page.$eval('#annulation', (e) => e.hidden), true);
+  await answer(page, key[0].answer, true);
+  assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
+  const start = async (seed) => {
+    await page.$eval('#graine', (e) => (e.value = ''));
+    await page.type('#graine', String(seed));
+    await page.keyboard.press('Enter');
+    await sheet_open(page, seed);
+    await idle(page, '#panneau-exercices');
+  };
+  const aside = () => page.evaluate(() => [document.getElementById('annulation').hidden, document.getElementById('annulation-texte').textContent]);
+  for (const [seed, said] of [
+    [42, 'Feuille recommencée : la feuille de la graine 42 (1 exercice répondu) est mise de côté.'],
+    [7, 'Graine 7 ouverte : la feuille de la graine 42 (1 exercice répondu) est mise de côté.'],
+  ]) {
+    await start(seed);
+    assert.equal(await text_of(page, 'score'), 'score : 0 / 10', String(seed));
+    assert.deepEqual(await aside(), [false, said]);
+    await after_exercise(page, () => page.click('#annuler'));
+    await sheet_open(page, 42);
+    assert.deepEqual(await page.evaluate(() => [location.hash, document.getElementById('score').textContent]), ['#exercices=42', 'score : 1 / 10'], String(seed));
+    assert.equal((await aside())[0], true);
+  }
+  await reload(page);
+  await sheet_open(page, 42);
+  assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
+  // Without a sheet in its address, the page offers the one in progress.
+  const other = await h.open(page_url, undefined, { context });
+  assert.deepEqual(await other.evaluate(() => [document.getElementById('reprendre').hidden, document.getElementById('reprendre').textContent]), [false, 'Reprendre la feuille de la graine 42 (1 exercice répondu sur 10)']);
+  await other.click('#reprendre');
+  await sheet_open(other, 42);
+  assert.equal(await text_of(other, 'score'), 'score : 1 / 10');
+  assert.equal(await other.$eval('#reprendre', (e) => e.hidden), true);
+  // With nothing in progress, nothing is offered.
+  const fresh = await h.open(page_url);
+  assert.equal(await fresh.$eval('#reprendre', (e) => e.hidden), true);
   await page.close();
 });
 
@@ -360,7 +466,7 @@ page_test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', asyn
   const want = {
     score: 'score : 2 / 10, 7 passés',
     items: [['Exercice 2 : faux', '#exercices=5&exercice=2'], ...[3, 4, 5, 6, 7, 8, 9].map((k) => [`Exercice ${k} : passé`, `#exercices=5&exercice=${k}`])],
-    build: 'Construction : 0 places justes, 0 corrigées.',
+    build: 'Construction : 0 place juste, 0 corrigée.',
   };
   assert.deepEqual(await summary(), want);
   await page.$eval('#bilan', (e) => e.scrollIntoView());
@@ -376,7 +482,9 @@ page_test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', asyn
   assert.equal(await text_of(page, 'exercice'), key[2].block);
   await answer(page, key_words(key[2].answer).join(' '), true);
   assert.equal(await text_of(page, 'score'), 'score : 3 / 10, 6 passés');
-  // An invalid seed clears the old score; the seed again starts clean.
+  // An invalid seed opens nothing and leaves the progress kept alone: the
+  // seed typed after it comes back where it was, and typed again while
+  // open, starts clean.
   const opened = async (action, seed) => {
     await action();
     await sheet_open(page, seed);
@@ -385,8 +493,15 @@ page_test('Page.CountsSkippedExercisesEndsWithASummaryAndKeepsTheProgress', asyn
   await page.type('#graine', 'x5');
   await opened(() => page.keyboard.press('Enter'), null);
   assert.equal(await text_of(page, 'score'), '');
+  await reload(page);
+  await sheet_open(page, null);
   await page.$eval('#graine', (e) => (e.value = ''));
   await page.type('#graine', '5');
+  await opened(() => page.keyboard.press('Enter'), 5);
+  await at_exercise(page, 3);
+  assert.equal(await text_of(page, 'score'), 'score : 3 / 10, 6 passés');
+  assert.deepEqual(await summary(), { ...want, score: 'score : 3 / 10, 6 passés', items: want.items.filter(([t]) => t !== 'Exercice 3 : passé') });
+  await page.focus('#graine');
   await opened(() => page.keyboard.press('Enter'), 5);
   assert.equal(await text_of(page, 'score'), 'score : 0 / 10');
   assert.equal(await page.$eval('#bilan', (e) => e.hidden), true);
@@ -451,7 +566,10 @@ page_test('Page.DoesAWholeExerciseByKeyboardAlone', async (h) => {
   });
   assert.deepEqual(attributes, ['3', '2', '1', 1]);
   await act('Enter');
-  assert.equal(await text_of(page, 'construction'), 'construction : 3 places justes, 0 corrigées');
+  assert.equal(await text_of(page, 'construction'), 'construction : 3 places justes, 0 corrigée');
+  // The edit's steps start: the build's last verdict is gone.
+  assert.equal(await page.$eval('#pas-exercice', (e) => e.hidden), false);
+  assert.equal(await text_of(page, 'verdict'), '');
   // The rotation's steps, by keys on their controls, then skipped.
   assert.equal(await page.evaluate(() => document.activeElement.id), 'exercice-pas-suivant');
   await act('Enter');

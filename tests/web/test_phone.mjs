@@ -2,8 +2,8 @@
 // zoom, and its focus rings.
 import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
-import { address, after_run, after_step, idle, page_path, page_test, page_url, run } from './harness.mjs';
-import { example } from './native.mjs';
+import { address, after_exercise, after_run, after_step, idle, page_path, page_test, page_url, run } from './harness.mjs';
+import { example, key_words, native_key } from './native.mjs';
 
 // On a phone, the step controls and the drawing are in view together.
 page_test('Page.KeepsTheStepControlsBesideTheDrawingOnAPhone', async (h) => {
@@ -160,5 +160,129 @@ page_test('Page.ShowsAWholeFocusRingOnEveryControl', async (h) => {
     assert.ok([...seen].some((id) => id.startsWith(drawing)), `a node of ${drawing} reached with Tab`);
   for (const id of ['graine', 'commencer', 'exercice', 'reponse', 'verifier', 'solution', 'exercice-suivant', 'terminer', 'construire', 'exemples', 'editeur', 'executer', 'precedent', 'suivant', 'commande-suivante', 'curseur', 'zoom', 'code', 'etapes', 'partager', 'lien', 'copier', 'sortie', 'probleme'])
     assert.ok(seen.has(id), `${id} reached with Tab`);
+  await page.close();
+});
+
+// The hit areas of the exercise's drawing, in the page's pixels: those of
+// the places while building, or of the nodes of an answer clicked; each
+// with whether a tap at its centre, once in view, reaches its own item.
+// And whether the drawing is cut off: anything it draws outside it, or it
+// outside what its frame can scroll to.
+async function hit_areas(page, items) {
+  const boxes = [];
+  const n = await page.$$eval(`#dessin-exercice ${items}`, (v) => v.length);
+  for (let i = 0; i < n; i++)
+    boxes.push(
+      await page.$$eval(
+        `#dessin-exercice ${items}`,
+        (v, k) => {
+          const g = v[k];
+          const area = g.querySelector(':scope > rect.cible') ?? g;
+          area.scrollIntoView({ block: 'center', inline: 'center' });
+          const b = area.getBoundingClientRect();
+          const hit = document.elementFromPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2)?.closest('[role="treeitem"]');
+          // Where it stands in the page, its frame's own scrolling aside.
+          const d = document.getElementById('dessin-exercice');
+          const [x, y] = [scrollX + d.scrollLeft, scrollY + d.scrollTop];
+          return { id: g.id, left: b.left + x, top: b.top + y, right: b.right + x, bottom: b.bottom + y, reached: hit === g };
+        },
+        i,
+      ),
+    );
+  const frame = await page.evaluate(() => {
+    const d = document.getElementById('dessin-exercice');
+    d.scrollLeft = 0;
+    d.scrollTop = 0;
+    const svg = d.querySelector('svg');
+    const s = svg.getBoundingClientRect();
+    const f = d.getBoundingClientRect();
+    const out = [...svg.querySelectorAll('g.noeud, g.place, g.ordre, line')].filter((e) => {
+      const b = e.getBoundingClientRect();
+      return b.left < s.left - 0.5 || b.top < s.top - 0.5 || b.right > s.right + 0.5 || b.bottom > s.bottom + 0.5;
+    });
+    const reach = s.left >= f.left + d.clientLeft - 0.5 && s.top >= f.top + d.clientTop - 0.5 && d.scrollWidth >= s.width - 0.5 && d.scrollHeight >= s.height - 0.5;
+    return { cut: out.map((e) => e.id || e.getAttribute('class') || e.tagName), reach };
+  });
+  return { boxes, frame };
+}
+
+function assert_apart(boxes, what) {
+  assert.ok(boxes.length > 0, what);
+  for (const b of boxes) {
+    assert.ok(b.right - b.left >= 44 && b.bottom - b.top >= 44, `${what} ${b.id}: ${b.right - b.left} x ${b.bottom - b.top}`);
+    assert.ok(b.reached, `${what} ${b.id}: a tap at its centre misses it`);
+  }
+  for (const [i, a] of boxes.entries())
+    for (const b of boxes.slice(i + 1)) {
+      const over = Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+      assert.ok(!over, `${what}: ${a.id} over ${b.id}`);
+    }
+}
+
+// On a phone, building a tree of 19 elements by tapping: every empty place
+// a 44 px square at least, over no other, the drawing whole; then its
+// nodes, tapped for the answer, alike.
+page_test('Page.GivesEachPlaceAndEachAnswerNodeAFingersRoomOnAPhone', async (h) => {
+  const key = native_key(2027);
+  assert.match(key[3].block, /parcours_largeur$/);
+  const elements = key[3].script.split('\n')[0].split(' ').slice(1).map(Number);
+  assert.equal(elements.length, 19);
+  const page = await h.open(`${page_url}#exercices=2027&exercice=4`, { width: 390, height: 844, isMobile: true, hasTouch: true });
+  await idle(page, '#panneau-exercices');
+  const tree = new Map(); // element: its children
+  let root = null;
+  for (const [k, v] of elements.entries()) {
+    if ([0, 1, 6, 12, 18].includes(k)) {
+      const { boxes, frame } = await hit_areas(page, 'g.place');
+      assert.equal(boxes.length, k + 1);
+      assert_apart(boxes, `element ${k + 1}, places`);
+      assert.deepEqual(frame, { cut: [], reach: true }, `element ${k + 1}`);
+    }
+    let parent = null;
+    let side = 'gauche';
+    for (let n = root; n !== null; n = tree.get(n)[side]) {
+      parent = n;
+      side = v < n ? 'gauche' : 'droite';
+    }
+    tree.set(v, { gauche: null, droite: null });
+    if (parent === null) root = v;
+    else tree.get(parent)[side] = v;
+    const place = `#dessin-exercice g.place[data-parent="${parent ?? ''}"][data-cote="${side}"]`;
+    await page.$eval(place, (g) => g.scrollIntoView({ block: 'center', inline: 'center' }));
+    const b = await page.$eval(`${place} > rect.cible`, (r) => r.getBoundingClientRect().toJSON());
+    await after_exercise(page, () => page.touchscreen.tap(b.left + 3, b.top + 3));
+    assert.equal(await page.$eval('#verdict', (e) => e.textContent), `juste : ${v} est à sa place`);
+  }
+  await page.waitForFunction(() => document.getElementById('dessin-exercice').dataset.etape === 'reponse');
+  await page.$eval('#figure-exercice', (e) => e.scrollIntoView());
+  await page.screenshot({ path: join(dirname(page_path), 'exercise_answer_phone.png') });
+  const { boxes, frame } = await hit_areas(page, 'g.noeud');
+  assert.equal(boxes.length, 19);
+  assert_apart(boxes, 'answer nodes');
+  assert.deepEqual(frame, { cut: [], reach: true });
+  // Each tap at a node's hit area's corner counts for that node.
+  const level = key_words(key[3].answer);
+  for (const v of level.slice(0, 3)) {
+    const sel = `#dessin-exercice g.noeud[data-element="${v}"] > rect.cible`;
+    await page.$eval(sel, (r) => r.scrollIntoView({ block: 'center', inline: 'center' }));
+    const b = await page.$eval(sel, (r) => r.getBoundingClientRect().toJSON());
+    await after_exercise(page, () => page.touchscreen.tap(b.right - 3, b.bottom - 3));
+    assert.equal(await page.$eval('#verdict', (e) => e.textContent), `juste : ${v}`);
+  }
+  // At full size, the drawing scrolls in its frame, whole.
+  await page.$eval('#zoom-exercice', (e) => e.closest('label').scrollIntoView({ block: 'center' }));
+  await page.tap('#zoom-exercice');
+  const full = await page.evaluate(() => {
+    const svg = document.querySelector('#dessin-exercice svg');
+    return { shown: svg.getBoundingClientRect().width, own: Number(svg.getAttribute('width')) };
+  });
+  assert.ok(full.shown >= full.own - 0.5, JSON.stringify(full));
+  assert.deepEqual((await hit_areas(page, 'g.noeud')).frame, { cut: [], reach: true });
+  // The solution's steps, the walk's order numbered on the nodes: whole too.
+  await after_exercise(page, () => page.tap('#solution'));
+  const numbered = () => page.$$eval('#dessin-exercice g.ordre', (v) => v.length);
+  for (let k = 0; k < 200 && (await numbered()) < 3; k++) await after_exercise(page, () => page.tap('#exercice-pas-suivant'));
+  assert.equal(await numbered(), 3);
+  assert.deepEqual((await hit_areas(page, 'g.noeud')).frame, { cut: [], reach: true });
   await page.close();
 });
