@@ -769,7 +769,11 @@ void conclure(Etat &s)
     }
     if (o.ligne_pas > s.l.numero && !s.echec && std::ferror(s.l.f) == 0) {
         citer(o.problemes, s.nom, SIZE_MAX);
-        std::fprintf(o.problemes, ": --pas %ld: le script n'a que %ld lignes\n", o.ligne_pas, s.l.numero);
+        std::fprintf(o.problemes,
+                     ": --pas %ld: le script n'a que %ld %s\n",
+                     o.ligne_pas,
+                     s.l.numero,
+                     s.l.numero > 1 ? "lignes" : "ligne");
         s.statut = malforme;
     }
     if (o.dessins != nullptr && !effacer_dessins_apres(o.dessins, s.dessins, o.problemes))

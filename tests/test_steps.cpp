@@ -724,6 +724,10 @@ TEST(PasOption, RefusesWhatIsNoLineOfTheScript)
     EXPECT_TRUE(exited_with(past.status, 2));
     EXPECT_EQ(past.out, " 1  2 fin du parcours \n");
     EXPECT_EQ(past.err, "-: --pas 3: le script n'a que 2 lignes\n");
+    // French counts 0 and 1 as singular.
+    for (const auto &[text, count] : {std::pair{"", "0 ligne"}, std::pair{"afficher\n", "1 ligne"}})
+        EXPECT_EQ(program({"-p", "3"}, text).err,
+                  std::string("-: --pas 3: le script n'a que ") + count + "\n");
 }
 
 // The heading names the line as written, without its comment; a line that
