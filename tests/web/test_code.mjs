@@ -122,7 +122,7 @@ page_test('Page.NamesTheCurrentLineAndTellsTheStepToAScreenReader', async (h) =>
   // One polite live region tells the step; the step's place is not read out
   // at each step as well.
   const live = await page.$$eval('[aria-live]', (v) => v.map((e) => [e.id, e.getAttribute('aria-live')]).sort());
-  assert.deepEqual(live, [['a-placer', 'polite'], ['exercice-recit', 'polite'], ['recit', 'polite'], ['verdict', 'polite']]);
+  assert.deepEqual(live, [['a-placer', 'polite'], ['annonce', 'polite'], ['exercice-recit', 'polite'], ['verdict', 'polite']]);
   assert.equal(await page.$eval('#pas', (e) => e.closest('[aria-live]')), null);
   await page.close();
 });
