@@ -317,18 +317,22 @@ const dessin = (() => {
       const echelle = (e, b) => b.width / Number(e.getAttribute('viewBox').split(' ')[2]);
       const b_ancien = bouge ? ancien.getBoundingClientRect() : null;
       const k_ancien = bouge ? echelle(ancien, b_ancien) : 1;
-      // The focus on an item stays on it, the same record's or place's, or
-      // else on the new tree's first item.
-      const focus = ancien?.contains(document.activeElement) ? document.activeElement.closest('[role="treeitem"]') : null;
+      // The focus in the drawing stays there: on the same record or place,
+      // or else on the new tree's first item, or on the tree itself when it
+      // has none.
+      const focus = ancien?.contains(document.activeElement) ? document.activeElement : null;
       element.replaceChildren(nouveau);
       navigable(nouveau, t, { places, prefixe });
       if (focus !== null) {
-        const meme = focus.classList.contains('place') ? nouveau.querySelector(`[id="${CSS.escape(focus.id)}"]`) : nouveau.querySelector(`g.noeud[data-noeud="${focus.dataset.noeud}"][role="treeitem"]`);
+        const item = focus.closest('[role="treeitem"]');
+        const meme =
+          item === null ? null
+          : item.classList.contains('place') ? nouveau.querySelector(`[id="${CSS.escape(item.id)}"]`)
+          : nouveau.querySelector(`g.noeud[data-noeud="${item.dataset.noeud}"][role="treeitem"]`);
         const g = meme ?? nouveau.querySelector('[role="treeitem"][tabindex="0"]');
-        if (g !== null) {
-          roving(g);
-          g.focus({ preventScroll: true });
-        }
+        if (g !== null) roving(g);
+        else nouveau.setAttribute('tabindex', '-1');
+        (g ?? nouveau).focus({ preventScroll: true });
       }
       vus_avant = new Map();
       if (bouge) animer(ancien, nouveau, b_ancien, k_ancien, echelle);

@@ -192,6 +192,35 @@ page_test('Page.ExposesTheDrawingAsATreeWithItsDescription', async (h) => {
   await page.close();
 });
 
+// Each node says, as a screen reader hears it, whether it is the current
+// step's, whether the command touched it, and which of the call's
+// variables point at it; the drawing writes those names by the node.
+page_test('Page.SaysWhichNodeIsTheStepsWhichAreTouchedAndWhatPointsAtThem', async (h) => {
+  const page = await h.open(address('inserer 50 30 70 35\ninserer 33\n'));
+  await after_step(page, () => page.click('#commande-suivante'));
+  // The second comparison of inserer 33: at 30, after 50.
+  for (let k = 0; k < 3; k++) await after_step(page, () => page.click('#suivant'));
+  assert.equal((await stop(page)).story, '33 > 30 : on descend à droite.');
+  const tree = await page.accessibility.snapshot({ interestingOnly: false });
+  const items = {};
+  const walk = (n) => {
+    if (n.role === 'treeitem') items[n.name.split(',')[0]] = n.description ?? '';
+    for (const c of n.children ?? []) walk(c);
+  };
+  walk(tree);
+  assert.deepEqual(items, { 50: 'touché', 30: 'étape en cours, touché, pointé par y et parent', 35: '', 70: '' });
+  const marks = await page.$$eval('#dessin text.pointeurs', (v) => v.map((t) => t.textContent));
+  assert.deepEqual(marks, ['y, parent']);
+  // Drawn by the node of 30, on its lower right.
+  const near = await page.evaluate(() => {
+    const t = document.querySelector('#dessin text.pointeurs').getBoundingClientRect();
+    const g = document.querySelector('#dessin g.noeud[data-element="30"] rect').getBoundingClientRect();
+    return t.left > g.left && t.left < g.right && t.top > g.top && t.top < g.bottom + 4;
+  });
+  assert.ok(near);
+  await page.close();
+});
+
 // The program's SVG files, read by the browser's XML parser, give back the
 // tree whose pre-order walk the program writes, and open as pictures.
 page_test('Page.TheProgramsSvgReadsBackAsItsTree', async (h) => {
