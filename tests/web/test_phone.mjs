@@ -29,6 +29,12 @@ page_test('Page.KeepsTheStepControlsBesideTheDrawingOnAPhone', async (h) => {
   await after_step(page, () => page.tap('#premier'));
   for (let k = 0; k < 11; k++) await after_step(page, () => page.tap('#suivant'));
   await in_view('ligne 2');
+  // A tree of six levels, drawn taller than wide.
+  await page.goto(address('inserer 50 40 60 30 45 20 35 10 25 5\nchemin 5\n'));
+  await idle(page);
+  await after_step(page, () => page.tap('#commande-suivante'));
+  for (let k = 0; k < 5; k++) await after_step(page, () => page.tap('#suivant'));
+  await in_view('chemin 5');
   // The drawing fits the pane's width.
   const fits = await page.$eval('#dessin', (d) => d.scrollWidth <= d.clientWidth);
   assert.ok(fits);
