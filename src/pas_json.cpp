@@ -292,13 +292,13 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
             std::snprintf(pile + longueur, sizeof pile - longueur, "%s\"%s\"", longueur > 0 ? "," : "", nom));
     }
     if (premier || std::strcmp(pile, j.pile) != 0) {
-        std::fprintf(f, ",\"pile\":[%s],\"profondeur\":%zu", pile, v.nb_cadres);
+        std::fprintf(f, R"(,"pile":[%s],"profondeur":%zu)", pile, v.nb_cadres);
         std::memcpy(j.pile, pile, sizeof pile);
     }
     char variables[sizeof j.variables] = "";
     ecrire_variables(variables, sizeof variables, v);
     if (premier || std::strcmp(variables, j.variables) != 0) {
-        std::fprintf(f, ",\"variables\":[%s]", variables);
+        std::fprintf(f, R"(,"variables":[%s])", variables);
         std::memcpy(j.variables, variables, sizeof variables);
     }
     char recit[200] = "";
