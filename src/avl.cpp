@@ -59,7 +59,7 @@ ab_t nouveau_noeud_avl(element_t a)
 // k + 1 with k that of y's outer subtree, before and after.
 void equilibrer(ab_t x, int q)
 {
-    ab_t y = q > 0 ? x->gauche : x->droite;
+    ab_t y = SOIT(y, q > 0 ? x->gauche : x->droite);
     const int r = facteur_de(FACTEUR(y));
     using enum cas_t;
     const cas_t c = q > 0 ? (r < 0 ? gauche_droite : gauche_gauche) : (r > 0 ? droite_gauche : droite_droite);
@@ -81,7 +81,7 @@ void equilibrer(ab_t x, int q)
 // stays lower, x's height stays too, and nothing above changes.
 void remonter_insertion(ab_t x)
 {
-    for (int p = 1; p == hauteur_de(x); x = VERS(x, parent)) {
+    for (int p = 1; p == hauteur_de(x); x = SOIT(x, VERS(x, parent))) {
         const int q = facteur_de(FACTEUR(x));
         if (q > 1 || q < -1) {
             APPEL(equilibrer)(x, q);
@@ -107,7 +107,7 @@ void remonter_suppression(ab_t x)
             HAUTEUR(x) = hauteur_des_fils(x);
         if (hauteur_de(x) == h || x->parent == nullptr)
             return;
-        x = VERS(x, parent);
+        x = SOIT(x, VERS(x, parent));
     }
 }
 
@@ -115,7 +115,7 @@ void remonter_suppression(ab_t x)
 
 void inserer_avl(ab_t *px, element_t a)
 {
-    ab_t y = *px;
+    ab_t y = SOIT(y, *px);
     if (y == nullptr) {
         RACINE(px) = APPEL(nouveau_noeud_avl)(a);
         return;
@@ -126,16 +126,16 @@ void inserer_avl(ab_t *px, element_t a)
     ab_t parent = nullptr;
     bool gauche = false;
     while (y != nullptr) {
-        parent = y;
+        parent = SOIT(parent, y);
         gauche = comparer(a, COMPARE(y, a)->e) == 1;
         ab_t g = y->gauche;
         ab_t d = y->droite;
-        y = gauche ? g : d;
+        y = SOIT(y, gauche ? g : d);
     }
-    ab_t z = gauche ? APPEL(predecesseur)(parent) : parent;
+    ab_t z = SOIT(z, gauche ? APPEL(predecesseur)(parent) : parent);
     if (z != nullptr && comparer(a, z->e) == 0)
         return;
-    ab_t x = APPEL(nouveau_noeud_avl)(a);
+    ab_t x = SOIT(x, APPEL(nouveau_noeud_avl)(a));
     LIEN(x, parent) = parent;
     if (gauche)
         LIEN(parent, gauche) = x;
@@ -149,8 +149,8 @@ void supprimer_avl(ab_t *px, ab_t y)
     if (y == nullptr)
         return;
     // The parent of the record that goes: the predecessor's, with two children.
-    ab_t z = VA(y)->gauche != nullptr && y->droite != nullptr ? APPEL(predecesseur)(y) : y;
-    ab_t x = z->parent;
+    ab_t z = SOIT(z, VA(y)->gauche != nullptr && y->droite != nullptr ? APPEL(predecesseur)(y) : y);
+    ab_t x = SOIT(x, z->parent);
     APPEL(supprimer)(px, y);
     if (x != nullptr)
         APPEL(remonter_suppression)(x);

@@ -3,6 +3,7 @@
 #include "script_reader.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -49,14 +50,42 @@ void empiler(enregistreur_s &r, const pas_s &p)
 {
     if (r.appels > 0 || (r.nb_cadres == 1 && r.pile[0].operation == p.operation))
         return;
+    // The variables that its function set before this step are its own.
+    if (r.nb_cadres > 0 || r.avant != p.operation)
+        r.nb_variables = 0;
     r.nb_cadres = 0;
+    r.avant = operation_t::aucune;
     // A step of the outermost call is at its node argument when it has one.
     const bool noeud = p.genre != genre_pas::va || p.champ == champ_t::aucun;
     const noeud_s *n = noeud ? p.noeud : nullptr;
-    ajouter(r.pile,
-            r.nb_cadres,
-            r.capacite_cadres,
-            cadre_s{p.operation, n, identite(r, n), n != nullptr ? n->e : 0, r.a, nullptr, champ_t::aucun});
+    ajouter(
+        r.pile,
+        r.nb_cadres,
+        r.capacite_cadres,
+        cadre_s{p.operation, n, identite(r, n), n != nullptr ? n->e : 0, r.a, nullptr, champ_t::aucun, 0});
+}
+
+// Variable v set: in the innermost call, or else kept for the outermost
+// call that its function starts, whose first step is still to come.
+void poser(void *contexte, const variable_s &v)
+{
+    auto &r = *static_cast<enregistreur_s *>(contexte);
+    if (!r.suivi)
+        return;
+    std::size_t debut = 0;
+    if (r.appels > 0 || (r.nb_cadres == 1 && r.pile[0].operation == v.operation)) {
+        debut = r.pile[r.nb_cadres - 1].variables;
+    } else if (r.nb_cadres > 0 || r.avant != v.operation) {
+        r.nb_cadres = r.nb_variables = 0;
+        r.avant = v.operation;
+    }
+    const valeur_s w{v.nom, v.pointeur, v.noeud, identite(r, v.noeud), v.valeur};
+    for (std::size_t i = debut; i < r.nb_variables; i++)
+        if (std::strcmp(r.variables[i].nom, v.nom) == 0) {
+            r.variables[i] = w;
+            return;
+        }
+    ajouter(r.variables, r.nb_variables, r.capacite_variables, w);
 }
 
 void entendre(void *contexte, const pas_s &p)
@@ -91,7 +120,8 @@ void entendre(void *contexte, const pas_s &p)
                         p.argument != nullptr ? p.argument->e : 0,
                         p.a,
                         p.champ != champ_t::aucun ? p.noeud : nullptr,
-                        p.champ});
+                        p.champ,
+                        r.nb_variables});
     }
     if (p.genre == genre_pas::libere)
         entree(r, p.noeud).id = 0;
@@ -104,13 +134,14 @@ void revenir(void *contexte, operation_t /*appele*/)
         return;
     r.appels--;
     r.nb_cadres--;
+    r.nb_variables = r.pile[r.nb_cadres].variables;
 }
 
 } // namespace
 
 void preparer_enregistreur(enregistreur_s &r)
 {
-    r.ecouteur = {entendre, revenir, &r};
+    r.ecouteur = {entendre, revenir, &r, true, poser};
 }
 
 void liberer_enregistreur(enregistreur_s &r)
@@ -118,6 +149,7 @@ void liberer_enregistreur(enregistreur_s &r)
     std::free(r.table);
     std::free(r.pile);
     std::free(r.touches);
+    std::free(r.variables);
     r = {};
 }
 
@@ -128,13 +160,18 @@ void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e)
     r.ecrivain = e;
     r.nb_pas = r.appels = 0;
     r.nb_cadres = r.nb_touches = 0;
+    r.nb_variables = 0;
+    r.avant = operation_t::aucune;
 }
 
 void appel_du_script(enregistreur_s &r, element_t a)
 {
     r.a = a;
-    if (r.appels == 0)
+    if (r.appels == 0) {
         r.nb_cadres = 0;
+        r.nb_variables = 0;
+        r.avant = operation_t::aucune;
+    }
 }
 
 long identite(enregistreur_s &r, const noeud_s *n)
@@ -145,6 +182,13 @@ long identite(enregistreur_s &r, const noeud_s *n)
     if (e.id == 0)
         e.id = r.prochaine++;
     return e.id;
+}
+
+const valeur_s *variables_du_cadre(const enregistreur_s &r, std::size_t *nb)
+{
+    const std::size_t debut = r.nb_cadres > 0 ? r.pile[r.nb_cadres - 1].variables : 0;
+    *nb = r.nb_cadres > 0 ? r.nb_variables - debut : 0;
+    return r.variables + debut;
 }
 
 bool vivant(const enregistreur_s &r, const enregistreur_s::entree_s &e)

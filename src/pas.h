@@ -19,6 +19,7 @@ struct cadre_s {
     element_t a;           // its element or int argument
     const noeud_s *depuis; // the node whose child it was passed, and which
     champ_t champ;
+    std::size_t variables; // where its variables start among the recorder's
 };
 
 struct enregistreur_s;
@@ -45,6 +46,16 @@ struct ecrivain_s {
 // The steps shown in full on a line; the rest are counted.
 inline constexpr long pas_montres = 10000;
 
+// A variable of a call in progress, as it was last set: a record, by
+// identity, or an int.
+struct valeur_s {
+    const char *nom;
+    bool pointeur;
+    const noeud_s *noeud;
+    long id;
+    int valeur;
+};
+
 struct enregistreur_s {
     ecouteur_s ecouteur; // the listener to install, which tells this recorder
     // Identities, given when first asked for: a released record's is
@@ -69,6 +80,13 @@ struct enregistreur_s {
     std::size_t nb_cadres = 0;
     std::size_t capacite_cadres = 0;
     long appels = 0; // calls that the line's steps opened and have not returned
+    // The variables of the calls in progress, each call's after its
+    // caller's; those set before the first step of an outermost call are
+    // kept for it (avant, its function).
+    valeur_s *variables = nullptr;
+    std::size_t nb_variables = 0;
+    std::size_t capacite_variables = 0;
+    operation_t avant = operation_t::aucune;
     // The records that its steps were at, each once in a row, released
     // ones included.
     entree_s *touches = nullptr;
@@ -102,6 +120,10 @@ void appel_du_script(enregistreur_s &r, element_t a);
 // The identity of n, 0 for nullptr. O(1) expected.
 long identite(enregistreur_s &r, const noeud_s *n);
 
+// The variables that the innermost call in progress has set, in the order
+// first set, *nb of them.
+const valeur_s *variables_du_cadre(const enregistreur_s &r, std::size_t *nb);
+
 // Whether e is a record that has not been released since.
 bool vivant(const enregistreur_s &r, const enregistreur_s::entree_s &e);
 
@@ -130,15 +152,20 @@ const char *ligne_source(lignes_source_s &l, const char *fichier, int ligne, std
  *
  *   {"genre":"compare","fichier":"tree.cpp","fonction":"inserer","ligne":27,
  *    "noeud":3,"element":50,"a":35,"cote":1,"pile":["inserer(a = 35)"],
+ *    "profondeur":1,"variables":[...],
  *    "recit":"35 < 50 : on descend à gauche.","arbre":ARBRE,"attente":[[7,35]]}
  *
  * noeud is the step's record by identity (null for none) and element its
- * element; fichier, fonction and pile come when they change. By kind:
- * compare a, cote; va depuis, champ; lien champ (gauche, droite, parent or
- * racine), depuis, cible (what the field now holds, null for none); copie
- * valeur, ancien; appel appele, depuis, champ; rend rendu; hauteur valeur,
- * ancien (the heights); facteur facteur; cas cas ("gauche-droite").
- * arbre, when the step
+ * element; fichier, fonction and pile come when they change, and with
+ * pile, profondeur: how many calls are in progress. variables, when they
+ * change: those of the step's call, its arguments then its locals as they
+ * stand, [{"nom":"x","noeud":3,"element":50},{"nom":"a","valeur":35}], a
+ * record by identity with its element (null once released), a null
+ * pointer as "noeud":null. By kind: compare a, cote; va depuis, champ;
+ * lien champ (gauche, droite, parent or racine), depuis, cible (what the
+ * field now holds, null for none); copie valeur, ancien; appel appele,
+ * depuis, champ; rend rendu; hauteur valeur, ancien (the heights); facteur
+ * facteur; cas cas ("gauche-droite"). arbre, when the step
  * changed the tree and it holds together, and while it is small enough to
  * follow: ARBRE is {"largeur":W,"noeuds":[[id,e,parent,niveau,largeur,
  * abscisse],...]}, its places in pre-order as disposer gives them, parent
@@ -152,6 +179,7 @@ struct flot_json_s {
     const char *fichier = nullptr; // as last written
     operation_t fonction = operation_t::aucune;
     char pile[512] = "";
+    char variables[512] = "";
     std::size_t octets_arbres = 0; // of the trees written on the line
 };
 void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v);

@@ -150,6 +150,66 @@ void ecrire_attente(std::FILE *f, const dessin_s &d, const enregistreur_s &r)
     std::fputc(']', f);
 }
 
+// One variable, in d at *n: a record by identity and its element, or an
+// int; a record released since has no element.
+void variable_json(
+    char *d, std::size_t taille, std::size_t *n, const char *nom, const valeur_s &w, const enregistreur_s &r)
+{
+    if (*n >= taille)
+        return;
+    int k = 0;
+    const char *virgule = *n > 0 ? "," : "";
+    if (!w.pointeur)
+        k = std::snprintf(d + *n, taille - *n, R"(%s{"nom":"%s","valeur":%d})", virgule, nom, w.valeur);
+    else if (w.noeud == nullptr)
+        k = std::snprintf(d + *n, taille - *n, R"(%s{"nom":"%s","noeud":null})", virgule, nom);
+    else if (vivant(r, {w.noeud, w.id}))
+        k = std::snprintf(d + *n,
+                          taille - *n,
+                          R"(%s{"nom":"%s","noeud":%ld,"element":%d})",
+                          virgule,
+                          nom,
+                          w.id,
+                          w.noeud->e);
+    else
+        k = std::snprintf(
+            d + *n, taille - *n, R"(%s{"nom":"%s","noeud":%ld,"element":null})", virgule, nom, w.id);
+    // A list too long for d is cut at its last whole variable.
+    if (k < 0 || static_cast<std::size_t>(k) >= taille - *n)
+        d[*n] = '\0';
+    else
+        *n += static_cast<std::size_t>(k);
+}
+
+// The variables of the step's call, in d: its arguments, as they were
+// passed or as its locals set them since, then its other locals.
+void ecrire_variables(char *d, std::size_t taille, const pas_vu_s &v)
+{
+    std::size_t n = 0;
+    d[0] = '\0';
+    if (v.nb_cadres == 0)
+        return;
+    const cadre_s &c = v.pile[v.nb_cadres - 1];
+    std::size_t nb = 0;
+    const valeur_s *locales = variables_du_cadre(v.r, &nb);
+    const char *noms[2] = {nullptr, nullptr};
+    nommer_arguments(c.operation, &noms[0], &noms[1]);
+    const valeur_s arguments[2] = {{noms[0], true, c.noeud, c.id, 0}, {noms[1], false, nullptr, 0, c.a}};
+    for (const valeur_s &a : arguments) {
+        if (a.nom == nullptr)
+            continue;
+        const valeur_s *w = &a;
+        for (std::size_t i = 0; i < nb; i++)
+            if (std::strcmp(locales[i].nom, a.nom) == 0)
+                w = &locales[i];
+        variable_json(d, taille, &n, a.nom, *w, v.r);
+    }
+    for (std::size_t i = 0; i < nb; i++)
+        if ((noms[0] == nullptr || std::strcmp(locales[i].nom, noms[0]) != 0) &&
+            (noms[1] == nullptr || std::strcmp(locales[i].nom, noms[1]) != 0))
+            variable_json(d, taille, &n, locales[i].nom, locales[i], v.r);
+}
+
 } // namespace
 
 void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max)
@@ -232,8 +292,14 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
             std::snprintf(pile + longueur, sizeof pile - longueur, "%s\"%s\"", longueur > 0 ? "," : "", nom));
     }
     if (premier || std::strcmp(pile, j.pile) != 0) {
-        std::fprintf(f, ",\"pile\":[%s]", pile);
+        std::fprintf(f, R"(,"pile":[%s],"profondeur":%zu)", pile, v.nb_cadres);
         std::memcpy(j.pile, pile, sizeof pile);
+    }
+    char variables[sizeof j.variables] = "";
+    ecrire_variables(variables, sizeof variables, v);
+    if (premier || std::strcmp(variables, j.variables) != 0) {
+        std::fprintf(f, R"(,"variables":[%s])", variables);
+        std::memcpy(j.variables, variables, sizeof variables);
     }
     char recit[200] = "";
     dire_pas(recit, sizeof recit, v);

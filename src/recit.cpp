@@ -269,32 +269,48 @@ bool dans_le_recit(const pas_vu_s &v, bool seul)
     }
 }
 
-void nommer_cadre(char *d, std::size_t taille, const cadre_s &c)
+void nommer_arguments(operation_t o, const char **noeud, const char **entier)
 {
-    const char *nom = nom_operation(c.operation);
-    char valeur[16] = "nullptr";
-    if (c.noeud != nullptr)
-        std::snprintf(valeur, sizeof valeur, "%d", c.e);
-    switch (c.operation) {
+    *noeud = "x";
+    *entier = nullptr;
+    switch (o) {
     case o_t::inserer:
     case o_t::nouveau_noeud:
     case o_t::inserer_avl:
     case o_t::nouveau_noeud_avl:
-        std::snprintf(d, taille, "%s(a = %d)", nom, c.a);
+        *noeud = nullptr;
+        *entier = "a";
         return;
     case o_t::rechercher:
-        std::snprintf(d, taille, "%s(x = %s, a = %d)", nom, valeur, c.a);
+        *entier = "a";
         return;
     case o_t::parcours_niveau:
-        std::snprintf(d, taille, "%s(x = %s, p = %d)", nom, valeur, c.a);
+        *entier = "p";
         return;
     case o_t::supprimer:
     case o_t::supprimer_avl:
     case o_t::rotation_droite:
     case o_t::rotation_gauche:
-        std::snprintf(d, taille, "%s(y = %s)", nom, valeur);
+        *noeud = "y";
         return;
     default:
-        std::snprintf(d, taille, "%s(x = %s)", nom, valeur);
+        return;
     }
+}
+
+void nommer_cadre(char *d, std::size_t taille, const cadre_s &c)
+{
+    const char *noeud = nullptr;
+    const char *entier = nullptr;
+    nommer_arguments(c.operation, &noeud, &entier);
+    char valeur[16] = "nullptr";
+    if (c.noeud != nullptr)
+        std::snprintf(valeur, sizeof valeur, "%d", c.e);
+    char a[32] = "";
+    if (entier != nullptr)
+        std::snprintf(a, sizeof a, "%s%s = %d", noeud != nullptr ? ", " : "", entier, c.a);
+    if (noeud != nullptr)
+        std::snprintf(d, taille, "%s(%s = %s%s)", nom_operation(c.operation), noeud, valeur, a);
+    else
+        std::snprintf(d, taille, "%s(%s)", nom_operation(c.operation), a);
 }

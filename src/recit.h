@@ -15,6 +15,10 @@ void dire_pas(char *d, std::size_t taille, const pas_vu_s &v);
 // on one element.
 bool dans_le_recit(const pas_vu_s &v, bool seul);
 
+// The names of o's node argument and of its int one, in *noeud and
+// *entier; nullptr for none.
+void nommer_arguments(operation_t o, const char **noeud, const char **entier);
+
 // The call c as it reads, in d: "rechercher(x = 30, a = 35)".
 void nommer_cadre(char *d, std::size_t taille, const cadre_s &c);
 

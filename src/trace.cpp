@@ -34,3 +34,12 @@ void trace::dire_retour(operation_t appele)
     ecouteur->retour(ecouteur->contexte, appele);
     dedans = false;
 }
+
+void trace::dire_variable(const variable_s &v)
+{
+    if (dedans || ecouteur->variable == nullptr)
+        return;
+    dedans = true;
+    ecouteur->variable(ecouteur->contexte, v);
+    dedans = false;
+}

@@ -1,7 +1,7 @@
 // The module's steps, as static tracepoints. Each token marks one line of an
 // algorithm by wrapping one expression of it, and gives that expression back:
 //
-//     cote = comparer(a, COMPARE(y, a)->e);
+//     cote = SOIT(cote, comparer(a, COMPARE(y, a)->e));
 //     LIEN(parent, gauche) = x;
 //     return APPEL(rechercher)(GAUCHE(x), a);
 //
@@ -100,13 +100,26 @@ struct pas_s {
     cas_t cas;               // cas: the case named
 };
 
+// A variable of the function that takes the steps, as its line sets it:
+// its name as the source spells it, and the node or the int it now holds.
+// It is no step: the steps after it find it set.
+struct variable_s {
+    operation_t operation;
+    const char *nom;
+    bool pointeur;
+    const noeud_s *noeud;
+    int valeur;
+};
+
 // What a run hears: the caller's table, which outlives the run. pas is
-// told each step, retour each return of a call whose step was told.
+// told each step, retour each return of a call whose step was told, and
+// variable, if set, each variable set while every step is heard.
 struct ecouteur_s {
     void (*pas)(void *contexte, const pas_s &p);
     void (*retour)(void *contexte, operation_t appele);
     void *contexte;
     bool tout = true; // every step; else only the records made and released
+    void (*variable)(void *contexte, const variable_s &v) = nullptr;
 };
 
 #ifdef ARBREB_TRACE
@@ -185,6 +198,7 @@ extern constinit thread_local const ecouteur_s *ecouteur;
 // doing; whether it was told.
 bool dire(const pas_s &p);
 void dire_retour(operation_t appele);
+void dire_variable(const variable_s &v);
 
 inline pas_s pas(genre_pas g, lieu_s l, const noeud_s *n)
 {
@@ -267,6 +281,21 @@ struct lien_s {
 inline lien_s lien(lieu_s l, noeud_s *n, champ_t c)
 {
     return {l, n, c, c == champ_t::gauche ? &n->gauche : c == champ_t::droite ? &n->droite : &n->parent};
+}
+
+// The variable nom set to n or to q.
+inline noeud_s *soit(lieu_s l, const char *nom, noeud_s *n)
+{
+    if (!sourd())
+        dire_variable({l.operation, nom, true, n, 0});
+    return n;
+}
+
+inline int soit(lieu_s l, const char *nom, int q)
+{
+    if (!sourd())
+        dire_variable({l.operation, nom, false, nullptr, q});
+    return q;
 }
 
 // The element of n written.
@@ -411,6 +440,8 @@ struct appel_s {
 #define LIEN(n, c) trace::lien(ARBREB_ICI, (n), champ_t::c)
 #define RACINE(px) (trace::lien_s{ARBREB_ICI, nullptr, champ_t::racine, (px)})
 #define COPIE(n) (trace::copie_s{ARBREB_ICI, (n)})
+// v set to e: "parent = SOIT(parent, y);".
+#define SOIT(v, e) trace::soit(ARBREB_ICI, #v, (e))
 // f is a function's name, which names its operation too.
 #define APPEL(f)                                                                                             \
     (trace::appel_s<decltype(f)>{ARBREB_ICI, operation_t::f, &f}) // NOLINT(bugprone-macro-parentheses)
@@ -429,6 +460,7 @@ struct appel_s {
 #define LIEN(n, c) ((n)->c)
 #define RACINE(px) (*(px))
 #define COPIE(n) ((n)->e)
+#define SOIT(v, e) (e)
 #define APPEL(f) f
 #define GAUCHE(x) ((x)->gauche)
 #define DROITE(x) ((x)->droite)

@@ -20,20 +20,20 @@ ab_t nouveau_noeud(element_t a)
 
 void inserer(ab_t *px, element_t a)
 {
-    ab_t y = *px;
+    ab_t y = SOIT(y, *px);
     if (y == nullptr) {
         RACINE(px) = APPEL(nouveau_noeud)(a);
         return;
     }
     ab_t parent = nullptr;
     int cote = 0;
-    for (; y != nullptr; y = cote == 1 ? VERS(y, gauche) : VERS(y, droite)) {
-        parent = y;
-        cote = comparer(a, COMPARE(y, a)->e);
+    for (; y != nullptr; y = SOIT(y, cote == 1 ? VERS(y, gauche) : VERS(y, droite))) {
+        parent = SOIT(parent, y);
+        cote = SOIT(cote, comparer(a, COMPARE(y, a)->e));
         if (cote == 0)
             return;
     }
-    ab_t x = APPEL(nouveau_noeud)(a);
+    ab_t x = SOIT(x, APPEL(nouveau_noeud)(a));
     LIEN(x, parent) = parent;
     if (cote == 1)
         LIEN(parent, gauche) = x;
@@ -121,7 +121,7 @@ ab_t predecesseur(ab_t x)
     if (VA(x)->gauche != nullptr)
         return APPEL(maximum)(GAUCHE(x));
     while (x->parent != nullptr && x == x->parent->gauche)
-        x = VERS(x, parent);
+        x = SOIT(x, VERS(x, parent));
     return REND(x->parent);
 }
 
@@ -153,12 +153,12 @@ void supprimer(ab_t *px, ab_t y)
     if (y == nullptr)
         return;
     if (VA(y)->gauche != nullptr && y->droite != nullptr) {
-        ab_t z = APPEL(predecesseur)(y);
+        ab_t z = SOIT(z, APPEL(predecesseur)(y));
         COPIE(y) = z->e;
         APPEL(supprimer)(px, z);
         return;
     }
-    ab_t z = y->gauche != nullptr ? y->gauche : y->droite;
+    ab_t z = SOIT(z, y->gauche != nullptr ? y->gauche : y->droite);
     if (z != nullptr)
         LIEN(z, parent) = y->parent;
     if (y->parent == nullptr)
@@ -185,8 +185,8 @@ void rotation_droite(ab_t y)
 {
     if (y == nullptr || VA(y)->gauche == nullptr)
         return;
-    ab_t x = y->gauche;
-    element_t tmp = y->e;
+    ab_t x = SOIT(x, y->gauche);
+    element_t tmp = SOIT(tmp, y->e);
     COPIE(y) = x->e;
     COPIE(x) = tmp;
     LIEN(y, gauche) = x->gauche;
@@ -203,8 +203,8 @@ void rotation_gauche(ab_t y)
 {
     if (y == nullptr || VA(y)->droite == nullptr)
         return;
-    ab_t x = y->droite;
-    element_t tmp = y->e;
+    ab_t x = SOIT(x, y->droite);
+    element_t tmp = SOIT(tmp, y->e);
     COPIE(y) = x->e;
     COPIE(x) = tmp;
     LIEN(y, droite) = x->droite;

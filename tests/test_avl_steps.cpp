@@ -6,6 +6,7 @@
 #include "support.h"
 
 #include <cstdio>
+#include <regex>
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(AvlSteps, InsertionTellsHeightsFactorsAndTheCase)
           R"j({"genre":"facteur","fonction":"remonter_insertion",)j",
           R"j("element":40,"facteur":1,"pile":["inserer_avl(a = 35)","remonter_insertion(x = 40)"])j",
           R"j("element":40,"valeur":2,"ancien":1,"recit":"la hauteur de 40 passe à 2."})j",
-          R"j("element":50,"facteur":2,"recit")j",
+          R"j("element":50,"facteur":2,"variables":[{"nom":"x","noeud":)j",
           R"j("pile":["inserer_avl(a = 35)","remonter_insertion(x = 40)","equilibrer(x = 50)"])j",
           R"j("element":50,"cas":"gauche-droite","recit":"cas gauche-droite."})j"})
         EXPECT_NE(json.find(fragment), std::string::npos) << fragment;
@@ -154,6 +155,22 @@ TEST_F(AvlSteps, RemovalTellsEachCaseByName)
     EXPECT_EQ(heard.sentences, sentences);
     EXPECT_NE(json.find(R"("cas":"droite-gauche")"), std::string::npos);
     EXPECT_NE(json.find(R"("element":50,"facteur":-2)"), std::string::npos);
+}
+
+// A variable that holds a record released since has no element: y and z,
+// once supprimer has released the record, and the callee's own z is gone.
+TEST_F(AvlSteps, RemovalShowsAReleasedRecordWithoutItsElement)
+{
+    const std::string json = hear_steps(
+        {50, 30, 70, 20}, 30, [](ab_t *px, element_t a) { supprimer_avl(px, rechercher(*px, a)); });
+    EXPECT_EQ(shape(x), "50(20,70)");
+    const std::size_t call = json.find(R"("appele":"remonter_suppression")");
+    ASSERT_NE(call, std::string::npos);
+    const std::string line = json.substr(call, json.find('\n', call) - call);
+    // y had one child: its own record went, and z is y.
+    const std::regex released(
+        R"re("variables":\[\{"nom":"y","noeud":(\d+),"element":null\},\{"nom":"z","noeud":\1,"element":null\},\{"nom":"x","noeud":\d+,"element":50\}\],)re");
+    EXPECT_TRUE(std::regex_search(line, released)) << line;
 }
 
 } // namespace

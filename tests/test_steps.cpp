@@ -470,8 +470,8 @@ class Steps : public TreeTest {};
 TEST_F(Steps, NameWhatEachOperationDoesOnRandomTrees)
 {
     const int compare_search = line_of("switch (comparer(a, COMPARE(x, a)->e))");
-    const int compare_insert = line_of("cote = comparer(a, COMPARE(y, a)->e);");
-    const int descend = line_of("y = cote == 1 ? VERS(y, gauche) : VERS(y, droite)");
+    const int compare_insert = line_of("cote = SOIT(cote, comparer(a, COMPARE(y, a)->e));");
+    const int descend = line_of("y = SOIT(y, cote == 1 ? VERS(y, gauche) : VERS(y, droite))");
     const int failed_search = failed_search_line();
     const int new_parent = line_of("LIEN(x, parent) = parent;");
     const int hung_left = line_of("LIEN(parent, gauche) = x;");
@@ -658,7 +658,8 @@ TEST(PageSteps, AreTheStepsOfPas)
             }
             const std::regex object(
                 R"re(\{"genre":"[a-z]+"(,"fichier":"tree\.cpp")?(,"fonction":"[a-z_]+")?,"ligne":(\d+),"noeud":(null|\d+),"element":(null|-?\d+))re" +
-                kind_fields.at(genre) + R"re((,"pile":\[("[^"]*"(,"[^"]*")*)?\])?,"recit":"[^"]+"\})re");
+                kind_fields.at(genre) +
+                R"re((,"pile":\[("[^"]*"(,"[^"]*")*)?\],"profondeur":\d+)?(,"variables":\[(\{[^{}]*\}(,\{[^{}]*\})*)?\])?,"recit":"[^"]+"\})re");
             std::smatch m;
             ASSERT_TRUE(std::regex_match(l, m, object)) << l;
             // The file and the function come first, then when they change.
@@ -690,6 +691,68 @@ TEST(PageSteps, AreTheStepsOfPas)
         EXPECT_LT(drawings, static_cast<int>(heard_steps.size()));
     }
     EXPECT_EQ(kinds_heard.size(), kind_fields.size());
+}
+
+// The variables of each step's call, as the page's stream carries them
+// from step to step: "name=element" for a record, "name=nullptr", or
+// "name=int"; "name=libéré" for a record released since.
+std::vector<std::string> variables(const std::string &text, long line)
+{
+    std::vector<std::string> v;
+    std::string last;
+    for (const std::string &l : page_steps(text, line)) {
+        const std::string list = field(l, "variables");
+        if (!list.empty()) {
+            last.clear();
+            const std::regex one(
+                R"re(\{"nom":"([a-z]+)",("valeur":(-?\d+)|"noeud":null|"noeud":\d+,"element":(-?\d+|null))\})re");
+            for (auto it = std::sregex_iterator(list.begin(), list.end(), one); it != std::sregex_iterator();
+                 ++it) {
+                const std::smatch &m = *it;
+                const std::string value = m[3].matched     ? m[3].str()
+                                          : !m[4].matched  ? "nullptr"
+                                          : m[4] == "null" ? "libéré"
+                                                           : m[4].str();
+                if (!last.empty())
+                    last += ' ';
+                last.append(m[1].str()).append("=").append(value);
+            }
+        }
+        v.push_back(last);
+    }
+    return v;
+}
+
+TEST(PageSteps, CarryTheArgumentsAndLocalsOfTheStepsCall)
+{
+    const std::string text = "inserer 50 30 70 60\ninserer 35\nrotation_droite 50\npredecesseur 60\n";
+    // inserer 35: y and parent go down, cote is each comparison's; the
+    // call of nouveau_noeud has its own; x is the record made.
+    const std::vector<std::string> insertion = {
+        "a=35 y=50 parent=50",
+        "a=35 y=50 parent=50 cote=1",
+        "a=35 y=30 parent=30 cote=1",
+        "a=35 y=30 parent=30 cote=-1",
+        "a=35 y=nullptr parent=30 cote=-1",
+        "a=35",
+        "a=35 y=nullptr parent=30 cote=-1 x=35",
+        "a=35 y=nullptr parent=30 cote=-1 x=35",
+    };
+    EXPECT_EQ(variables(text, 2), insertion);
+    std::vector<long> depths;
+    for (const std::string &l : page_steps(text, 2))
+        depths.push_back(field(l, "profondeur").empty() ? depths.back() : std::stol(field(l, "profondeur")));
+    EXPECT_EQ(depths, (std::vector<long>{1, 1, 1, 1, 1, 2, 1, 1}));
+    // rotation_droite 50, after its search: y's element moves, tmp keeps it.
+    const std::vector<std::string> rotation = variables(text, 3);
+    ASSERT_GE(rotation.size(), 5U);
+    EXPECT_EQ(rotation[2], "y=50");
+    EXPECT_EQ(rotation[3], "y=30 x=30 tmp=50");
+    EXPECT_EQ(rotation[4], "y=30 x=50 tmp=50");
+    // predecesseur 60: its argument x climbs, and stays one variable.
+    const std::vector<std::string> climb = variables(text, 4);
+    ASSERT_FALSE(climb.empty());
+    EXPECT_EQ(climb.back(), "x=70");
 }
 
 } // namespace
@@ -885,7 +948,8 @@ TEST(PasOption, StreamsTheLastInsertionIntoTheDeepestChain)
             n++;
         return n;
     };
-    EXPECT_EQ(count("cote = comparer(a, COMPARE(y, a)->e);\n"), static_cast<std::size_t>(profondeur_max - 1));
+    EXPECT_EQ(count("cote = SOIT(cote, comparer(a, COMPARE(y, a)->e));\n"),
+              static_cast<std::size_t>(profondeur_max - 1));
     EXPECT_EQ(count("LIEN(x, parent) = parent;\n"), 1U);
     EXPECT_EQ(count("LIEN(parent, droite) = x;\n"), 1U);
 }

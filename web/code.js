@@ -81,6 +81,21 @@ const code = ((module) => {
       }
     }
 
+    // Line l in view inside the code, which scrolls alone.
+    function voir(l) {
+      const b = l.getBoundingClientRect();
+      const c = elements.code.getBoundingClientRect();
+      if (b.top < c.top || b.bottom > c.bottom) elements.code.scrollTop += (b.top + b.bottom) / 2 - (c.top + c.bottom) / 2;
+    }
+
+    // Before any step: the line of the first step p in view, and told.
+    function annoncer(p) {
+      const l = lignes_code.get(`${p.fichier}:${p.ligne}`);
+      if (l === undefined) return;
+      elements.ligne.textContent = `Le premier pas : ${p.fichier}, ligne ${p.ligne}, dans ${p.fonction} : ${l.querySelector('code').textContent.trim()}`;
+      voir(l);
+    }
+
     // The line of step p marked and in view; none for null.
     function marquer(p) {
       courante?.removeAttribute('aria-current');
@@ -92,9 +107,7 @@ const code = ((module) => {
       courante.setAttribute('aria-current', 'step');
       const texte = courante.querySelector('code').textContent.trim();
       elements.ligne.textContent = `En cours : ${p.fichier}, ligne ${p.ligne}, dans ${p.fonction} : ${texte}`;
-      const b = courante.getBoundingClientRect();
-      const c = elements.code.getBoundingClientRect();
-      if (b.top < c.top || b.bottom > c.bottom) elements.code.scrollTop += (b.top + b.bottom) / 2 - (c.top + c.bottom) / 2;
+      voir(courante);
     }
 
     // The calls in progress, innermost last; the deepest 40 of a long one.
@@ -111,7 +124,7 @@ const code = ((module) => {
       );
     }
 
-    return { montrer, marquer, pile };
+    return { montrer, marquer, annoncer, pile };
   }
 
   return { charger, ligne, volet };

@@ -198,15 +198,32 @@ const dessin = (() => {
     g.focus();
   }
 
-  // The keys of a drawing made navigable, on its frame: ArrowUp the parent,
-  // ArrowLeft and ArrowRight the children, Home the root; Enter or Space
-  // clicks the item, as a button's keys do, with a click's detail 0.
-  // Handled keys go no further, so that the page's own arrow keys step
-  // only when the focus is not on a node.
+  // The items of a navigable drawing in the order that they are read: each
+  // node, then its left subtree or place, then its right one.
+  function ordre_visible(svg) {
+    const v = [];
+    const par_id = (id) => (id ? svg.querySelector(`[id="${CSS.escape(id)}"]`) : null);
+    const visiter = (g) => {
+      if (g === null) return;
+      v.push(g);
+      visiter(par_id(g.dataset.gauche));
+      visiter(par_id(g.dataset.droite));
+    };
+    visiter(par_id(svg.dataset.racine));
+    return v;
+  }
+
+  // The keys of a drawing made navigable, on its frame, those of a WAI-ARIA
+  // tree whose nodes are all open: ArrowDown and ArrowUp the next and the
+  // previous item as they are read, Home and End the first and the last,
+  // ArrowRight the first child, ArrowLeft the parent; Enter or Space clicks
+  // the item, as a button's keys do, with a click's detail 0. Handled keys
+  // go no further, so that the page's own arrow keys step only when the
+  // focus is not on a node.
   function clavier(cadre) {
     cadre.addEventListener('keydown', (ev) => {
       const g = ev.target.closest?.('[role="treeitem"]');
-      if (g === null || g === undefined || ev.ctrlKey || ev.metaKey || ev.altKey) return;
+      if (g === null || g === undefined || ev.ctrlKey || ev.metaKey || ev.altKey || ev.shiftKey) return;
       const svg = g.ownerSVGElement;
       if (ev.key === 'Enter' || ev.key === ' ') {
         ev.preventDefault();
@@ -214,12 +231,19 @@ const dessin = (() => {
         g.dispatchEvent(new MouseEvent('click', { bubbles: true }));
         return;
       }
-      if (!['ArrowUp', 'ArrowLeft', 'ArrowRight', 'Home', 'ArrowDown'].includes(ev.key)) return;
+      if (!['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End'].includes(ev.key)) return;
       ev.preventDefault();
       ev.stopPropagation();
-      const vers = { ArrowUp: g.dataset.haut, ArrowLeft: g.dataset.gauche, ArrowRight: g.dataset.droite, Home: svg.dataset.racine }[ev.key];
-      const cible = vers ? svg.querySelector(`[id="${CSS.escape(vers)}"]`) : null;
-      if (cible !== null) focaliser(cible);
+      const items = ordre_visible(svg);
+      const k = items.indexOf(g);
+      const id = { ArrowLeft: g.dataset.haut, ArrowRight: g.dataset.gauche || g.dataset.droite }[ev.key];
+      const cible =
+        ev.key === 'ArrowDown' ? items[k + 1]
+        : ev.key === 'ArrowUp' ? items[k - 1]
+        : ev.key === 'Home' ? items[0]
+        : ev.key === 'End' ? items.at(-1)
+        : id ? svg.querySelector(`[id="${CSS.escape(id)}"]`) : null;
+      if (cible !== null && cible !== undefined) focaliser(cible);
     });
     cadre.addEventListener('focusin', (ev) => {
       const g = ev.target.closest?.('[role="treeitem"]');
@@ -293,8 +317,23 @@ const dessin = (() => {
       const echelle = (e, b) => b.width / Number(e.getAttribute('viewBox').split(' ')[2]);
       const b_ancien = bouge ? ancien.getBoundingClientRect() : null;
       const k_ancien = bouge ? echelle(ancien, b_ancien) : 1;
+      // The focus in the drawing stays there: on the same record or place,
+      // or else on the new tree's first item, or on the tree itself when it
+      // has none.
+      const focus = ancien?.contains(document.activeElement) ? document.activeElement : null;
       element.replaceChildren(nouveau);
       navigable(nouveau, t, { places, prefixe });
+      if (focus !== null) {
+        const item = focus.closest('[role="treeitem"]');
+        const meme =
+          item === null ? null
+          : item.classList.contains('place') ? nouveau.querySelector(`[id="${CSS.escape(item.id)}"]`)
+          : nouveau.querySelector(`g.noeud[data-noeud="${item.dataset.noeud}"][role="treeitem"]`);
+        const g = meme ?? nouveau.querySelector('[role="treeitem"][tabindex="0"]');
+        if (g !== null) roving(g);
+        else nouveau.setAttribute('tabindex', '-1');
+        (g ?? nouveau).focus({ preventScroll: true });
+      }
       vus_avant = new Map();
       if (bouge) animer(ancien, nouveau, b_ancien, k_ancien, echelle);
       return nouveau;
@@ -388,10 +427,11 @@ const dessin = (() => {
     }
 
     // The marks of a step (pas.marques), by identity: the records of the
-    // command's steps so far, the step's own, and the walk's order of
-    // visit; the records made and not yet linked, or unlinked, below the
-    // tree.
-    function marquer({ touches, ici, ordre, attente }) {
+    // command's steps so far, the step's own, the walk's order of visit and
+    // the call's variables that point at each, said too in each node's
+    // description; the records made and not yet linked, or unlinked, below
+    // the tree.
+    function marquer({ touches, ici, ordre, attente, pointes = new Map() }) {
       const s = svg();
       if (s === null) return;
       const attendaient = [...s.querySelectorAll('g.attente:not(.parti)')];
@@ -414,6 +454,7 @@ const dessin = (() => {
       dehors.forEach((d, k) => hors_de_l_arbre(s, d, k, dehors.length));
       en_attente = ids;
       vus_avant = new Map();
+      for (const t of s.querySelectorAll('text.pointeurs')) t.remove();
       for (const g of s.querySelectorAll('g.noeud:not(.parti)')) {
         const id = g.dataset.noeud;
         const touche = touches.has(id);
@@ -428,6 +469,18 @@ const dessin = (() => {
         g.querySelector('.ordre')?.remove();
         const rang = ordre.get(id);
         if (rang !== undefined) numeroter(g, rang);
+        // The variables' names by the node's lower right corner, at its
+        // place at rest.
+        const noms = pointes.get(id) ?? [];
+        if (noms.length > 0) {
+          const [x, y] = place(g);
+          const droite = Number(boite.getAttribute('x')) + Number(boite.getAttribute('width'));
+          const attributs = { class: 'pointeurs', x: x + droite - 4, y: y + haut / 2 + 9, 'text-anchor': 'start', 'font-size': 12, stroke: 'white', 'stroke-width': 3, 'paint-order': 'stroke', 'aria-hidden': 'true' };
+          s.querySelector('g').append(elt('text', attributs, noms.join(', ')));
+        }
+        const mots = [id === ici ? 'étape en cours' : '', touche ? 'touché' : '', noms.length > 0 ? `pointé par ${noms.join(' et ')}` : ''].filter((m) => m !== '');
+        if (mots.length > 0) g.setAttribute('aria-description', mots.join(', '));
+        else g.removeAttribute('aria-description');
       }
     }
 

@@ -2,8 +2,9 @@
 // shared address and the help, and the wiring of every control. Text from a
 // script or an address only ever reaches the page as text. It takes the
 // module's calls (module.js), the stepper (pas.js), the drawing
-// (dessin.js), the code pane (code.js) and the exercises (exercises.js).
-((module, pas, dessin, code, exercices) => {
+// (dessin.js), the code pane (code.js), the call's variables (variables.js)
+// and the exercises (exercises.js).
+((module, pas, dessin, code, variables, exercices) => {
   'use strict';
   const $ = (id) => document.getElementById(id);
   const editeur = $('editeur');
@@ -11,8 +12,9 @@
   const principal = document.querySelector('main');
   const exemples = JSON.parse($('donnees-exemples').textContent);
   const glossaire = JSON.parse($('donnees-glossaire').textContent);
-  const vue_dessin = dessin.cadre($('dessin'), { mouvement: true, choix: true });
+  const vue_dessin = dessin.cadre($('dessin'), { mouvement: true });
   const vue_code = code.volet({ code: $('code'), ligne: $('ligne-code'), pile: $('pile') });
+  const vue_variables = variables.volet($('variables'));
   // Each action of the script's panes in the page's one queue.
   const agir = (action) => pas.agir(action, principal);
 
@@ -214,6 +216,33 @@
     vue_code.montrer(null);
     vue_code.marquer(null);
     vue_code.pile([]);
+    vue_variables.montrer(null);
+    ligne_dite = null;
+    $('annonce').textContent = '';
+  }
+
+  // What a screen reader hears of a stop, once, in the one live region: its
+  // place, the line of code when it is not the one said last, and its story.
+  let ligne_dite = null;
+  function annoncer(a, place) {
+    const { p } = a;
+    const ligne = p === null ? null : `${p.fichier}:${p.ligne}`;
+    const texte = ligne === null || ligne === ligne_dite ? '' : ` Code, ${p.fichier} ligne ${p.ligne} : ${code.ligne(p.fichier, p.ligne).trim()}`;
+    ligne_dite = ligne;
+    ecrire_si_change($('annonce'), `${place}.${texte} ${a.recit}`.trim());
+  }
+
+  // Before any step, the code of the first command that takes steps, at
+  // the line of its first step.
+  async function montrer_premier_pas(Q) {
+    for (let c = 0; c < Math.min(Q.commandes.length, 5); c++) {
+      const r = Q.run_de(c);
+      if (r.liste.length === 0) continue;
+      await code.charger(r.liste);
+      vue_code.montrer(r.liste);
+      vue_code.annoncer(r.liste[0]);
+      return;
+    }
   }
 
   // What a stop's run had done up to its command: its status, known when
@@ -245,6 +274,7 @@
       marquer(ligne - 1);
       vue_code.montrer(r.liste);
     }
+    let dite; // the stop's place, as it is said
     const mots = etat.echec ? 'échec' : etat.statut === null ? 'un problème' : mots_statut[etat.statut] || 'échec';
     ecrire_si_change($('statut-mots'), etat.statut === 0 ? `exécuté jusqu'à la ligne ${ligne}` : `${mots}, à la ligne ${ligne} au plus tard`);
     tenir_dessin(ligne === a.parcours.session.derniere ? a.parcours.session : null, ligne);
@@ -258,15 +288,20 @@
       $('ecrit').textContent = '';
       vue_code.marquer(null);
       vue_code.pile([]);
+      vue_variables.montrer(null);
+      dite = $('pas').textContent.replace(' / ', ' sur ');
     } else {
       const coupe = r.coupe === null ? '' : ` (les ${a.n} premiers de ${r.coupe})`;
       $('pas').textContent = `ligne ${ligne}, pas ${a.f + 1} / ${a.n}${coupe}`;
+      dite = `ligne ${ligne}, pas ${a.f + 1} sur ${a.n}${coupe}`;
       const { ecrits } = a.marques;
       $('ecrit').textContent = ecrits.length > 0 ? `écrit : ${ecrits.join(' ')}` : '';
       vue_code.marquer(p);
       vue_code.pile(p.pile ?? []);
+      vue_variables.montrer(p);
       vue_dessin.suivre();
     }
+    annoncer(a, dite);
     accorder_curseur();
     $('curseur').setAttribute('aria-valuetext', $('pas').textContent);
     texte_montre = a.parcours.texte;
@@ -336,6 +371,7 @@
       }
     accorder_curseur();
     $('curseur').value = '0';
+    await montrer_premier_pas(Q);
   }
   function executer() {
     arreter_lecture();
@@ -575,7 +611,18 @@
   async function demarrer() {
     menu();
     $('executer').addEventListener('click', executer);
-    for (const id of ['suivant', 'precedent', 'commande-suivante', 'commande-precedente', 'premier', 'dernier']) $(id).addEventListener('click', () => pas_a_pas(id));
+    for (const id of ['suivant', 'precedent', 'passer', 'sortir', 'commande-suivante', 'commande-precedente', 'premier', 'dernier']) $(id).addEventListener('click', () => pas_a_pas(id));
+    // The keys' hints are for a keyboard: none on a device that is only
+    // touched.
+    const tactile = matchMedia('(hover: none) and (pointer: coarse)');
+    const titres = new Map([...document.querySelectorAll('button[title]')].map((b) => [b, b.title]));
+    const accorder_titres = () => {
+      for (const [b, t] of titres)
+        if (tactile.matches) b.removeAttribute('title');
+        else b.title = t;
+    };
+    tactile.addEventListener('change', accorder_titres);
+    accorder_titres();
     $('curseur').addEventListener('input', () => pas_a_pas($('curseur').value));
     $('zoom').addEventListener('change', () => {
       $('dessin').classList.toggle('reel', $('zoom').checked);
@@ -618,6 +665,9 @@
       } else if (e.key === 'F8') {
         e.preventDefault();
         pas_a_pas(e.shiftKey ? 'precedent' : 'suivant');
+      } else if ((e.key === 'F10' && !e.shiftKey) || (e.key === 'F11' && e.shiftKey)) {
+        e.preventDefault();
+        pas_a_pas(e.key === 'F10' ? 'passer' : 'sortir');
       } else if (e.ctrlKey || e.metaKey || e.altKey || champ(e.target)) {
         // Typing, or a key of the browser's.
       } else if (e.key === ' ' && !(e.target instanceof HTMLButtonElement)) {
@@ -645,4 +695,4 @@
   }
 
   demarrer();
-})(module_arbre, pas, dessin, code, exercices);
+})(module_arbre, pas, dessin, code, variables, exercices);

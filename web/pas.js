@@ -11,8 +11,8 @@ const pas = (() => {
   // The steps of a stream, one JSON object a line, then what the command
   // did ({"fin":true,...}, fin) and the total when the steps were cut
   // (coupe); for each step, the index of the step whose tree it shows, the
-  // last one given up to it, and its file, function and calls in progress,
-  // given only when they change.
+  // last one given up to it, and its file, function, calls in progress,
+  // their number and its call's variables, given only when they change.
   function lire_flux(flux) {
     const liste = [];
     let coupe = null;
@@ -33,7 +33,7 @@ const pas = (() => {
       }
       if (o.arbre !== undefined) dessin = liste.length;
       o.dessin = dessin;
-      for (const champ of ['fichier', 'fonction', 'pile'])
+      for (const champ of ['fichier', 'fonction', 'pile', 'profondeur', 'variables'])
         if (o[champ] === undefined) o[champ] = liste.length > 0 ? liste[liste.length - 1][champ] : undefined;
       liste.push(o);
     }
@@ -43,8 +43,9 @@ const pas = (() => {
   // What step f of liste marks, its records by identity: those of the
   // command's steps so far (touches), the step's own (ici), the walk's
   // order of what was written (ordre, identity to rank), and the records
-  // outside the tree, [identity, element] (attente); with the elements
-  // written so far, in order (ecrits).
+  // outside the tree, [identity, element] (attente), the records that the
+  // call's variables point at, identity to names (pointes); with the
+  // elements written so far, in order (ecrits).
   function marques(liste, f) {
     const touches = new Set();
     const ordre = new Map();
@@ -59,7 +60,10 @@ const pas = (() => {
     }
     const p = liste[f];
     const ici = p.noeud === null || p.noeud === undefined ? null : String(p.noeud);
-    return { touches, ici, ordre, ecrits, attente: p.dessin >= 0 ? liste[p.dessin].attente ?? [] : [] };
+    const pointes = new Map();
+    for (const v of p.variables ?? [])
+      if (v.noeud !== null && v.noeud !== undefined && v.element !== null) pointes.set(String(v.noeud), [...(pointes.get(String(v.noeud)) ?? []), v.nom]);
+    return { touches, ici, ordre, ecrits, pointes, attente: p.dessin >= 0 ? liste[p.dessin].attente ?? [] : [] };
   }
 
   // The marks of what a whole command did: its records, the walk's order.
@@ -68,6 +72,7 @@ const pas = (() => {
     ici: null,
     ordre: new Map((fin?.ordre ?? []).map((id, k) => [String(id), k + 1])),
     ecrits: [],
+    pointes: new Map(),
     attente: [],
   });
 
@@ -203,12 +208,21 @@ const pas = (() => {
       Object.assign(P, { c, f, run: r });
       return arret();
     };
-    // The moves: one stop, one command, the ends, a stop counted over the
-    // run (a number); the last stop stays.
+    // The moves: one stop, one command, the ends, over a call (passer: the
+    // next step in the same call or above it) and out of it (sortir: the
+    // next step above it; after the command from its outermost call), a
+    // stop counted over the run (a number); the last stop stays.
     P.deplacer = (vers) => {
       const { c, f } = P;
       const n = commandes.length;
       if (n === 0) return null;
+      if ((vers === 'passer' || vers === 'sortir') && c >= 0 && f !== 'fin' && f < P.run.liste.length) {
+        const liste = P.run.liste;
+        const d = liste[f].profondeur ?? 1;
+        const g = liste.findIndex((q, k) => k > f && (q.profondeur ?? 1) < (vers === 'passer' ? d + 1 : d));
+        return P.aller(c, g >= 0 ? g : 'fin');
+      }
+      if (vers === 'passer' || vers === 'sortir') vers = 'suivant';
       if (vers === 'suivant') {
         if (c < 0) return P.aller(0, 0);
         if (f !== 'fin' && f + 1 < compte(c)) return P.aller(c, f + 1);

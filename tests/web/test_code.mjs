@@ -122,7 +122,112 @@ page_test('Page.NamesTheCurrentLineAndTellsTheStepToAScreenReader', async (h) =>
   // One polite live region tells the step; the step's place is not read out
   // at each step as well.
   const live = await page.$$eval('[aria-live]', (v) => v.map((e) => [e.id, e.getAttribute('aria-live')]).sort());
-  assert.deepEqual(live, [['a-placer', 'polite'], ['exercice-recit', 'polite'], ['recit', 'polite'], ['verdict', 'polite']]);
+  assert.deepEqual(live, [['a-placer', 'polite'], ['annonce', 'polite'], ['exercice-recit', 'polite'], ['verdict', 'polite']]);
   assert.equal(await page.$eval('#pas', (e) => e.closest('[aria-live]')), null);
+  await page.close();
+});
+
+// Each step is said once, in the one live region: its place, the line of
+// code when it is not the one said just before, and its story.
+page_test('Page.SaysEachStepOnceItsPlaceItsLineOfCodeAndItsStory', async (h) => {
+  const text = 'inserer 8 3\ncardinal\n';
+  const steps = native_steps(text, 2);
+  // cardinal's first two steps are on one line: the call on the left
+  // subtree, at 8, then at 3.
+  assert.equal(steps[0].ligne, steps[1].ligne);
+  assert.notEqual(steps[1].ligne, steps[2].ligne);
+  const page = await h.open(address(text));
+  await after_step(page, () => page.click('#commande-suivante'));
+  await page.evaluate(() => {
+    window.dits = [];
+    new MutationObserver(() => window.dits.push(document.getElementById('annonce').textContent)).observe(document.getElementById('annonce'), {
+      childList: true,
+      characterData: true,
+      subtree: true,
+    });
+  });
+  const heard = [];
+  for (let k = 0; k < 3; k++) {
+    await after_step(page, () => page.keyboard.press('F8'));
+    const said = await page.evaluate(() => window.dits.splice(0));
+    assert.equal(said.length, 1, JSON.stringify(said));
+    heard.push(said[0]);
+    assert.equal(said[0].endsWith((await stop(page)).story), true, said[0]);
+  }
+  const n = steps.length;
+  const line = (s) => `Code, tree.cpp ligne ${s.ligne} : ${s.code}`;
+  assert.deepEqual(heard, [
+    `ligne 2, pas 1 sur ${n}. ${line(steps[0])} on appelle cardinal sur le sous-arbre gauche de 8.`,
+    `ligne 2, pas 2 sur ${n}. on appelle cardinal sur le sous-arbre gauche de 3.`,
+    `ligne 2, pas 3 sur ${n}. ${line(steps[2])} on appelle cardinal sur le sous-arbre droit de 3.`,
+  ]);
+  // The same stop again is not said again.
+  await after_step(page, () => page.click('#commande-suivante'));
+  await after_step(page, () => page.click('#commande-suivante'));
+  assert.equal((await page.evaluate(() => window.dits.splice(0))).length, 1);
+  await page.close();
+});
+
+// Before any step, the code shows the functions of the first command, the
+// line of its first step in view; each line wraps inside the pane, on a
+// laptop and on a phone, and none is cut off.
+page_test('Page.ShowsTheFirstStepsCodeOnLoadAndWrapsLongLines', async (h) => {
+  const text = 'ecrire un arbre\ninserer 50 30 70 20\nsupprimer 30\n';
+  const first = native_steps(text, 2)[0];
+  for (const viewport of [{ width: 1400, height: 900 }, { width: 390, height: 844, isMobile: true, hasTouch: true }]) {
+    const page = await h.open(address(text), viewport);
+    const shown_code = await page.evaluate(() => {
+      const code = document.getElementById('code');
+      code.scrollIntoView({ block: 'center' });
+      const c = code.getBoundingClientRect();
+      const lines = [...code.querySelectorAll('[data-ligne]')];
+      return {
+        count: lines.length,
+        said: document.getElementById('ligne-code').textContent,
+        wide: code.scrollWidth > code.clientWidth,
+        cut: lines.filter((l) => {
+          const t = l.querySelector('code');
+          return t.scrollWidth > t.clientWidth + 1 || t.getBoundingClientRect().right > c.right + 1;
+        }).length,
+        lines: lines.map((l) => [Number(l.dataset.ligne), l.getBoundingClientRect().top >= c.top - 1 && l.getBoundingClientRect().bottom <= c.bottom + 1]),
+        marked: code.querySelectorAll('[aria-current]').length,
+      };
+    });
+    assert.ok(shown_code.count > 10, JSON.stringify(viewport));
+    assert.equal(shown_code.said, `Le premier pas : tree.cpp, ligne ${first.ligne}, dans inserer : ${first.code}`);
+    assert.deepEqual(shown_code.lines.find(([n]) => n === first.ligne), [first.ligne, true]);
+    assert.equal(shown_code.marked, 0);
+    assert.deepEqual([shown_code.wide, shown_code.cut], [false, 0], JSON.stringify(viewport));
+    // Some lines are longer than the pane is wide: they wrap.
+    const wrapped = await page.$$eval('#code [data-ligne] code', (v) => v.filter((c) => c.getClientRects().length > 0 && c.getBoundingClientRect().height > 1.5 * parseFloat(getComputedStyle(c).lineHeight)).length);
+    assert.ok(wrapped >= 1, `${wrapped} lines wrapped`);
+    await page.close();
+  }
+});
+
+// The variables of the current call, beside the code: its arguments and
+// its locals as the module's steps set them.
+page_test('Page.ShowsTheCallsVariablesBesideTheCode', async (h) => {
+  const text = 'inserer 50 30 70\ninserer 35\nrotation_droite 50\n';
+  const page = await h.open(address(text));
+  await after_step(page, () => page.click('#commande-suivante'));
+  const seen = [];
+  for (let k = 0; k < native_steps(text, 2).length + 4; k++) {
+    await after_step(page, () => page.keyboard.press('F8'));
+    seen.push(await page.$$eval('#variables li', (v) => v.map((li) => li.textContent).join('  ')));
+  }
+  assert.deepEqual(seen.slice(0, 8), [
+    'a = 35  y → 50  parent → 50',
+    'a = 35  y → 50  parent → 50  cote = 1',
+    'a = 35  y → 30  parent → 30  cote = 1',
+    'a = 35  y → 30  parent → 30  cote = -1',
+    'a = 35  y = nullptr  parent → 30  cote = -1',
+    'a = 35',
+    'a = 35  y = nullptr  parent → 30  cote = -1  x → 35',
+    'a = 35  y = nullptr  parent → 30  cote = -1  x → 35',
+  ]);
+  // rotation_droite 50, after its search: x, then tmp, which keeps 50.
+  assert.deepEqual(seen.slice(8), ['x → 50  a = 50', 'x → 50  a = 50', 'y → 50', 'y → 30  x → 30  tmp = 50']);
+  assert.equal(await page.$eval('#variables', (e) => e.closest('#panneau-code') !== null), true);
   await page.close();
 });

@@ -192,6 +192,35 @@ page_test('Page.ExposesTheDrawingAsATreeWithItsDescription', async (h) => {
   await page.close();
 });
 
+// Each node says, as a screen reader hears it, whether it is the current
+// step's, whether the command touched it, and which of the call's
+// variables point at it; the drawing writes those names by the node.
+page_test('Page.SaysWhichNodeIsTheStepsWhichAreTouchedAndWhatPointsAtThem', async (h) => {
+  const page = await h.open(address('inserer 50 30 70 35\ninserer 33\n'));
+  await after_step(page, () => page.click('#commande-suivante'));
+  // The second comparison of inserer 33: at 30, after 50.
+  for (let k = 0; k < 3; k++) await after_step(page, () => page.click('#suivant'));
+  assert.equal((await stop(page)).story, '33 > 30 : on descend à droite.');
+  const tree = await page.accessibility.snapshot({ interestingOnly: false });
+  const items = {};
+  const walk = (n) => {
+    if (n.role === 'treeitem') items[n.name.split(',')[0]] = n.description ?? '';
+    for (const c of n.children ?? []) walk(c);
+  };
+  walk(tree);
+  assert.deepEqual(items, { 50: 'touché', 30: 'étape en cours, touché, pointé par y et parent', 35: '', 70: '' });
+  const marks = await page.$$eval('#dessin text.pointeurs', (v) => v.map((t) => t.textContent));
+  assert.deepEqual(marks, ['y, parent']);
+  // Drawn by the node of 30, on its lower right.
+  const near = await page.evaluate(() => {
+    const t = document.querySelector('#dessin text.pointeurs').getBoundingClientRect();
+    const g = document.querySelector('#dessin g.noeud[data-element="30"] rect').getBoundingClientRect();
+    return t.left > g.left && t.left < g.right && t.top > g.top && t.top < g.bottom + 4;
+  });
+  assert.ok(near);
+  await page.close();
+});
+
 // The program's SVG files, read by the browser's XML parser, give back the
 // tree whose pre-order walk the program writes, and open as pictures.
 page_test('Page.TheProgramsSvgReadsBackAsItsTree', async (h) => {
@@ -244,22 +273,32 @@ page_test('Page.WalksTheMainDrawingByKeysAndTellsEachNode', async (h) => {
     if (k !== null) await page.keyboard.press(k);
     assert.deepEqual(await focused(page), { role: 'treeitem', name: want }, String(k));
   };
+  // The keys of a WAI-ARIA tree whose nodes are all open: Right the first
+  // child, Left the parent, Down and Up the next and the previous node as
+  // they are read (a node, its left subtree, its right one), Home and End.
   await say(null, '50, racine, deux enfants');
+  await say('ArrowRight', '30, fils gauche de 50, un enfant, à droite');
+  await say('ArrowRight', '35, fils droit de 30, aucun enfant'); // its one child, on the right
+  await say('ArrowRight', '35, fils droit de 30, aucun enfant'); // a leaf: it stays
   await say('ArrowLeft', '30, fils gauche de 50, un enfant, à droite');
-  await say('ArrowLeft', '30, fils gauche de 50, un enfant, à droite'); // no left child: it stays
-  await say('ArrowRight', '35, fils droit de 30, aucun enfant');
-  await say('ArrowUp', '30, fils gauche de 50, un enfant, à droite');
+  await say('ArrowDown', '35, fils droit de 30, aucun enfant');
+  await say('ArrowDown', '70, fils droit de 50, aucun enfant');
+  await say('ArrowDown', '70, fils droit de 50, aucun enfant'); // the last: it stays
+  await say('ArrowUp', '35, fils droit de 30, aucun enfant');
   await say('Home', '50, racine, deux enfants');
-  await say('ArrowRight', '70, fils droit de 50, aucun enfant');
+  await say('ArrowUp', '50, racine, deux enfants');
+  await say('ArrowLeft', '50, racine, deux enfants');
+  await say('End', '70, fils droit de 50, aucun enfant');
+  // Enter selects nothing here, and no node says that it can be selected.
   await page.keyboard.press('Enter');
   const state = await page.evaluate(() => ({
-    selected: [...document.querySelectorAll('#dessin [aria-selected="true"]')].map((g) => g.dataset.element),
+    selected: [...document.querySelectorAll('#dessin [aria-selected]')].map((g) => g.dataset.element),
     roving: [...document.querySelectorAll('#dessin [role="treeitem"][tabindex="0"]')].map((g) => g.dataset.element),
     levels: Object.fromEntries([...document.querySelectorAll('#dessin [role="treeitem"]')].map((g) => [g.dataset.element, [g.getAttribute('aria-level'), g.getAttribute('aria-posinset'), g.getAttribute('aria-setsize')].join()])),
     tree: document.querySelector('#dessin svg').getAttribute('role'),
     pas: document.getElementById('pas').textContent,
   }));
-  assert.deepEqual(state, { selected: ['70'], roving: ['70'], levels: { 50: '1,1,1', 30: '2,1,2', 35: '3,1,1', 70: '2,2,2' }, tree: 'tree', pas: '' });
+  assert.deepEqual(state, { selected: [], roving: ['70'], levels: { 50: '1,1,1', 30: '2,1,2', 35: '3,1,1', 70: '2,2,2' }, tree: 'tree', pas: '' });
   // Away from the drawing, the arrows step again.
   await after_step(page, async () => {
     await page.focus('#suivant');

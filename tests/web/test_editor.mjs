@@ -232,6 +232,8 @@ page_test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async (h) => {
     'Commande précédente',
     'Pas précédent',
     'Pas suivant',
+    "Passer l'appel",
+    "Sortir de l'appel",
     'Commande suivante',
     'Fin',
     'Lecture',

@@ -552,14 +552,17 @@ page_test('Page.DoesAWholeExerciseByKeyboardAlone', async (h) => {
   assert.deepEqual(await focused(page), { role: 'treeitem', name: "place vide : la racine de l'arbre vide" });
   await act('Enter');
   assert.deepEqual(await focused(page), { role: 'treeitem', name: '21, racine, aucun enfant' });
-  await key_then('ArrowRight', 'place vide à droite de 21');
+  await key_then('ArrowRight', 'place vide à gauche de 21');
+  await key_then('ArrowDown', 'place vide à droite de 21');
   await act(' ');
   assert.deepEqual(await focused(page), { role: 'treeitem', name: '39, fils droit de 21, aucun enfant' });
-  await key_then('ArrowUp', '21, racine, un enfant, à droite');
-  await key_then('ArrowLeft', 'place vide à gauche de 21');
+  await key_then('ArrowLeft', '21, racine, un enfant, à droite');
+  await key_then('ArrowRight', 'place vide à gauche de 21');
   await key_then('Home', '21, racine, un enfant, à droite');
-  await key_then('ArrowRight', '39, fils droit de 21, aucun enfant');
-  await key_then('ArrowLeft', 'place vide à gauche de 39');
+  await key_then('End', 'place vide à droite de 39');
+  await key_then('ArrowUp', 'place vide à gauche de 39');
+  await key_then('ArrowUp', '39, fils droit de 21, aucun enfant');
+  await key_then('ArrowRight', 'place vide à gauche de 39');
   const attributes = await page.evaluate(() => {
     const g = document.activeElement;
     return [g.getAttribute('aria-level'), g.getAttribute('aria-setsize'), g.getAttribute('aria-posinset'), document.querySelectorAll('#dessin-exercice [role="treeitem"][tabindex="0"]').length];

@@ -5,18 +5,36 @@ import { dirname, join } from 'node:path';
 import { address, after_exercise, after_run, after_step, idle, page_path, page_test, page_url, run } from './harness.mjs';
 import { example, key_words, native_key } from './native.mjs';
 
-// On a phone, the step controls and the drawing are in view together.
+// On a phone, the step controls, the drawing and the current line of code
+// are in view together: a few steps in, with two nodes, and in a removal
+// from the tree of ten.
 page_test('Page.KeepsTheStepControlsBesideTheDrawingOnAPhone', async (h) => {
   const page = await h.open(page_url, { width: 390, height: 844, isMobile: true, hasTouch: true });
-  for (let k = 0; k < 12; k++) await after_step(page, () => page.tap('#suivant'));
-  await page.$eval('#panneau-pas', (e) => e.scrollIntoView({ block: 'start' }));
-  const boxes = await page.evaluate(() =>
-    ['premier', 'commande-precedente', 'precedent', 'suivant', 'commande-suivante', 'dernier', 'lecture', 'curseur', 'pas', 'dessin', 'recit'].map((id) => {
-      const b = (id === 'dessin' ? document.querySelector('#dessin svg') : document.getElementById(id)).getBoundingClientRect();
-      return { id, top: b.top, bottom: b.bottom, left: b.left, right: b.right };
-    }),
-  );
-  for (const b of boxes) assert.ok(b.top >= 0 && b.left >= 0 && b.bottom <= 844 && b.right <= 390, JSON.stringify(b));
+  const in_view = async (where) => {
+    await page.$eval('#panneau-pas', (e) => e.scrollIntoView({ block: 'start' }));
+    const boxes = await page.evaluate(() =>
+      ['premier', 'commande-precedente', 'precedent', 'suivant', 'passer', 'sortir', 'commande-suivante', 'dernier', 'lecture', 'curseur', 'pas', 'dessin', 'recit', 'code-courant'].map((id) => {
+        const e = id === 'dessin' ? document.querySelector('#dessin svg') : id === 'code-courant' ? document.querySelector('#code [aria-current="step"]') : document.getElementById(id);
+        const b = e.getBoundingClientRect();
+        return { id, top: b.top, bottom: b.bottom, left: b.left, right: b.right };
+      }),
+    );
+    for (const b of boxes) assert.ok(b.top >= 0 && b.left >= 0 && b.bottom <= 844 && b.right <= 390, `${where}: ${JSON.stringify(b)}`);
+  };
+  for (let k = 0; k < 3; k++) await after_step(page, () => page.tap('#commande-suivante'));
+  for (let k = 0; k < 3; k++) await after_step(page, () => page.tap('#suivant'));
+  assert.match(await page.$eval('#pas', (e) => e.textContent), /^ligne 5, pas 3 \//);
+  assert.equal(await page.$$eval('#dessin g.noeud:not(.parti)', (v) => v.length), 10);
+  await in_view('ligne 5');
+  await after_step(page, () => page.tap('#premier'));
+  for (let k = 0; k < 11; k++) await after_step(page, () => page.tap('#suivant'));
+  await in_view('ligne 2');
+  // A tree of six levels, drawn taller than wide.
+  await page.goto(address('inserer 50 40 60 30 45 20 35 10 25 5\nchemin 5\n'));
+  await idle(page);
+  await after_step(page, () => page.tap('#commande-suivante'));
+  for (let k = 0; k < 5; k++) await after_step(page, () => page.tap('#suivant'));
+  await in_view('chemin 5');
   // The drawing fits the pane's width.
   const fits = await page.$eval('#dessin', (d) => d.scrollWidth <= d.clientWidth);
   assert.ok(fits);
@@ -39,6 +57,27 @@ page_test('Page.KeepsTheStepControlsBesideTheDrawingOnAPhone', async (h) => {
     assert.deepEqual(covered, [], `scrolled by ${by}`);
   }
   await page.close();
+});
+
+// On a device that is only touched, no key is offered: the hints are not
+// shown, and no control is described by its key. With a mouse, they are.
+page_test('Page.OffersNoKeysOnADeviceThatIsOnlyTouched', async (h) => {
+  for (const [viewport, keys] of [
+    [{ width: 390, height: 844, isMobile: true, hasTouch: true }, false],
+    [{ width: 390, height: 844 }, true],
+    [{ width: 1400, height: 900 }, true],
+  ]) {
+    const page = await h.open(page_url, viewport);
+    const seen = await page.evaluate(() => ({
+      text: document.body.innerText,
+      titles: [...document.querySelectorAll('[title]')].filter((e) => e.checkVisibility()).map((e) => e.title),
+    }));
+    for (const hint of ['→ ou F8', 'Espace', 'Maj+→', 'F10', 'Ctrl+Entrée'])
+      assert.equal(seen.text.includes(hint) || seen.titles.some((t) => t.includes(hint)), keys, `${hint}, ${JSON.stringify(viewport)}`);
+    // The words of the controls stay.
+    assert.ok(seen.text.includes('Pas suivant') && seen.text.includes("Passer l'appel"));
+    await page.close();
+  }
 });
 
 // On a phone, by touch: every control a 44 px square at least, each within

@@ -1,7 +1,7 @@
 // Stepping through a run: by command and by the module's fine steps, with
 // the buttons, the keys and the scrubber; Lecture.
 import assert from 'node:assert/strict';
-import { address, after_run, after_step, page_test, idle, press, run, shown, stop, write } from './harness.mjs';
+import { address, after_run, after_step, page_test, idle, press, run, shown, stop, text_of, write } from './harness.mjs';
 import { command_lines, demonstration, native, native_steps, transcript } from './native.mjs';
 
 page_test('Page.StepsThroughTheDemonstrationCommandByCommandWithKeysAndButtons', async (h) => {
@@ -69,8 +69,9 @@ page_test('Page.MarksAndTellsWhatAStepCompared', async (h) => {
   assert.deepEqual(steps[2].touched, ['20', '25', '27', '30', '50']);
   assert.deepEqual(steps[3].touched, ['10', '50']);
   assert.ok(steps.every((s) => s.thick));
-  // Read aloud as it changes.
-  assert.equal(await page.$eval('#recit', (e) => e.getAttribute('aria-live')), 'polite');
+  // Read aloud as it changes, in the one live region.
+  assert.equal(await page.$eval('#annonce', (e) => e.getAttribute('aria-live')), 'polite');
+  assert.ok((await text_of(page, 'annonce')).endsWith(steps[4].story), await text_of(page, 'annonce'));
   await page.close();
 });
 
