@@ -284,7 +284,7 @@ void inserer_tous(Etat &s, std::size_t nb)
         // heard.
         ab_t sous_arbre = p.parent;
         if (s.o.marques && s.o.etapes)
-            s.r.nb_touches = 0; // each drawing marks its own element's way
+            oublier_touches(s.r); // each drawing marks its own element's way
         inserer(p.parent == nullptr || s.r.suivi ? &s.x : &sous_arbre, a);
         if (p.profondeur == 0)
             continue;
