@@ -314,3 +314,53 @@ page_test('Page.DrawsNoWrongTreeWhereTheStepsCarryNone', async (h) => {
   assert.equal(await page.$$eval('#dessin g.noeud', (v) => v.length), 1001);
   await page.close();
 });
+
+// The time from the next keydown to the frame after the page is no longer
+// busy, read in the page from the event's own time stamp.
+const time_next_key = (page) =>
+  page.evaluate(() => {
+    window.temps_touche = new Promise((fini) =>
+      addEventListener(
+        'keydown',
+        (ev) => {
+          const main = document.querySelector('main');
+          const attendre = () =>
+            main.getAttribute('aria-busy') === 'true' ? setTimeout(attendre, 1) : requestAnimationFrame(() => setTimeout(() => fini(performance.now() - ev.timeStamp)));
+          setTimeout(attendre);
+        },
+        { capture: true, once: true },
+      ),
+    );
+  });
+
+// 100,000 lines of inserer, run once: a fine step back from the end is the
+// last command's last step, its line marked and in view, shown within a
+// tenth of a second.
+page_test('Page.StepsIntoTheLastCommandOfALongScriptWithinATenthOfASecond', async (h, t) => {
+  let x = 20261225;
+  let text = '';
+  for (let i = 0; i < 100000; i++) {
+    x = (Math.imul(x, 1103515245) + 12345) | 0;
+    text += `inserer ${x}\n`;
+  }
+  const page = await h.open();
+  await run(page, text);
+  const want = native(text);
+  assert.deepEqual(await page.$$eval(['#cardinal', '#hauteur'].join(','), (v) => v.map((e) => e.textContent)), [want.size, want.height]);
+  const steps = native_steps(text, 100000).length;
+  await time_next_key(page);
+  await after_step(page, () => press(page, 'F8', true));
+  const ms = await page.evaluate(() => window.temps_touche);
+  t.diagnostic(`Maj+F8 into line 100000: ${ms.toFixed(1)} ms`);
+  const s = await stop(page);
+  assert.equal(s.pas, `ligne 100000, pas ${steps} / ${steps}`);
+  assert.deepEqual([s.fichier, s.ligne === null], ['tree.cpp', false]);
+  assert.equal(await page.$eval('#numeros .courante', (e) => e.textContent), '\u25B6 100000\n');
+  const mark = await page.evaluate(() => {
+    const [m, e] = ['marque', 'editeur'].map((id) => document.getElementById(id).getBoundingClientRect());
+    return m.top >= e.top && m.bottom <= e.bottom;
+  });
+  assert.ok(mark, 'the marked line is in view');
+  assert.ok(ms < 100, `${ms} ms`);
+  await page.close();
+});
