@@ -355,4 +355,31 @@ TEST_F(Session, PlacesTheFirstElementAtTheRoot)
     EXPECT_EQ(field(summary(), "arbre"), R"({"largeur":0)");
 }
 
+// The summary lays out a tree of up to 5,000 nodes, and no larger one,
+// however its nodes stand: balanced, or a chain as deep as a script may go.
+TEST_F(Session, LaysOutTheTreeAtTheEndUpTo5000Nodes)
+{
+    struct Case {
+        int size;
+        bool chain;
+        bool laid_out;
+    };
+    for (const Case c : {Case{5000, false, true},
+                         Case{5001, false, false},
+                         Case{5000, true, true},
+                         Case{5001, true, false},
+                         Case{10000, true, false}}) {
+        std::string text = "inserer";
+        for (int i = 0; i < c.size; i++) {
+            text += ' ';
+            // 7919 steps through every residue modulo the prime 10007.
+            text += std::to_string(c.chain ? i : i * 7919 % 10007);
+        }
+        open(text + "\ncardinal\n");
+        const std::string b = summary();
+        EXPECT_EQ(field(b, "arbre") != "null", c.laid_out) << c.size << (c.chain ? " chain" : "");
+        EXPECT_EQ(identities_in_tree(b).size(), c.laid_out ? static_cast<std::size_t>(c.size) : 0U);
+    }
+}
+
 } // namespace

@@ -347,17 +347,21 @@
   // ---- The editor's line numbers ----
 
   // The numbers beside the editor, the current line's marked. The numbers
-  // are one text in a block of its own, made again only when the count of
-  // lines changes, in a column of a width told, not measured; the current
-  // line's number is a span laid over its own, so that a step lays out one
-  // line, not the whole column.
+  // are one text in a block of its own, in a column of a width told, not
+  // measured; the current line's number is a span laid over its own, so
+  // that a step lays out one line, not the whole column. A long text has
+  // only the numbers about the editor's view written, in a block as tall
+  // as the whole column, written again as the view leaves them.
+  const numeros_entiers = 2000;
   let ligne_marquee = -1;
   let nb_numeros = -1;
+  let fenetre = null; // the lines numbered, [first, end), for a long text
   const numeros = document.createElement('span');
   numeros.className = 'texte';
   const courante = document.createElement('span');
   courante.className = 'courante';
   $('numeros').append(numeros);
+  const de = (a, b) => Array.from({ length: b - a }, (_, k) => `${a + k + 1}\n`).join('');
   function marquer(i) {
     ligne_marquee = i;
     const texte = editeur.value;
@@ -365,7 +369,9 @@
     for (let k = texte.indexOf('\n'); k >= 0; k = texte.indexOf('\n', k + 1)) n++;
     if (n !== nb_numeros) {
       nb_numeros = n;
-      numeros.textContent = Array.from({ length: n }, (_, k) => `${k + 1}\n`).join('');
+      fenetre = null;
+      numeros.textContent = n <= numeros_entiers ? de(0, n) : '';
+      numeros.style.paddingTop = numeros.style.height = '';
       $('numeros').style.width = `${Math.max(4, String(n).length + 2)}ch`; // room for the mark
     }
     if (i < 0 || i >= n) courante.remove();
@@ -377,13 +383,13 @@
   }
   function placer_marque() {
     const marque = $('marque');
+    const style = getComputedStyle(editeur);
+    const [haut_texte, bas_texte] = [style.paddingTop, style.paddingBottom].map(parseFloat);
+    // The rows as laid out, which round the style's line height: over
+    // 100,000 lines its rounding would add up to screens.
+    const hauteur_ligne =
+      nb_numeros > 0 && editeur.scrollHeight > editeur.clientHeight ? (editeur.scrollHeight - haut_texte - bas_texte) / nb_numeros : parseFloat(style.lineHeight);
     if (ligne_marquee >= 0) {
-      const style = getComputedStyle(editeur);
-      const [haut_texte, bas_texte] = [style.paddingTop, style.paddingBottom].map(parseFloat);
-      // The rows as laid out, which round the style's line height: over
-      // 100,000 lines its rounding would add up to screens.
-      const hauteur_ligne =
-        editeur.scrollHeight > editeur.clientHeight ? (editeur.scrollHeight - haut_texte - bas_texte) / nb_numeros : parseFloat(style.lineHeight);
       const dans_le_texte = haut_texte + ligne_marquee * hauteur_ligne;
       const haut = dans_le_texte - editeur.scrollTop;
       if (haut < 0 || haut > editeur.clientHeight - hauteur_ligne) editeur.scrollTop += haut - editeur.clientHeight / 2;
@@ -392,6 +398,16 @@
       marque.style.height = `${hauteur_ligne}px`;
     }
     marque.hidden = ligne_marquee < 0;
+    if (nb_numeros > numeros_entiers) {
+      const vues = Math.ceil(editeur.clientHeight / hauteur_ligne);
+      const premiere = Math.floor(editeur.scrollTop / hauteur_ligne);
+      if (fenetre === null || premiere < fenetre[0] || premiere + vues > fenetre[1]) {
+        fenetre = [Math.max(0, premiere - vues), Math.min(nb_numeros, premiere + 2 * vues)];
+        numeros.textContent = de(...fenetre);
+        numeros.style.paddingTop = `${fenetre[0] * hauteur_ligne}px`;
+        numeros.style.height = `${nb_numeros * hauteur_ligne}px`;
+      }
+    }
     // The numbers follow the text, in the same frame.
     $('numeros').scrollTop = editeur.scrollTop;
   }
