@@ -182,7 +182,10 @@
 
   // The run stepped through, a session of the module, opened again on the
   // editor's text when that or -e has changed, or when asked (encore); its
-  // stops counted in the background, for the scrubber.
+  // stops counted in the background, for the scrubber, when the run was
+  // quick: counting runs each line again with its steps heard, which takes
+  // a long run longer still, and the page would not answer meanwhile.
+  const run_rapide = 200; // ms
   let S = null;
   let P = null;
   async function parcours(encore = false) {
@@ -191,9 +194,10 @@
     if (!encore && P !== null && P.texte === texte && P.etapes === etapes) return P;
     P?.abandonner();
     S?.fermer();
+    const debut = performance.now();
     S = await module.ouvrir(texte, etapes);
     P = pas.parcours(S, { texte, etapes });
-    compter(P);
+    if (performance.now() - debut < run_rapide) compter(P);
     return P;
   }
   async function compter(Q) {
