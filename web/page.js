@@ -183,8 +183,9 @@
   // The run stepped through, a session of the module, opened again on the
   // editor's text when that or -e has changed, or when asked (encore); its
   // stops counted in the background, for the scrubber, when the run was
-  // quick: counting runs each line again with its steps heard, which takes
-  // a long run longer still, and the page would not answer meanwhile.
+  // quick and its steps fit the browser's stack: counting runs each line
+  // again with its steps heard, which takes a long run longer still, and
+  // the page would not answer meanwhile.
   const run_rapide = 200; // ms
   let S = null;
   let P = null;
@@ -197,7 +198,7 @@
     const debut = performance.now();
     S = await module.ouvrir(texte, etapes);
     P = pas.parcours(S, { texte, etapes });
-    if (performance.now() - debut < run_rapide) compter(P);
+    if (performance.now() - debut < run_rapide && !S.sans_pas) compter(P);
     return P;
   }
   async function compter(Q) {
