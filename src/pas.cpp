@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -23,13 +24,21 @@ std::size_t case_de(const enregistreur_s &r, const noeud_s *n)
 // identity 0 being one forgotten.
 entree_s &entree(enregistreur_s &r, const noeud_s *n)
 {
+    entree_s **recentes = r.recentes;
+    if (recentes[0] != nullptr && recentes[0]->n == n)
+        return *recentes[0];
+    if (recentes[1] != nullptr && recentes[1]->n == n) {
+        std::swap(recentes[0], recentes[1]);
+        return *recentes[0];
+    }
     if (2 * (r.occupees + 1) > r.capacite) {
+        recentes[0] = recentes[1] = nullptr;
         entree_s *avant = r.table;
         const std::size_t capacite_avant = r.capacite;
         r.capacite = r.capacite == 0 ? 64 : 2 * r.capacite;
         r.table = allouer_tableau<entree_s>(nullptr, r.capacite);
         for (std::size_t i = 0; i < r.capacite; i++)
-            r.table[i] = {nullptr, 0};
+            r.table[i] = {nullptr, 0, 0};
         for (std::size_t i = 0; i < capacite_avant; i++)
             if (avant[i].n != nullptr)
                 r.table[case_de(r, avant[i].n)] = avant[i];
@@ -40,6 +49,8 @@ entree_s &entree(enregistreur_s &r, const noeud_s *n)
         e.n = n;
         r.occupees++;
     }
+    recentes[1] = recentes[0];
+    recentes[0] = &e;
     return e;
 }
 
@@ -103,8 +114,13 @@ void entendre(void *contexte, const pas_s &p)
     empiler(r, p);
     r.nb_pas++;
     const long id = identite(r, p.noeud);
-    if (p.noeud != nullptr && (r.nb_touches == 0 || r.touches[r.nb_touches - 1].n != p.noeud))
-        ajouter(r.touches, r.nb_touches, r.capacite_touches, entree_s{p.noeud, id});
+    if (p.noeud != nullptr) {
+        entree_s &e = entree(r, p.noeud);
+        if (e.touche != r.serie) {
+            e.touche = r.serie;
+            ajouter(r.touches, r.nb_touches, r.capacite_touches, e);
+        }
+    }
     if (r.ecrivain.pas != nullptr) {
         const pas_vu_s v{p, r.nb_pas, id, identite(r, p.depuis), r.pile, r.nb_cadres, r};
         r.ecrivain.pas(r.ecrivain.contexte, v);
@@ -159,9 +175,16 @@ void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e)
     r.a = a;
     r.ecrivain = e;
     r.nb_pas = r.appels = 0;
-    r.nb_cadres = r.nb_touches = 0;
+    r.nb_cadres = 0;
     r.nb_variables = 0;
     r.avant = operation_t::aucune;
+    oublier_touches(r);
+}
+
+void oublier_touches(enregistreur_s &r)
+{
+    r.nb_touches = 0;
+    r.serie++;
 }
 
 void appel_du_script(enregistreur_s &r, element_t a)
@@ -179,8 +202,8 @@ long identite(enregistreur_s &r, const noeud_s *n)
     if (n == nullptr)
         return 0;
     entree_s &e = entree(r, n);
-    if (e.id == 0)
-        e.id = r.prochaine++;
+    if (e.id == 0) // a record made where none is, or where one was released
+        e = {n, r.prochaine++, 0};
     return e.id;
 }
 

@@ -63,11 +63,15 @@ struct enregistreur_s {
     struct entree_s {
         const noeud_s *n;
         long id;
+        long touche; // in the table: the line that last touched it (serie)
     };
     entree_s *table = nullptr;
     std::size_t capacite = 0;
     std::size_t occupees = 0;
     long prochaine = 1;
+    // The entries of the last two records looked up, the latest first: a
+    // line's steps go from a node to its child and back.
+    entree_s *recentes[2] = {nullptr, nullptr};
     // Each record named as it is made, so that two runs of one script name
     // their records alike; else when first asked for.
     bool a_la_creation = false;
@@ -87,11 +91,12 @@ struct enregistreur_s {
     std::size_t nb_variables = 0;
     std::size_t capacite_variables = 0;
     operation_t avant = operation_t::aucune;
-    // The records that its steps were at, each once in a row, released
-    // ones included.
+    // The records that its steps were at, each once, in the order first
+    // reached, released ones included: no more than the records it saw.
     entree_s *touches = nullptr;
     std::size_t nb_touches = 0;
     std::size_t capacite_touches = 0;
+    long serie = 0; // the touches' count of restarts, which stamps them
 };
 
 // A recorder ready to install with ecouter_pas(&r.ecouteur); released with
@@ -112,6 +117,10 @@ inline bool a_l_ecoute(const enregistreur_s &r)
 {
     return r.suivi || r.a_la_creation;
 }
+
+// The line's touched records are forgotten: the next steps start the list
+// again. O(1).
+void oublier_touches(enregistreur_s &r);
 
 // The caller calls the module for a, anew: the next step starts the
 // outermost call.

@@ -212,9 +212,22 @@ void ecrire_variables(char *d, std::size_t taille, const pas_vu_s &v)
 
 } // namespace
 
+namespace {
+
+// The size of x, or max + 1 if it is larger: a walk that stops there.
+long jusqu_a(ab_t x, long max)
+{
+    if (x == nullptr || max < 0)
+        return 0;
+    const long g = jusqu_a(x->gauche, max - 1);
+    return g >= max ? max + 1 : 1 + g + jusqu_a(x->droite, max - 1 - g);
+}
+
+} // namespace
+
 void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max)
 {
-    const long nb = cardinal(x);
+    const long nb = jusqu_a(x, max);
     if (nb > max) {
         std::fputs("null", f);
         return;

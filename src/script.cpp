@@ -285,7 +285,7 @@ void inserer_tous(Etat &s, std::size_t nb)
         // heard.
         ab_t sous_arbre = p.parent;
         if (s.o.marques && s.o.etapes)
-            s.r.nb_touches = 0; // each drawing marks its own element's way
+            oublier_touches(s.r); // each drawing marks its own element's way
         if (s.o.avl)
             inserer_avl(&s.x, a); // its climb may rebalance above p.parent
         else

@@ -31,6 +31,8 @@ protected:
     std::string out;
     void open(const std::string &text, bool etapes = false)
     {
+        if (s != nullptr)
+            fermer_session(s);
         out = capture_stdout([&] { s = ouvrir_session(text.data(), text.size(), etapes, false, true); });
     }
     std::string summary()
@@ -236,13 +238,34 @@ TEST_F(Session, NamesARecordMadeAfterAReleaseAnew)
     EXPECT_EQ(identities_in_tree(summary()), (std::map<element_t, long>{{1, 1}, {3, 3}}));
 }
 
-// The last line's touched records, in the order its steps reached them,
-// each once in a row, the released one included.
+// The last line's touched records, in the order its steps first reached
+// them, each once, the released one included.
 TEST_F(Session, ListsTheRecordsThatTheLastLineTouched)
 {
     open("inserer 50 30 70 20\nsupprimer 30\n");
-    // 50, 30 found and removed, 20 that takes its place, 30 released.
-    EXPECT_EQ(field(summary(), "touches"), "[1,2,4,2]");
+    // 50, 30 found and removed, 20 that takes its place; 30 released, once.
+    EXPECT_EQ(field(summary(), "touches"), "[1,2,4]");
+}
+
+// A line that passes the same records again and again keeps each once: a
+// chain of 2,000 built on one line touches its 2,000 records, not the
+// 2 million steps' worth; and the next line's list starts again.
+TEST_F(Session, TouchesEachRecordOnceHoweverOftenItsStepsPassIt)
+{
+    std::string chain = "inserer";
+    std::string ids;
+    for (int i = 1; i <= 2000; i++) {
+        chain += ' ';
+        chain += std::to_string(i);
+        if (i > 1)
+            ids += ',';
+        ids += std::to_string(i);
+    }
+    open(chain + "\n");
+    EXPECT_EQ(field(summary(), "touches"), '[' + ids + ']');
+    EXPECT_EQ(field(steps(1), "touches"), '[' + ids + ']');
+    open("inserer 1 2 3\nrechercher 1\n");
+    EXPECT_EQ(field(summary(), "touches"), "[1]");
 }
 
 // Where an element goes and how a learner's place is judged: the module's
@@ -330,6 +353,33 @@ TEST_F(Session, PlacesTheFirstElementAtTheRoot)
               "\n");
     EXPECT_EQ(field(summary(), "derniere"), "0");
     EXPECT_EQ(field(summary(), "arbre"), R"({"largeur":0)");
+}
+
+// The summary lays out a tree of up to 5,000 nodes, and no larger one,
+// however its nodes stand: balanced, or a chain as deep as a script may go.
+TEST_F(Session, LaysOutTheTreeAtTheEndUpTo5000Nodes)
+{
+    struct Case {
+        int size;
+        bool chain;
+        bool laid_out;
+    };
+    for (const Case c : {Case{5000, false, true},
+                         Case{5001, false, false},
+                         Case{5000, true, true},
+                         Case{5001, true, false},
+                         Case{10000, true, false}}) {
+        std::string text = "inserer";
+        for (int i = 0; i < c.size; i++) {
+            text += ' ';
+            // 7919 steps through every residue modulo the prime 10007.
+            text += std::to_string(c.chain ? i : i * 7919 % 10007);
+        }
+        open(text + "\ncardinal\n");
+        const std::string b = summary();
+        EXPECT_EQ(field(b, "arbre") != "null", c.laid_out) << c.size << (c.chain ? " chain" : "");
+        EXPECT_EQ(identities_in_tree(b).size(), c.laid_out ? static_cast<std::size_t>(c.size) : 0U);
+    }
 }
 
 } // namespace

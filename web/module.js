@@ -52,6 +52,11 @@ const module_arbre = ((fabrique) => {
 
   const echec_pile = "La pile du navigateur est épuisée : l'arbre est trop profond pour lui. L'exécution suivante repart d'un arbre vide.";
   const echec_memoire = (e) => `La mémoire du navigateur est épuisée (${e}). L'exécution suivante repart d'un arbre vide.`;
+  const echec_module =
+    "La mémoire de la page est épuisée : le script demande plus que les 64 Mio qu'elle donne à une exécution. L'exécution suivante repart d'un arbre vide.";
+  // The module ends its run only when its memory runs out, after "Echec
+  // malloc".
+  const sortie_du_module = (e) => e?.name === 'ExitStatus';
 
   // A run of texte kept open, with -e if etapes, its last command's steps
   // kept if suivre: what it wrote, in order, each line marked as output or
@@ -78,9 +83,9 @@ const module_arbre = ((fabrique) => {
       r.commandes = r.lignes;
       r.lignes = lignes;
     } catch (e) {
-      r.statut = e && e.name === 'ExitStatus' ? e.status : 1; // "Echec malloc", then exit
+      r.statut = sortie_du_module(e) ? e.status : 1;
       r.pile_epuisee = e instanceof RangeError;
-      if (!(e && e.name === 'ExitStatus')) r.echec = e instanceof RangeError ? echec_pile : echec_memoire(e);
+      r.echec = e instanceof RangeError ? echec_pile : sortie_du_module(e) ? echec_module : echec_memoire(e);
       return { ...r, pas: () => null, svg: () => '', forest: () => '', place: () => null, juger: () => null, fermer() {} };
     }
     // The second run that gives a line's steps goes forward, and starts
@@ -88,34 +93,47 @@ const module_arbre = ((fabrique) => {
     // to the line asked for is the script's output up to that line.
     let avance = null;
     let ecrit = [];
-    let casse = false; // a run that exhausted the browser's stack, given up
+    let casse = false; // a run that exhausted the browser's stack or the memory, given up
+    let sans_memoire = false; // the memory, which leaves the module no more to give
+    // f's answer, or sinon once the module's memory has run out.
+    const sauf_memoire = (f, sinon) => {
+      if (s === 0 || sans_memoire) return sinon;
+      try {
+        return f();
+      } catch (e) {
+        if (!sortie_du_module(e)) throw e;
+        sans_memoire = casse = true;
+        return sinon;
+      }
+    };
     const questions = {
       // The steps of the command of line ligne, one JSON object a line,
       // the last {"fin":true,...}; the output up to that line.
       pas(ligne) {
         if (s === 0) return null;
         if (ligne === r.derniere && suivre) return { flux: prendre(m, m._pas(s, ligne)), lignes };
-        if (casse) return { flux: '', lignes: [], sans_pas: true };
+        if (casse) return { flux: '', lignes: [], sans_pas: true, sans_memoire };
         if (avance !== null && avance >= ligne) ecrit = [];
         avance = ligne;
         sortie = ecrit;
         try {
           return { flux: prendre(m, m._pas(s, ligne)), lignes: [...ecrit] };
         } catch (e) {
-          if (!(e instanceof RangeError)) throw e;
+          if (!(e instanceof RangeError) && !sortie_du_module(e)) throw e;
           casse = true;
-          return { flux: '', lignes: [...ecrit], sans_pas: true };
+          sans_memoire = sortie_du_module(e);
+          return { flux: '', lignes: [...ecrit], sans_pas: true, sans_memoire };
         } finally {
           sortie = [];
         }
       },
-      svg: () => (s === 0 ? '' : prendre(m, m._svg(s))),
-      forest: () => (s === 0 ? '' : prendre(m, m._forest(s))),
+      svg: () => sauf_memoire(() => prendre(m, m._svg(s)), ''),
+      forest: () => sauf_memoire(() => prendre(m, m._forest(s)), ''),
       // Where a would go in the tree at the end: {present, parent, cote}.
-      place: (a) => (s === 0 ? null : json(prendre(m, m._place(s, a)))),
+      place: (a) => sauf_memoire(() => json(prendre(m, m._place(s, a))), null),
       // A learner's place for a below the record parent (0 for the root's
       // place), on side cote: {juste, noeud, regle}.
-      juger: (a, parent, cote) => (s === 0 ? null : json(prendre(m, m._juger(s, a, parent, cote === 'gauche' ? 1 : -1)))),
+      juger: (a, parent, cote) => sauf_memoire(() => json(prendre(m, m._juger(s, a, parent, cote === 'gauche' ? 1 : -1))), null),
       fermer() {
         if (s !== 0) m._fermer(s);
         s = 0;

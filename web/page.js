@@ -114,7 +114,9 @@
   function dessiner(r, ligne, session) {
     $('recit').textContent = r.recit ?? '';
     $('ecrit').textContent = '';
-    vue_dessin.poser(r.echec ? null : r.arbre, { titre: r.titre });
+    // The module lays out no tree too large to draw usefully.
+    const sans = !r.echec && r.arbre === null && r.cardinal > 0 ? `L'arbre a ${r.cardinal} nœuds : trop pour être dessiné ici. La commande afficher l'écrit en texte dans la sortie.` : '';
+    vue_dessin.poser(r.echec ? null : r.arbre, { titre: r.titre, sans });
     if (!r.echec) vue_dessin.marquer(pas.marques_fin(r));
     tenir_dessin(r.echec || r.statut === null ? null : session, ligne);
   }
@@ -182,7 +184,11 @@
 
   // The run stepped through, a session of the module, opened again on the
   // editor's text when that or -e has changed, or when asked (encore); its
-  // stops counted in the background, for the scrubber.
+  // stops counted in the background, for the scrubber, when the run was
+  // quick and its steps fit the browser's stack: counting runs each line
+  // again with its steps heard, which takes a long run longer still, and
+  // the page would not answer meanwhile.
+  const run_rapide = 200; // ms
   let S = null;
   let P = null;
   async function parcours(encore = false) {
@@ -191,9 +197,10 @@
     if (!encore && P !== null && P.texte === texte && P.etapes === etapes) return P;
     P?.abandonner();
     S?.fermer();
+    const debut = performance.now();
     S = await module.ouvrir(texte, etapes);
     P = pas.parcours(S, { texte, etapes });
-    compter(P);
+    if (performance.now() - debut < run_rapide && !S.sans_pas) compter(P);
     return P;
   }
   async function compter(Q) {
@@ -380,37 +387,72 @@
 
   // ---- The editor's line numbers ----
 
-  // The numbers beside the editor, the current line's marked.
+  // The numbers beside the editor, the current line's marked. The numbers
+  // are one text in a block of its own, in a column of a width told, not
+  // measured; the current line's number is a span laid over its own, so
+  // that a step lays out one line, not the whole column. A long text has
+  // only the numbers about the editor's view written, in a block as tall
+  // as the whole column, written again as the view leaves them.
+  const numeros_entiers = 2000;
   let ligne_marquee = -1;
+  let nb_numeros = -1;
+  let fenetre = null; // the lines numbered, [first, end), for a long text
+  const numeros = document.createElement('span');
+  numeros.className = 'texte';
+  const courante = document.createElement('span');
+  courante.className = 'courante';
+  $('numeros').append(numeros);
+  const de = (a, b) => Array.from({ length: b - a }, (_, k) => `${a + k + 1}\n`).join('');
   function marquer(i) {
     ligne_marquee = i;
-    const n = editeur.value.split('\n').length;
-    // Lines a to b (0-based, b excluded), numbered, as one text.
-    const de = (a, b) => Array.from({ length: b - a }, (_, k) => `${a + k + 1}\n`).join('');
-    if (i < 0 || i >= n) $('numeros').replaceChildren(de(0, n));
+    const texte = editeur.value;
+    let n = 1;
+    for (let k = texte.indexOf('\n'); k >= 0; k = texte.indexOf('\n', k + 1)) n++;
+    if (n !== nb_numeros) {
+      nb_numeros = n;
+      fenetre = null;
+      numeros.textContent = n <= numeros_entiers ? de(0, n) : '';
+      numeros.style.paddingTop = numeros.style.height = '';
+      $('numeros').style.width = `${Math.max(4, String(n).length + 2)}ch`; // room for the mark
+    }
+    if (i < 0 || i >= n) courante.remove();
     else {
-      const s = document.createElement('span');
-      s.textContent = `\u25B6 ${i + 1}\n`;
-      s.className = 'courante';
-      $('numeros').replaceChildren(de(0, i), s, de(i + 1, n));
+      courante.textContent = `\u25B6 ${i + 1}\n`;
+      if (courante.parentNode === null) $('numeros').append(courante);
     }
     placer_marque();
   }
   function placer_marque() {
     const marque = $('marque');
-    $('numeros').scrollTop = editeur.scrollTop;
-    if (ligne_marquee < 0) {
-      marque.hidden = true;
-      return;
-    }
     const style = getComputedStyle(editeur);
-    const hauteur_ligne = parseFloat(style.lineHeight);
-    const haut = parseFloat(style.paddingTop) + ligne_marquee * hauteur_ligne - editeur.scrollTop;
-    marque.hidden = false;
-    marque.style.top = `${haut}px`;
-    marque.style.height = `${hauteur_ligne}px`;
-    if (haut < 0 || haut > editeur.clientHeight - hauteur_ligne) editeur.scrollTop += haut - editeur.clientHeight / 2;
+    const [haut_texte, bas_texte] = [style.paddingTop, style.paddingBottom].map(parseFloat);
+    // The rows as laid out, which round the style's line height: over
+    // 100,000 lines its rounding would add up to screens.
+    const hauteur_ligne =
+      nb_numeros > 0 && editeur.scrollHeight > editeur.clientHeight ? (editeur.scrollHeight - haut_texte - bas_texte) / nb_numeros : parseFloat(style.lineHeight);
+    if (ligne_marquee >= 0) {
+      const dans_le_texte = haut_texte + ligne_marquee * hauteur_ligne;
+      const haut = dans_le_texte - editeur.scrollTop;
+      if (haut < 0 || haut > editeur.clientHeight - hauteur_ligne) editeur.scrollTop += haut - editeur.clientHeight / 2;
+      courante.style.top = `${dans_le_texte}px`;
+      marque.style.top = `${dans_le_texte - editeur.scrollTop}px`;
+      marque.style.height = `${hauteur_ligne}px`;
+    }
+    marque.hidden = ligne_marquee < 0;
+    if (nb_numeros > numeros_entiers) {
+      const vues = Math.ceil(editeur.clientHeight / hauteur_ligne);
+      const premiere = Math.floor(editeur.scrollTop / hauteur_ligne);
+      if (fenetre === null || premiere < fenetre[0] || premiere + vues > fenetre[1]) {
+        fenetre = [Math.max(0, premiere - vues), Math.min(nb_numeros, premiere + 2 * vues)];
+        numeros.textContent = de(...fenetre);
+        numeros.style.paddingTop = `${fenetre[0] * hauteur_ligne}px`;
+        numeros.style.height = `${nb_numeros * hauteur_ligne}px`;
+      }
+    }
+    // The numbers follow the text, in the same frame.
+    $('numeros').scrollTop = editeur.scrollTop;
   }
+
 
   // ---- The address ----
 

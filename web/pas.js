@@ -146,7 +146,7 @@ const pas = (() => {
       if (dernier !== undefined) apres.set(c, dernier.arbre);
       else if (ligne === session.derniere) apres.set(c, session.arbre);
       else if (r.liste.length > 0) apres.set(c, null);
-      if (comptes[c] === null) comptes[c] = Math.max(1, r.liste.length);
+      if (comptes[c] === null) compter_c(c, r.liste.length);
       runs.set(c, r);
       if (runs.size > 4) runs.delete(runs.keys().next().value);
       return r;
@@ -170,10 +170,22 @@ const pas = (() => {
     }
 
     const compte = (c) => comptes[c] ?? 1;
-    P.total = () => comptes.reduce((t, _, k) => t + compte(k), 0);
+    // The stops of the run, counted as their commands are: one a command
+    // not counted yet.
+    let total = comptes.length;
+    function compter_c(c, n) {
+      comptes[c] = Math.max(1, n);
+      total += comptes[c] - 1;
+    }
+    P.total = () => total;
+    // The stops before the current command's, counted from the nearer end.
     P.rang = () => {
       let g = 0;
-      for (let k = 0; k < P.c; k++) g += compte(k);
+      if (2 * P.c < comptes.length) for (let k = 0; k < P.c; k++) g += compte(k);
+      else {
+        g = total;
+        for (let k = P.c; k < comptes.length; k++) g -= compte(k);
+      }
       return g + (P.f === 'fin' ? compte(P.c) - 1 : P.f);
     };
     P.au_bout = () => P.c === commandes.length - 1 && (P.f === 'fin' || P.f === compte(P.c) - 1);
@@ -182,9 +194,11 @@ const pas = (() => {
     P.arbre_apres = (c) => arbre_apres(c);
     P.run_de = run_de;
 
-    // Counts each command's stops, in the background, for a scrubber: while
-    // the run is not given up and within a few seconds; yields after each.
+    // Counts each command's stops, in the background, for a scrubber: once
+    // the run is on the screen, while it is not given up and within a few
+    // seconds; yields after each.
     P.compter = async function* compter() {
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r)));
       const debut = performance.now();
       for (let c = 0; c < comptes.length; c++) {
         await new Promise((r) => setTimeout(r, 0));
@@ -192,7 +206,7 @@ const pas = (() => {
         if (comptes[c] !== null) continue;
         // Counted from the stream's lines, kept apart from the runs shown.
         const q = session.pas(commandes[c]);
-        if (comptes[c] === null) comptes[c] = Math.max(1, (q?.flux ?? '').split('\n').filter((l) => l.startsWith('{"genre"')).length);
+        if (comptes[c] === null) compter_c(c, (q?.flux ?? '').split('\n').filter((l) => l.startsWith('{"genre"')).length);
         yield c;
       }
     };
@@ -264,7 +278,9 @@ const pas = (() => {
       if (p === null) {
         // An ecrire line tells what it wrote.
         const ecrite = /^[ \t]*ecrire([ \t]|$)/.test(lignes[ligne - 1] ?? '') ? r.lignes.filter((l) => !l.probleme).at(-1) : undefined;
-        recit = r.sans_pas
+        recit = r.sans_memoire
+          ? 'Les pas de cette commande ne tiennent pas dans la mémoire de la page.'
+          : r.sans_pas
           ? "Les pas de cette commande ne tiennent pas dans la pile du navigateur : l'arbre est trop profond pour les suivre."
           : ecrite !== undefined
             ? ecrite.texte.replace(/\n$/, '')

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { copyFileSync, mkdtempSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { address, after_run, after_step, idle, page_path, page_test, page_url, reload, run, scratch, shown, write } from './harness.mjs';
+import { address, after_run, after_step, idle, page_path, page_test, page_url, press, reload, run, scratch, shown, write } from './harness.mjs';
 import { demonstration, native, random_script, same_as_native, source, transcript } from './native.mjs';
 
 page_test('Page.OpensOnTheDemonstrationByteForByte', async (h, t) => {
@@ -386,17 +386,18 @@ page_test('Page.ShowsHostileScriptsAsText', async (h) => {
 
 page_test('Page.SaysWhenARunExhaustsMemoryOrStackAndRecovers', async (h) => {
   const page = await h.open();
-  // 800,000 nodes do not fit in the module's 32 MiB at most.
+  // 1,500,000 nodes do not fit in the module's 64 MiB at most.
   const lines = [];
-  for (let i = 0; i < 800; i++) {
+  for (let i = 0; i < 1500; i++) {
     const v = [];
-    for (let j = 0; j < 1000; j++) v.push(((i * 1000 + j) * 7919) % 1000003);
+    for (let j = 0; j < 1000; j++) v.push(((i * 1000 + j) * 7919) % 2000003);
     lines.push(`inserer ${v.join(' ')}`);
   }
   await run(page, `${lines.join('\n')}\n`);
   let s = await shown(page);
-  assert.match(s.all, /^Echec malloc: .+\n$/);
+  assert.match(s.all, /^Echec malloc: .+\nLa mémoire de la page est épuisée : le script demande plus que les 64 Mio qu'elle donne à une exécution\./);
   assert.equal(s.status, '1');
+  assert.equal(await page.$eval('#statut-mots', (e) => e.textContent), 'échec');
   await run(page, 'inserer 2 1\ncardinal\n');
   assert.equal((await shown(page)).all, 'cardinal: 2\n');
   await page.close();
@@ -412,6 +413,35 @@ page_test('Page.SaysWhenARunExhaustsMemoryOrStackAndRecovers', async (h) => {
   assert.equal(await tight.$eval('#statut-mots', (e) => e.textContent), 'échec');
   await run(tight, 'inserer 2 1\ncardinal\n');
   assert.equal((await shown(tight)).all, 'cardinal: 2\n');
+});
+
+// What the program takes, the page takes: one insertion of 300,000
+// elements, and a 10,000-level chain on one line, give the program's
+// output, size and height; the tree, too large to draw, is said in a
+// sentence; the stopping at the last command's last step works; no error,
+// and no note that the script has changed.
+page_test('Page.RunsTheLargestScriptsThatTheProgramTakes', async (h) => {
+  let x = 7;
+  const values = Array.from({ length: 300000 }, () => (x = (Math.imul(x, 1103515245) + 12345) | 0));
+  const chain = Array.from({ length: 10000 }, (_, i) => i);
+  const page = await h.open();
+  for (const [text, size, at_end] of [
+    [`inserer ${values.join(' ')}\n`, 300000, /^ligne 1, pas 10000 \/ 10000 \(les 10000 premiers de \d+\)$/],
+    [`inserer ${chain.join(' ')}\nhauteur\n`, 10000, /^ligne 2, pas 1 \/ 1$/],
+  ]) {
+    await run(page, text);
+    await same_as_native(page, text);
+    assert.equal(await page.$eval('#statut-mots', (e) => e.textContent), "chaque ligne s'est exécutée");
+    assert.deepEqual(await page.$eval('#dessin', (d) => [d.querySelector('svg'), d.textContent]), [
+      null,
+      `L'arbre a ${size} nœuds : trop pour être dessiné ici. La commande afficher l'écrit en texte dans la sortie.`,
+    ]);
+    assert.deepEqual(await page.$$eval('.perime', (v) => v.map((p) => p.hidden)), [true, true]);
+    await after_step(page, () => press(page, 'F8', true));
+    assert.match(await page.$eval('#pas', (e) => e.textContent), at_end);
+    assert.deepEqual(await page.$$eval('.perime', (v) => v.map((p) => p.hidden)), [true, true]);
+  }
+  await page.close();
 });
 
 page_test('Page.WorksAloneInAnEmptyFolder', async (h) => {

@@ -315,3 +315,60 @@ page_test('Page.DrawsNoWrongTreeWhereTheStepsCarryNone', async (h) => {
   assert.equal(await page.$$eval('#dessin g.noeud', (v) => v.length), 1001);
   await page.close();
 });
+
+// The time from the next event of type (keydown, click) to the frame after
+// the page is no longer busy, read in the page from the event's own time
+// stamp.
+const time_next = (page, type) =>
+  page.evaluate((type) => {
+    window.temps = new Promise((fini) =>
+      addEventListener(
+        type,
+        (ev) => {
+          const main = document.querySelector('main');
+          const attendre = () =>
+            main.getAttribute('aria-busy') === 'true' ? setTimeout(attendre, 1) : requestAnimationFrame(() => setTimeout(() => fini(performance.now() - ev.timeStamp)));
+          setTimeout(attendre);
+        },
+        { capture: true, once: true },
+      ),
+    );
+  }, type);
+
+// 10,000 lines of inserer, run once: a fine step back from the end is the
+// last command's last step, its line marked and in view, shown within a
+// tenth of a second; so is the last step again, from the first (Fin).
+page_test('Page.StepsIntoTheLastCommandOfALongScriptWithinATenthOfASecond', async (h, t) => {
+  let x = 20261225;
+  let text = '';
+  for (let i = 0; i < 10000; i++) {
+    x = (Math.imul(x, 1103515245) + 12345) | 0;
+    text += `inserer ${x}\n`;
+  }
+  const page = await h.open();
+  await run(page, text);
+  const want = native(text);
+  assert.deepEqual(await page.$$eval(['#cardinal', '#hauteur'].join(','), (v) => v.map((e) => e.textContent)), [want.size, want.height]);
+  const steps = native_steps(text, 10000).length;
+  const times = [];
+  for (let k = 0; k < 3; k++) {
+    if (k > 0) await after_step(page, () => page.click('#premier'));
+    assert.equal((await stop(page)).pas.startsWith('ligne 10000,'), false);
+    await time_next(page, k === 0 ? 'keydown' : 'click');
+    await after_step(page, () => (k === 0 ? press(page, 'F8', true) : page.click('#dernier')));
+    times.push(await page.evaluate(() => window.temps));
+    const s = await stop(page);
+    assert.equal(s.pas, `ligne 10000, pas ${steps} / ${steps}`);
+    assert.deepEqual([s.fichier, s.ligne === null], ['tree.cpp', false]);
+    assert.equal(await page.$eval('#numeros .courante', (e) => e.textContent), '\u25B6 10000\n');
+    const mark = await page.evaluate(() => {
+      const [m, e] = ['marque', 'editeur'].map((id) => document.getElementById(id).getBoundingClientRect());
+      return m.top >= e.top && m.bottom <= e.bottom;
+    });
+    assert.ok(mark, 'the marked line is in view');
+  }
+  const median = [...times].sort((a, b) => a - b)[1];
+  t.diagnostic(`into line 10000: Maj+F8 ${times[0].toFixed(1)} ms, Fin ${times[1].toFixed(1)} and ${times[2].toFixed(1)} ms`);
+  assert.ok(median < 100, `${median} ms`);
+  await page.close();
+});
