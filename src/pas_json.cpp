@@ -163,7 +163,7 @@ void variable_json(
         k = std::snprintf(d + *n, taille - *n, R"(%s{"nom":"%s","valeur":%d})", virgule, nom, w.valeur);
     else if (w.noeud == nullptr)
         k = std::snprintf(d + *n, taille - *n, R"(%s{"nom":"%s","noeud":null})", virgule, nom);
-    else if (vivant(r, {w.noeud, w.id}))
+    else if (vivant(r, {w.noeud, w.id, 0}))
         k = std::snprintf(d + *n,
                           taille - *n,
                           R"(%s{"nom":"%s","noeud":%ld,"element":%d})",
