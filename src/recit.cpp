@@ -385,12 +385,12 @@ bool repondre(char *d, std::size_t taille, const pas_vu_s &v, question_t q, repo
     case question_t::sous_arbre: {
         // The middle subtree: from the child that goes up to the node that
         // goes down, which by now holds the rotated node's element.
-        const bool droite = p.operation == o_t::rotation_droite;
+        const bool vers_la_droite = p.operation == o_t::rotation_droite;
         if (p.genre != genre_pas::lien || !rotation(p.operation) || c == nullptr || p.depuis == c->noeud ||
-            p.champ != (droite ? champ_t::gauche : champ_t::droite))
+            p.champ != (vers_la_droite ? champ_t::gauche : champ_t::droite))
             return false;
         r = {champ_t::aucun, p.noeud};
-        const char *cote = droite ? "droit" : "gauche";
+        const char *cote = vers_la_droite ? "droit" : "gauche";
         if (p.noeud != nullptr)
             std::snprintf(d,
                           taille,

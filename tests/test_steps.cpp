@@ -1659,6 +1659,7 @@ TEST(PageQuestions, AskAtEachDecisionAndTakeTheAnswerFromTheModulesStep)
     // After the last write, a step that follows it asks, and nothing answers.
     const auto walk = [&](const std::string &rule, const std::vector<std::string> &order, bool after) {
         std::vector<Asked> v;
+        v.reserve(order.size() + 1);
         for (const std::string &e : order)
             v.push_back({next, "noeud", e, rule + e});
         if (after)

@@ -2,8 +2,9 @@
 // shared address and the help, and the wiring of every control. Text from a
 // script or an address only ever reaches the page as text. It takes the
 // module's calls (module.js), the stepper (pas.js), the drawing
-// (dessin.js), the code pane (code.js) and the exercises (exercises.js).
-((module, pas, dessin, code, exercices) => {
+// (dessin.js), the code pane (code.js), the mode "Je devine" (devine.js)
+// and the exercises (exercises.js).
+((module, pas, dessin, code, devine, exercices) => {
   'use strict';
   const $ = (id) => document.getElementById(id);
   const editeur = $('editeur');
@@ -15,6 +16,22 @@
   const vue_code = code.volet({ code: $('code'), ligne: $('ligne-code'), pile: $('pile') });
   // Each action of the script's panes in the page's one queue.
   const agir = (action) => pas.agir(action, principal);
+  // Je devine: a stop held back is shown once answered, after its verdict.
+  const deviner = devine.mode({
+    bouton: $('deviner'),
+    compte: $('devinettes'),
+    recit: $('recit'),
+    reponses: $('reponses-devine'),
+    gauche: $('a-gauche'),
+    droite: $('a-droite'),
+    aucun: $('a-aucun'),
+    aide: $('aide-devine'),
+    dessin: $('dessin'),
+    montrer: (a, verdict) =>
+      agir(async () => {
+        if (a.parcours === P) await aller(await P.aller(a.c, a.f), verdict);
+      }),
+  });
 
   const mots_statut = {
     0: "chaque ligne s'est exécutée",
@@ -209,6 +226,8 @@
   // Nothing stepped: no stop, no line marked, no code.
   function sans_arret() {
     run_montre = null;
+    arret_montre = null;
+    deviner.oublier();
     marquer(-1);
     $('pas').textContent = '';
     vue_code.montrer(null);
@@ -232,10 +251,13 @@
 
   // Shows a stop (pas.parcours): the output up to its command, the line
   // marked in the editor and in the code, the calls in progress, the tree
-  // as the step finds it with its marks, and what the step does.
+  // as the step finds it with its marks, and what the step does, after the
+  // verdict on the answer to its question, if any.
   let run_montre = null;
-  function montrer_arret(a) {
+  let arret_montre = null;
+  function montrer_arret(a, verdict = '') {
     if (a === null) return;
+    arret_montre = a;
     performance.mark('arbre:pas');
     const { run: r, ligne, p } = a;
     const etat = etat_a(a);
@@ -248,7 +270,7 @@
     const mots = etat.echec ? 'échec' : etat.statut === null ? 'un problème' : mots_statut[etat.statut] || 'échec';
     ecrire_si_change($('statut-mots'), etat.statut === 0 ? `exécuté jusqu'à la ligne ${ligne}` : `${mots}, à la ligne ${ligne} au plus tard`);
     tenir_dessin(ligne === a.parcours.session.derniere ? a.parcours.session : null, ligne);
-    $('recit').textContent = a.recit;
+    $('recit').textContent = verdict === '' ? a.recit : `${verdict} ${a.recit}`;
     const sans = etat.echec ? '' : "L'arbre est trop grand pour être dessiné à ce pas.";
     vue_dessin.poser(etat.echec ? null : a.arbre, { titre: r.fin?.titre ?? '', sans });
     vue_dessin.marquer(a.marques);
@@ -275,15 +297,30 @@
   }
 
   // A stop shown, once the code that its steps name is read.
-  async function aller(a) {
+  async function aller(a, verdict = '') {
     await code.charger(a?.run.liste ?? []);
-    montrer_arret(a);
+    montrer_arret(a, verdict);
   }
 
-  // A move, by hand: the play stops.
+  // A move, by hand: the play stops, and a question waiting goes; forward,
+  // it is asked again, as the run waits at the stop before it.
   function pas_a_pas(vers) {
     arreter_lecture();
-    return agir(async () => aller(await (await parcours()).deplacer(vers)));
+    return agir(async () => {
+      const Q = await parcours();
+      deviner.oublier();
+      const a = await Q.deplacer(vers);
+      if (vers !== 'suivant' || !(await retenir(Q, a))) await aller(a);
+    });
+  }
+
+  // The next stop a of Q held back while its question waits, when the one
+  // before it is shown: Q stays there. Whether it was.
+  async function retenir(Q, a) {
+    const m = arret_montre;
+    if (m === null || m.parcours !== Q || (m.c === a?.c && m.f === a?.f) || !deviner.demander(a)) return false;
+    await Q.aller(m.c, m.f);
+    return true;
   }
 
   // Lecture: the stops one after another in the page's one play loop, at
@@ -299,7 +336,11 @@
     $('lecture').setAttribute('aria-pressed', 'true');
     const Q = await agir(parcours);
     if ($('lecture').getAttribute('aria-pressed') === 'true')
-      for await (const a of pas.lire(Q, { lecteur: principal, boucle: true, vitesse: $('vitesse'), region: principal })) await aller(a);
+      for await (const a of pas.lire(Q, { lecteur: principal, boucle: true, vitesse: $('vitesse'), region: principal })) {
+        // A question stops the play.
+        if (await retenir(Q, a)) break;
+        await aller(a);
+      }
     if (pas.lecteur() !== principal) arreter_lecture();
   }
 
@@ -319,6 +360,7 @@
     sans_arret();
     performance.mark('arbre:execution');
     const Q = await parcours(true);
+    deviner.script(Q.texte);
     montrer(Q.session);
     performance.measure('arbre:execution', 'arbre:execution');
     texte_montre = Q.texte;
@@ -594,6 +636,7 @@
     exercices.demarrer();
     // -e changed: the same stop again, run with it or without.
     $('etapes').addEventListener('change', () => {
+      deviner.oublier();
       if (P === null || P.c < 0) return executer();
       arreter_lecture();
       const { c, f } = P;
@@ -602,6 +645,8 @@
     editeur.addEventListener('input', () => {
       arreter_lecture();
       garder();
+      deviner.oublier();
+      deviner.script(editeur.value);
       $('copie').textContent = '';
       P?.abandonner();
       P = null;
@@ -645,4 +690,4 @@
   }
 
   demarrer();
-})(module_arbre, pas, dessin, code, exercices);
+})(module_arbre, pas, dessin, code, devine, exercices);
