@@ -103,10 +103,16 @@ const devine = (() => {
       poser();
       gauche.hidden = droite.hidden = q.choix !== 'cote';
       aucun.hidden = q.choix !== 'sous-arbre';
-      aide.textContent =
-        q.choix === 'cote'
-          ? 'Répondez « à gauche » ou « à droite » (touches G et D).'
-          : `Choisissez le nœud sur le dessin : un clic, ou Tab jusqu'au dessin, les flèches et Entrée${q.choix === 'sous-arbre' ? ' ; « aucun » s\'il n\'y en a pas' : ''}.`;
+      // The keys, in words that a touch screen does not show.
+      const touches = document.createElement('span');
+      touches.className = 'touches';
+      if (q.choix === 'cote') {
+        touches.textContent = ' (touches G et D)';
+        aide.replaceChildren('Répondez « à gauche » ou « à droite »', touches, '.');
+      } else {
+        touches.textContent = " (ou Tab jusqu'au dessin, les flèches et Entrée)";
+        aide.replaceChildren('Choisissez le nœud sur le dessin', touches, q.choix === 'sous-arbre' ? ", ou « aucun » s'il n'y en a pas." : '.');
+      }
       reponses.hidden = false;
       return true;
     }

@@ -81,6 +81,8 @@ for (const [name, viewport] of [
       await page.evaluate(() => ['a-gauche', 'a-droite', 'a-aucun'].map((id) => document.getElementById(id).checkVisibility())),
       [true, true, false],
     );
+    // Its keys are told where there are keys.
+    assert.equal(await page.$eval('#aide-devine', (e) => e.innerText), viewport.hasTouch ? 'Répondez « à gauche » ou « à droite ».' : 'Répondez « à gauche » ou « à droite » (touches G et D).');
     if (viewport.hasTouch) {
       await page.$eval('#panneau-pas', (e) => e.scrollIntoView({ block: 'start' }));
       // The question, its buttons and the drawing are on the screen together.
