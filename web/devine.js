@@ -64,11 +64,11 @@ const devine = (() => {
   // while it waits, the answers' group (reponses) with the side buttons
   // (gauche, droite), the button for no node (aucun) and its hint (aide),
   // and the drawing's frame (dessin), whose [data-noeud] nodes answer.
-  // montrer(a, verdict) shows the stop a held back, its story after the
-  // verdict.
+  // montrer(a, verdict, lecture) shows the stop a held back, its story
+  // after the verdict; lecture: the play stopped for its question.
   function mode({ bouton, compte, recit, reponses, gauche, droite, aucun, aide, dessin, montrer }) {
     let actif = false;
-    let attente = null; // { a, q, avant }: the stop held, its question, the story it covers
+    let attente = null; // { a, q, avant, lecture }: the stop held, its question, the story it covers
     let texte = null; // the script whose count is shown
     const repondues = new WeakMap(); // by run: the stops answered, "c:f"
 
@@ -92,14 +92,14 @@ const devine = (() => {
 
     // Holds the stop a back and asks its question, if the mode is on and a
     // asks one that its run answers, not answered yet in that run; whether
-    // it did.
-    function demander(a) {
+    // it did. lecture: the play stops for it.
+    function demander(a, lecture = false) {
       if (!actif || a === null || a.p === null) return false;
       if (repondues.get(a.parcours)?.has(`${a.c}:${a.f}`)) return false;
       const q = question_de(a.run.liste, a.f);
       if (q === null) return false;
       const avant = attente?.avant ?? recit.textContent;
-      attente = { a, q, avant };
+      attente = { a, q, avant, lecture };
       poser();
       gauche.hidden = droite.hidden = q.choix !== 'cote';
       aucun.hidden = q.choix !== 'sous-arbre';
@@ -136,7 +136,7 @@ const devine = (() => {
     // The learner's answer: a side, an identity, or null for none.
     function repondre(choix) {
       if (attente === null) return;
-      const { a, q } = attente;
+      const { a, q, lecture } = attente;
       attente = null;
       reponses.hidden = true;
       const juste = choix === q.reponse;
@@ -144,7 +144,7 @@ const devine = (() => {
       repondues.get(a.parcours).add(`${a.c}:${a.f}`);
       texte = a.parcours.texte;
       montrer_compte(compter(texte, juste));
-      montrer(a, juste ? 'juste.' : `faux : ${q.regle}.`);
+      montrer(a, juste ? 'juste.' : `faux : ${q.regle}.`, lecture);
     }
 
     bouton.addEventListener('click', basculer);

@@ -16,7 +16,8 @@
   const vue_code = code.volet({ code: $('code'), ligne: $('ligne-code'), pile: $('pile') });
   // Each action of the script's panes in the page's one queue.
   const agir = (action) => pas.agir(action, principal);
-  // Je devine: a stop held back is shown once answered, after its verdict.
+  // Je devine: a stop held back is shown once answered, after its verdict;
+  // a play that its question stopped goes on once the verdict is read.
   const deviner = devine.mode({
     bouton: $('deviner'),
     compte: $('devinettes'),
@@ -27,10 +28,17 @@
     aucun: $('a-aucun'),
     aide: $('aide-devine'),
     dessin: $('dessin'),
-    montrer: (a, verdict) =>
-      agir(async () => {
-        if (a.parcours === P) await aller(await P.aller(a.c, a.f), verdict);
-      }),
+    montrer: async (a, verdict, lecture) => {
+      const b = await agir(async () => {
+        if (a.parcours !== P) return null;
+        const b = await P.aller(a.c, a.f);
+        await aller(b, verdict);
+        return b;
+      });
+      if (!lecture || b === null) return;
+      await new Promise((r) => setTimeout(r, Math.max(Number($('vitesse').value), 40 * $('recit').textContent.length)));
+      if (arret_montre === b && pas.lecteur() === null) lire();
+    },
   });
 
   const mots_statut = {
@@ -315,10 +323,11 @@
   }
 
   // The next stop a of Q held back while its question waits, when the one
-  // before it is shown: Q stays there. Whether it was.
-  async function retenir(Q, a) {
+  // before it is shown: Q stays there. Whether it was. lecture: the play
+  // stops for it.
+  async function retenir(Q, a, lecture = false) {
     const m = arret_montre;
-    if (m === null || m.parcours !== Q || (m.c === a?.c && m.f === a?.f) || !deviner.demander(a)) return false;
+    if (m === null || m.parcours !== Q || (m.c === a?.c && m.f === a?.f) || !deviner.demander(a, lecture)) return false;
     await Q.aller(m.c, m.f);
     return true;
   }
@@ -337,8 +346,8 @@
     const Q = await agir(parcours);
     if ($('lecture').getAttribute('aria-pressed') === 'true')
       for await (const a of pas.lire(Q, { lecteur: principal, boucle: true, vitesse: $('vitesse'), region: principal })) {
-        // A question stops the play.
-        if (await retenir(Q, a)) break;
+        // A question stops the play, until it is answered.
+        if (await retenir(Q, a, true)) break;
         await aller(a);
       }
     if (pas.lecteur() !== principal) arreter_lecture();

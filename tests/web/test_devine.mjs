@@ -238,7 +238,8 @@ page_test('Page.JeDevineKeepsTheCountWithTheScript', async (h) => {
 });
 
 // Off, the page steps as before: a question waiting goes, and its story
-// comes back; Lecture stops at a question.
+// comes back. On, Lecture stops at a question, and goes on once it is
+// answered.
 page_test('Page.JeDevineTurnedOffStepsAsBefore', async (h) => {
   const text = `${tree}chemin 35\n`;
   const page = await opened(h, text);
@@ -284,6 +285,18 @@ page_test('Page.JeDevineTurnedOffStepsAsBefore', async (h) => {
   await idle(page);
   assert.equal(await count(page), '1 / 1');
   assert.match(await story(page), /^juste\. 30 < 50 /);
+  // Answered, the play goes on once the verdict is read, to the next one.
+  await page.waitForFunction(() => document.getElementById('lecture').getAttribute('aria-pressed') === 'true', { timeout: 10000 });
+  await page.waitForFunction(() => document.getElementById('question')?.textContent === '70 va à gauche ou à droite de 50 ?', { timeout: 20000 });
+  await idle(page);
+  assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'false');
+  // Answered after a move, it does not.
+  await after_step(page, () => page.keyboard.press('ArrowLeft'));
+  await to_question(page);
+  await after_step(page, () => page.click('#a-droite'));
+  await new Promise((r) => setTimeout(r, 3000));
+  assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'false');
+  assert.equal(await count(page), '2 / 2');
   await page.close();
 });
 
