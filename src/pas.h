@@ -180,7 +180,27 @@ const char *ligne_source(lignes_source_s &l, const char *fichier, int ligne, std
  * abscisse],...]}, its places in pre-order as disposer gives them, parent
  * an index (-1 for the root); attente, the records of the line that stand
  * outside the tree, made and not linked yet or unlinked and not released.
+ *
+ * A step that asks a question before it is shown has question, its words,
+ * and choix, what answers it: "cote" (gauche or droite), "noeud" (a
+ * record) or "sous-arbre" (a record or none). The step that settles it,
+ * itself or a later one of the line, has repond, the asking step's number
+ * on the line from 1, reponse ("gauche", "droite", or an identity, null
+ * for none) and regle, the rule that gives it:
+ *   "question":"35 va à gauche ou à droite de 50 ?","choix":"cote",...,
+ *   "repond":3,"reponse":"gauche","regle":"35 < 50 : à gauche"
  */
+// The questions that a step asks a learner before it is shown, each kind
+// in one form (recit.h), and answered by the step of the module that
+// settles it.
+enum class question_t : unsigned char {
+    aucune,
+    cote,       // the side that a compared element goes to
+    remplacant, // the node whose element takes a removed node's place
+    suivant,    // the node that a walk writes next
+    sous_arbre, // the subtree that a rotation hangs under the other node
+};
+
 struct flot_json_s {
     std::FILE *f = nullptr;
     const ab_t *x = nullptr;       // the tree's handle
@@ -189,7 +209,10 @@ struct flot_json_s {
     operation_t fonction = operation_t::aucune;
     char pile[512] = "";
     char variables[512] = "";
-    std::size_t octets_arbres = 0; // of the trees written on the line
+    std::size_t octets_arbres = 0;            // of the trees written on the line
+    question_t question = question_t::aucune; // asked on the line, unanswered
+    long posee = 0;                           // at that step
+    bool apres_ecrit = false;                 // the step before wrote a node
 };
 void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v);
 

@@ -28,6 +28,8 @@ const char *const noms_genres[] = {"appel",
                                    "facteur",
                                    "cas"};
 const char *const noms_champs[] = {"", "e", "gauche", "droite", "parent", "racine"};
+// What answers each kind of question, by question_t.
+const char *const noms_choix[] = {"", "cote", "noeud", "noeud", "sous-arbre"};
 
 } // namespace
 
@@ -318,6 +320,31 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
     dire_pas(recit, sizeof recit, v);
     std::fputs(",\"recit\":", f);
     ecrire_chaine_json(f, recit);
+    // The question that the step asks before it is shown, and the answer
+    // to the one open on the line, if the step settles it.
+    if (premier)
+        j.question = question_t::aucune;
+    char mots[160];
+    const question_t q = poser_question(mots, sizeof mots, v, premier ? false : j.apres_ecrit);
+    j.apres_ecrit = p.genre == genre_pas::ecrit;
+    if (q != question_t::aucune) {
+        std::fputs(",\"question\":", f);
+        ecrire_chaine_json(f, mots);
+        std::fprintf(f, R"(,"choix":"%s")", noms_choix[static_cast<int>(q)]);
+        j.question = q;
+        j.posee = v.numero;
+    }
+    reponse_s r;
+    if (repondre(mots, sizeof mots, v, j.question, r)) {
+        std::fprintf(f, R"(,"repond":%ld)", j.posee);
+        if (r.cote != champ_t::aucun)
+            std::fprintf(f, R"(,"reponse":"%s")", noms_champs[static_cast<int>(r.cote)]);
+        else
+            identite_json(f, "reponse", identite(v.r, r.noeud));
+        std::fputs(",\"regle\":", f);
+        ecrire_chaine_json(f, mots);
+        j.question = question_t::aucune;
+    }
     // The tree, on the first step and when the step changed it, while it
     // holds together and is small enough to follow.
     const bool change = p.genre == genre_pas::cree || p.genre == genre_pas::lien ||

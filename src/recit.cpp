@@ -314,3 +314,111 @@ void nommer_cadre(char *d, std::size_t taille, const cadre_s &c)
     else
         std::snprintf(d, taille, "%s(%s)", nom_operation(c.operation), a);
 }
+
+namespace {
+
+bool parcours(o_t o)
+{
+    return o == o_t::parcours_infixe || o == o_t::parcours_prefixe || o == o_t::parcours_postfixe ||
+           o == o_t::parcours_niveau || o == o_t::parcours_largeur;
+}
+
+// The order of the walk that o writes in.
+const char *ordre_de(o_t o)
+{
+    switch (o) {
+    case o_t::parcours_infixe:
+        return "en infixe (gauche, nœud, droite)";
+    case o_t::parcours_prefixe:
+        return "en préfixe (nœud, gauche, droite)";
+    case o_t::parcours_postfixe:
+        return "en postfixe (gauche, droite, nœud)";
+    default:
+        return "en largeur (niveau par niveau, de gauche à droite)";
+    }
+}
+
+} // namespace
+
+question_t poser_question(char *d, std::size_t taille, const pas_vu_s &v, bool apres_ecrit)
+{
+    const pas_s &p = v.p;
+    const noeud_s *n = p.noeud;
+    const bool visite = p.genre == genre_pas::va && p.champ == champ_t::aucun;
+    if (p.genre == genre_pas::compare && p.cote != 0) {
+        std::snprintf(d, taille, "%d va à gauche ou à droite de %d ?", p.a, n->e);
+        return question_t::cote;
+    }
+    if (visite && p.operation == o_t::supprimer && n->gauche != nullptr && n->droite != nullptr) {
+        std::snprintf(d, taille, "quel nœud prend la place de %d ?", n->e);
+        return question_t::remplacant;
+    }
+    if (visite && rotation(p.operation) &&
+        (p.operation == o_t::rotation_droite ? n->gauche : n->droite) != nullptr) {
+        std::snprintf(d, taille, "quel sous-arbre change de parent ?");
+        return question_t::sous_arbre;
+    }
+    // A walk: before it writes its first node, and after each.
+    if (apres_ecrit || (v.numero == 1 && v.nb_cadres > 0 && parcours(v.pile[0].operation))) {
+        std::snprintf(d, taille, "quel nœud est écrit ensuite ?");
+        return question_t::suivant;
+    }
+    return question_t::aucune;
+}
+
+bool repondre(char *d, std::size_t taille, const pas_vu_s &v, question_t q, reponse_s &r)
+{
+    const pas_s &p = v.p;
+    const cadre_s *c = cadre(v);
+    switch (q) {
+    case question_t::aucune:
+        return false;
+    case question_t::cote:
+        if (p.genre != genre_pas::compare || p.cote == 0)
+            return false;
+        r = {p.cote == 1 ? champ_t::gauche : champ_t::droite, nullptr};
+        std::snprintf(
+            d, taille, "%d %c %d : à %s", p.a, p.cote == 1 ? '<' : '>', p.noeud->e, cote_de(r.cote));
+        return true;
+    case question_t::remplacant:
+        // The removal goes on at the record whose element it takes.
+        if (p.genre != genre_pas::appel || p.operation != o_t::supprimer || p.appele != o_t::supprimer ||
+            c == nullptr || p.argument == nullptr)
+            return false;
+        r = {champ_t::aucun, p.argument};
+        std::snprintf(d,
+                      taille,
+                      "le prédécesseur de %d, le maximum de son sous-arbre gauche : %d",
+                      c->e,
+                      p.argument->e);
+        return true;
+    case question_t::suivant:
+        if (p.genre != genre_pas::ecrit)
+            return false;
+        r = {champ_t::aucun, p.noeud};
+        std::snprintf(d, taille, "%s : %d", ordre_de(p.operation), p.noeud->e);
+        return true;
+    case question_t::sous_arbre: {
+        // The middle subtree: from the child that goes up to the node that
+        // goes down, which by now holds the rotated node's element.
+        const bool vers_la_droite = p.operation == o_t::rotation_droite;
+        if (p.genre != genre_pas::lien || !rotation(p.operation) || c == nullptr || p.depuis == c->noeud ||
+            p.champ != (vers_la_droite ? champ_t::gauche : champ_t::droite))
+            return false;
+        r = {champ_t::aucun, p.noeud};
+        const char *cote = vers_la_droite ? "droit" : "gauche";
+        if (p.noeud != nullptr)
+            std::snprintf(d,
+                          taille,
+                          "le sous-arbre %s de %d passe sous %d : %d",
+                          cote,
+                          c->noeud->e,
+                          p.depuis->e,
+                          p.noeud->e);
+        else
+            std::snprintf(d, taille, "%d n'a pas de sous-arbre %s : aucun", c->noeud->e, cote);
+        return true;
+    }
+    }
+    return false;
+}

@@ -147,6 +147,21 @@ TEST_F(Session, GivesEachLinesStepsInAnyOrder)
     EXPECT_EQ(steps(0), "");
 }
 
+// A line's questions are its own: those of a run of their own, whatever
+// line was asked before, a walk that ends on a write or leaves a question
+// open included.
+TEST_F(Session, AsksEachLinesQuestionsAsARunOfItsOwn)
+{
+    const std::string text = "inserer 50 30 70 20\nparcours_postfixe\nmaximum\nchemin 35\nparcours_infixe\n"
+                             "parcours_prefixe\nsupprimer 50\n";
+    open(text);
+    for (const long line : {2, 3, 4, 5, 6, 2, 7}) {
+        const std::string v = without_end(steps(line));
+        EXPECT_EQ(v.find("\"question\"") != std::string::npos, line != 3) << line;
+        EXPECT_EQ(v, steps_of_a_run(text, line)) << line;
+    }
+}
+
 // A line's steps from the run that goes forward, its end included, are
 // those that a session of the script up to that line keeps for its last
 // line, whatever was asked before: going on, back, to the same line again;

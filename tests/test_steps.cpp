@@ -659,7 +659,9 @@ TEST(PageSteps, AreTheStepsOfPas)
             const std::regex object(
                 R"re(\{"genre":"[a-z]+"(,"fichier":"tree\.cpp")?(,"fonction":"[a-z_]+")?,"ligne":(\d+),"noeud":(null|\d+),"element":(null|-?\d+))re" +
                 kind_fields.at(genre) +
-                R"re((,"pile":\[("[^"]*"(,"[^"]*")*)?\],"profondeur":\d+)?(,"variables":\[(\{[^{}]*\}(,\{[^{}]*\})*)?\])?,"recit":"[^"]+"\})re");
+                R"re((,"pile":\[("[^"]*"(,"[^"]*")*)?\],"profondeur":\d+)?(,"variables":\[(\{[^{}]*\}(,\{[^{}]*\})*)?\])?,"recit":"[^"]+")re" +
+                R"re((,"question":"[^"]+","choix":"(cote|noeud|sous-arbre)")?)re" +
+                R"re((,"repond":\d+,"reponse":("gauche"|"droite"|null|\d+),"regle":"[^"]+")?\})re");
             std::smatch m;
             ASSERT_TRUE(std::regex_match(l, m, object)) << l;
             // The file and the function come first, then when they change.
@@ -1656,6 +1658,233 @@ TEST(PageSteps, StopAtTenThousandAndSaySo)
     };
     EXPECT_LT(bytes(v), 2500000U);
     EXPECT_LT(bytes(page_steps(text + "parcours_infixe\n", 3)), 2500000U);
+}
+
+// A question of the page's stream, with the answer that the step which
+// settles it gives: a side, the element of the record answered, or
+// "aucun"; "" while none has.
+struct Asked {
+    std::string question;
+    std::string choix;
+    std::string reponse;
+    std::string regle;
+    bool operator==(const Asked &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &o, const Asked &a)
+{
+    return o << "{" << a.question << " | " << a.choix << " | " << a.reponse << " | " << a.regle << "}";
+}
+
+// The questions of line of text, in order. A question is answered at its
+// own step or after it, before the next one is asked, and a record
+// answered is the answering step's own.
+std::vector<Asked> asked(const std::string &text, long line)
+{
+    const std::vector<std::string> v = page_steps(text, line);
+    std::vector<Asked> q;
+    long open = 0;
+    for (long k = 1; k <= static_cast<long>(v.size()); k++) {
+        const std::string &l = v[static_cast<std::size_t>(k - 1)];
+        if (!field(l, "question").empty()) {
+            EXPECT_EQ(open, 0) << "a question is still open at " << l;
+            q.push_back({strings(field(l, "question")).at(0), strings(field(l, "choix")).at(0), "", ""});
+            open = k;
+        }
+        if (field(l, "repond").empty())
+            continue;
+        EXPECT_EQ(field(l, "repond"), std::to_string(open)) << l;
+        if (open == 0 || q.empty())
+            continue;
+        const std::string r = field(l, "reponse");
+        if (r.starts_with('"'))
+            q.back().reponse = strings(r).at(0);
+        else if (r == "null")
+            q.back().reponse = "aucun";
+        else {
+            EXPECT_EQ(r, field(l, "noeud")) << l;
+            q.back().reponse = field(l, "element");
+        }
+        q.back().regle = strings(field(l, "regle")).at(0);
+        open = 0;
+    }
+    return q;
+}
+
+const std::string seven = "inserer 50 30 70 20 40 60 80 45\n";
+
+// Each kind of deciding step asks its question before it is shown, in one
+// form, and the step of the module that settles it gives the answer and
+// the rule.
+TEST(PageQuestions, AskAtEachDecisionAndTakeTheAnswerFromTheModulesStep)
+{
+    const std::string side = "va à gauche ou à droite de";
+    const std::string infixe = "en infixe (gauche, nœud, droite) : ";
+    const std::string prefixe = "en préfixe (nœud, gauche, droite) : ";
+    const std::string postfixe = "en postfixe (gauche, droite, nœud) : ";
+    const std::string largeur = "en largeur (niveau par niveau, de gauche à droite) : ";
+    const std::string next = "quel nœud est écrit ensuite ?";
+    // After the last write, a step that follows it asks, and nothing answers.
+    const auto walk = [&](const std::string &rule, const std::vector<std::string> &order, bool after) {
+        std::vector<Asked> v;
+        v.reserve(order.size() + 1);
+        for (const std::string &e : order)
+            v.push_back({next, "noeud", e, rule + e});
+        if (after)
+            v.push_back({next, "noeud", "", ""});
+        return v;
+    };
+    const std::pair<std::string, std::vector<Asked>> cases[] = {
+        {"chemin 35",
+         {{"35 " + side + " 50 ?", "cote", "gauche", "35 < 50 : à gauche"},
+          {"35 " + side + " 30 ?", "cote", "droite", "35 > 30 : à droite"},
+          {"35 " + side + " 40 ?", "cote", "gauche", "35 < 40 : à gauche"}}},
+        // An element found, or already there, goes to no side.
+        {"chemin 50", {}},
+        {"inserer 70 65",
+         {{"70 " + side + " 50 ?", "cote", "droite", "70 > 50 : à droite"},
+          {"65 " + side + " 50 ?", "cote", "droite", "65 > 50 : à droite"},
+          {"65 " + side + " 70 ?", "cote", "gauche", "65 < 70 : à gauche"},
+          {"65 " + side + " 60 ?", "cote", "droite", "65 > 60 : à droite"}}},
+        {"supprimer 50",
+         {{"quel nœud prend la place de 50 ?",
+           "noeud",
+           "45",
+           "le prédécesseur de 50, le maximum de son sous-arbre gauche : 45"}}},
+        // A node with one child or none: its place goes to no question.
+        {"supprimer 40",
+         {{"40 " + side + " 50 ?", "cote", "gauche", "40 < 50 : à gauche"},
+          {"40 " + side + " 30 ?", "cote", "droite", "40 > 30 : à droite"}}},
+        {"supprimer 80",
+         {{"80 " + side + " 50 ?", "cote", "droite", "80 > 50 : à droite"},
+          {"80 " + side + " 70 ?", "cote", "droite", "80 > 70 : à droite"}}},
+        {"rotation_droite 50",
+         {{"quel sous-arbre change de parent ?",
+           "sous-arbre",
+           "40",
+           "le sous-arbre droit de 30 passe sous 50 : 40"}}},
+        {"rotation_gauche 50",
+         {{"quel sous-arbre change de parent ?",
+           "sous-arbre",
+           "60",
+           "le sous-arbre gauche de 70 passe sous 50 : 60"}}},
+        {"rotation_droite 70",
+         {{"70 " + side + " 50 ?", "cote", "droite", "70 > 50 : à droite"},
+          {"quel sous-arbre change de parent ?",
+           "sous-arbre",
+           "aucun",
+           "60 n'a pas de sous-arbre droit : aucun"}}},
+        {"rotation_gauche 40",
+         {{"40 " + side + " 50 ?", "cote", "gauche", "40 < 50 : à gauche"},
+          {"40 " + side + " 30 ?", "cote", "droite", "40 > 30 : à droite"},
+          {"quel sous-arbre change de parent ?",
+           "sous-arbre",
+           "aucun",
+           "45 n'a pas de sous-arbre gauche : aucun"}}},
+        {"parcours_infixe", walk(infixe, {"20", "30", "40", "45", "50", "60", "70", "80"}, true)},
+        {"parcours_prefixe", walk(prefixe, {"50", "30", "20", "40", "45", "70", "60", "80"}, true)},
+        {"parcours_postfixe", walk(postfixe, {"20", "45", "40", "30", "60", "80", "70", "50"}, false)},
+        {"parcours_largeur", walk(largeur, {"50", "30", "70", "20", "40", "60", "80", "45"}, true)},
+        // What decides nothing asks nothing.
+        {"minimum", {}},
+        {"cardinal", {}},
+        {"vider", {}},
+    };
+    for (const auto &[line, expected] : cases)
+        EXPECT_EQ(asked(seven + line + "\n", 2), expected) << line;
+}
+
+// The walk asks before it writes its first node, and after each: the step
+// that follows a write, or the write itself when two come in a row.
+TEST(PageQuestions, AskAWalksNextNodeRightAfterEachWrite)
+{
+    const std::vector<std::string> v = page_steps(seven + "parcours_postfixe\n", 2);
+    ASSERT_GT(v.size(), 2U);
+    EXPECT_FALSE(field(v[0], "question").empty());
+    for (std::size_t k = 1; k < v.size(); k++)
+        EXPECT_EQ(!field(v[k], "question").empty(), field(v[k - 1], "genre") == R"("ecrit")") << v[k];
+    // The interpreter's other commands ask nothing at their first step.
+    EXPECT_TRUE(field(page_steps(seven + "maximum\n", 2).at(0), "question").empty());
+}
+
+// On random trees, every answer is what the tree gives, worked out by the
+// test alone: the sides of the search path, the predecessor, the middle
+// subtree of a rotation, the walk's order.
+TEST_F(Steps, AnswerEachQuestionAsTheTreeGivesIt)
+{
+    const std::string commands[] = {"chemin",
+                                    "inserer",
+                                    "supprimer",
+                                    "rotation_droite",
+                                    "rotation_gauche",
+                                    "parcours_infixe",
+                                    "parcours_prefixe",
+                                    "parcours_postfixe",
+                                    "parcours_largeur"};
+    std::mt19937 g(20261225);
+    int removals = 0;
+    int empty_middles = 0;
+    for (int trial = 0; trial < 270; trial++) {
+        vider(&x);
+        std::string text = "inserer";
+        const int n = 2 + static_cast<int>(g() % 20);
+        std::vector<element_t> keys;
+        for (int i = 0; i < n; i++) {
+            keys.push_back(static_cast<element_t>(g() % 40));
+            inserer(&x, keys.back());
+            text.append(" ").append(std::to_string(keys.back()));
+        }
+        const std::string command = commands[static_cast<std::size_t>(trial) % std::size(commands)];
+        element_t a = command == "chemin" || command == "inserer" ? static_cast<element_t>(g() % 45)
+                                                                  : keys[g() % keys.size()];
+        // A rotation at a node that has the child it needs.
+        const bool right = command == "rotation_droite";
+        if (command.starts_with("rotation_")) {
+            ab_t y = find(x, a);
+            while (y != nullptr && (right ? y->gauche : y->droite) == nullptr)
+                y = right ? y->droite : y->gauche;
+            if (y == nullptr)
+                continue;
+            a = y->e;
+        }
+        std::string line = command;
+        if (!command.starts_with("parcours_"))
+            line.append(" ").append(std::to_string(a));
+        text += "\n" + line + "\n";
+        SCOPED_TRACE(text);
+
+        std::vector<std::string> expected;
+        for (const std::optional<element_t> &e : search_path(x, a))
+            if (*e != a && !command.starts_with("parcours_"))
+                expected.emplace_back(a < *e ? "gauche" : "droite");
+        ab_t y = find(x, a);
+        if (command == "supprimer" && y->gauche != nullptr && y->droite != nullptr) {
+            removals++;
+            expected.push_back(std::to_string(*chain(y->gauche, false).back()));
+        }
+        if (command.starts_with("rotation_")) {
+            const ab_t middle = right ? y->gauche->droite : y->droite->gauche;
+            empty_middles += middle == nullptr ? 1 : 0;
+            expected.push_back(middle != nullptr ? std::to_string(middle->e) : "aucun");
+        }
+        if (command.starts_with("parcours_")) {
+            const std::string order = command.substr(9);
+            Nodes v;
+            if (order == "largeur")
+                v = level_order(x);
+            else
+                walk(x, order, v);
+            for (const std::optional<element_t> &e : v)
+                expected.push_back(std::to_string(*e));
+        }
+        std::vector<std::string> answers;
+        for (const Asked &q : asked(text, 2))
+            if (!q.reponse.empty())
+                answers.push_back(q.reponse);
+        EXPECT_EQ(answers, expected);
+    }
+    EXPECT_GT(removals, 5);
+    EXPECT_GT(empty_middles, 5);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // shared address and the help, and the wiring of every control. Text from a
 // script or an address only ever reaches the page as text. It takes the
 // module's calls (module.js), the stepper (pas.js), the drawing
-// (dessin.js), the code pane (code.js), the call's variables (variables.js)
-// and the exercises (exercises.js).
-((module, pas, dessin, code, variables, exercices) => {
+// (dessin.js), the code pane (code.js), the call's variables (variables.js),
+// the mode "Je devine" (devine.js) and the exercises (exercises.js).
+((module, pas, dessin, code, variables, devine, exercices) => {
   'use strict';
   const $ = (id) => document.getElementById(id);
   const editeur = $('editeur');
@@ -17,6 +17,31 @@
   const vue_variables = variables.volet($('variables'));
   // Each action of the script's panes in the page's one queue.
   const agir = (action) => pas.agir(action, principal);
+  // Je devine: a stop held back is shown once answered, after its verdict;
+  // a play that its question stopped goes on once the verdict is read.
+  const deviner = devine.mode({
+    bouton: $('deviner'),
+    compte: $('devinettes'),
+    recit: $('recit'),
+    annonce: $('annonce'),
+    reponses: $('reponses-devine'),
+    gauche: $('a-gauche'),
+    droite: $('a-droite'),
+    aucun: $('a-aucun'),
+    aide: $('aide-devine'),
+    dessin: $('dessin'),
+    montrer: async (a, verdict, lecture) => {
+      const b = await agir(async () => {
+        if (a.parcours !== P) return null;
+        const b = await P.aller(a.c, a.f);
+        await aller(b, verdict);
+        return b;
+      });
+      if (!lecture || b === null) return;
+      await new Promise((r) => setTimeout(r, Math.max(Number($('vitesse').value), 40 * $('recit').textContent.length)));
+      if (arret_montre === b && pas.lecteur() === null) lire();
+    },
+  });
 
   const mots_statut = {
     0: "chaque ligne s'est exécutée",
@@ -218,6 +243,8 @@
   // Nothing stepped: no stop, no line marked, no code.
   function sans_arret() {
     run_montre = null;
+    arret_montre = null;
+    deviner.oublier();
     marquer(-1);
     $('pas').textContent = '';
     vue_code.montrer(null);
@@ -229,14 +256,15 @@
   }
 
   // What a screen reader hears of a stop, once, in the one live region: its
-  // place, the line of code when it is not the one said last, and its story.
+  // place, the line of code when it is not the one said last, the verdict
+  // on the answer to its question if any, and its story.
   let ligne_dite = null;
-  function annoncer(a, place) {
+  function annoncer(a, place, verdict = '') {
     const { p } = a;
     const ligne = p === null ? null : `${p.fichier}:${p.ligne}`;
     const texte = ligne === null || ligne === ligne_dite ? '' : ` Code, ${p.fichier} ligne ${p.ligne} : ${code.ligne(p.fichier, p.ligne).trim()}`;
     ligne_dite = ligne;
-    ecrire_si_change($('annonce'), `${place}.${texte} ${a.recit}`.trim());
+    ecrire_si_change($('annonce'), `${place}.${texte} ${verdict} ${a.recit}`.replace(/ +/g, ' ').trim());
   }
 
   // Before any step, the code of the first command that takes steps, at
@@ -268,10 +296,13 @@
 
   // Shows a stop (pas.parcours): the output up to its command, the line
   // marked in the editor and in the code, the calls in progress, the tree
-  // as the step finds it with its marks, and what the step does.
+  // as the step finds it with its marks, and what the step does, after the
+  // verdict on the answer to its question, if any.
   let run_montre = null;
-  function montrer_arret(a) {
+  let arret_montre = null;
+  function montrer_arret(a, verdict = '') {
     if (a === null) return;
+    arret_montre = a;
     performance.mark('arbre:pas');
     const { run: r, ligne, p } = a;
     const etat = etat_a(a);
@@ -285,7 +316,7 @@
     const mots = etat.echec ? 'échec' : etat.statut === null ? 'un problème' : mots_statut[etat.statut] || 'échec';
     ecrire_si_change($('statut-mots'), etat.statut === 0 ? `exécuté jusqu'à la ligne ${ligne}` : `${mots}, à la ligne ${ligne} au plus tard`);
     tenir_dessin(ligne === a.parcours.session.derniere ? a.parcours.session : null, ligne);
-    $('recit').textContent = a.recit;
+    $('recit').textContent = verdict === '' ? a.recit : `${verdict} ${a.recit}`;
     const sans = etat.echec ? '' : "L'arbre est trop grand pour être dessiné à ce pas.";
     vue_dessin.poser(etat.echec ? null : a.arbre, { titre: r.fin?.titre ?? '', sans });
     vue_dessin.marquer(a.marques);
@@ -308,7 +339,7 @@
       vue_variables.montrer(p);
       vue_dessin.suivre();
     }
-    annoncer(a, dite);
+    annoncer(a, dite, verdict);
     accorder_curseur();
     $('curseur').setAttribute('aria-valuetext', $('pas').textContent);
     texte_montre = a.parcours.texte;
@@ -317,15 +348,31 @@
   }
 
   // A stop shown, once the code that its steps name is read.
-  async function aller(a) {
+  async function aller(a, verdict = '') {
     await code.charger(a?.run.liste ?? []);
-    montrer_arret(a);
+    montrer_arret(a, verdict);
   }
 
-  // A move, by hand: the play stops.
+  // A move, by hand: the play stops, and a question waiting goes; forward,
+  // it is asked again, as the run waits at the stop before it.
   function pas_a_pas(vers) {
     arreter_lecture();
-    return agir(async () => aller(await (await parcours()).deplacer(vers)));
+    return agir(async () => {
+      const Q = await parcours();
+      deviner.oublier();
+      const a = await Q.deplacer(vers);
+      if (vers !== 'suivant' || !(await retenir(Q, a))) await aller(a);
+    });
+  }
+
+  // The next stop a of Q held back while its question waits, when the one
+  // before it is shown: Q stays there. Whether it was. lecture: the play
+  // stops for it.
+  async function retenir(Q, a, lecture = false) {
+    const m = arret_montre;
+    if (m === null || m.parcours !== Q || (m.c === a?.c && m.f === a?.f) || !deviner.demander(a, lecture)) return false;
+    await Q.aller(m.c, m.f);
+    return true;
   }
 
   // Lecture: the stops one after another in the page's one play loop, at
@@ -341,7 +388,11 @@
     $('lecture').setAttribute('aria-pressed', 'true');
     const Q = await agir(parcours);
     if ($('lecture').getAttribute('aria-pressed') === 'true')
-      for await (const a of pas.lire(Q, { lecteur: principal, boucle: true, vitesse: $('vitesse'), region: principal })) await aller(a);
+      for await (const a of pas.lire(Q, { lecteur: principal, boucle: true, vitesse: $('vitesse'), region: principal })) {
+        // A question stops the play, until it is answered.
+        if (await retenir(Q, a, true)) break;
+        await aller(a);
+      }
     if (pas.lecteur() !== principal) arreter_lecture();
   }
 
@@ -361,6 +412,7 @@
     sans_arret();
     performance.mark('arbre:execution');
     const Q = await parcours(true);
+    deviner.script(Q.texte);
     montrer(Q.session);
     performance.measure('arbre:execution', 'arbre:execution');
     texte_montre = Q.texte;
@@ -683,6 +735,7 @@
     exercices.demarrer();
     // -e changed: the same stop again, run with it or without.
     $('etapes').addEventListener('change', () => {
+      deviner.oublier();
       if (P === null || P.c < 0) return executer();
       arreter_lecture();
       const { c, f } = P;
@@ -691,6 +744,8 @@
     editeur.addEventListener('input', () => {
       arreter_lecture();
       garder();
+      deviner.oublier();
+      deviner.script(editeur.value);
       $('copie').textContent = '';
       P?.abandonner();
       P = null;
@@ -737,4 +792,4 @@
   }
 
   demarrer();
-})(module_arbre, pas, dessin, code, variables, exercices);
+})(module_arbre, pas, dessin, code, variables, devine, exercices);
