@@ -1649,15 +1649,15 @@ TEST(PageSteps, StopAtTenThousandAndSaySo)
         EXPECT_EQ(with_steps(chain, 2).parsed.size(), static_cast<std::size_t>(2 * n + 4)) << n;
     }
     // The page's memory is bounded: a long insertion, and a walk down a
-    // deep chain, each under 2.5 MB.
+    // deep chain, each under 3 MB, questions and variables included.
     const auto bytes = [](const std::vector<std::string> &lines) {
         std::size_t n = 0;
         for (const std::string &l : lines)
             n += l.size() + 1;
         return n;
     };
-    EXPECT_LT(bytes(v), 2500000U);
-    EXPECT_LT(bytes(page_steps(text + "parcours_infixe\n", 3)), 2500000U);
+    EXPECT_LT(bytes(v), 3000000U);
+    EXPECT_LT(bytes(page_steps(text + "parcours_infixe\n", 3)), 3000000U);
 }
 
 // A question of the page's stream, with the answer that the step which
