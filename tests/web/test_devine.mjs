@@ -178,12 +178,12 @@ for (const [name, viewport] of [
     // from 20 while the question waits, stepping nothing on the way.
     await to_question(page);
     await tab_to_drawing(page, 'dessin');
-    for (const k of ['Home', 'ArrowLeft', 'ArrowLeft']) await page.keyboard.press(k);
+    for (const k of ['Home', 'ArrowRight', 'ArrowRight']) await page.keyboard.press(k);
     assert.equal(await page.evaluate(() => document.activeElement.dataset.element), '20');
     await after_step(page, () => page.keyboard.press('Enter'));
     assert.match(await story(page), /^juste\. /);
     await to_question(page);
-    for (const k of ['ArrowUp', 'ArrowRight']) await page.keyboard.press(k);
+    await page.keyboard.press('ArrowDown');
     assert.equal(await page.evaluate(() => document.activeElement.dataset.element), '40');
     assert.equal(await question(page), 'quel nœud est écrit ensuite ?');
     await after_step(page, () => page.keyboard.press('Enter'));
