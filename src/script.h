@@ -131,7 +131,8 @@ void ecrire_jugement(std::FILE *f, session_s *q, element_t a, long parent, int c
 // rule it breaks, told from the tree the session holds:
 //   {"juste":false,"regle":"44 > 28 : le chemin descend à droite : il fallait 35"}
 // {"juste":true} if right; regle null if donnees are not the answer's
-// first nb or it has no more. O(h + nb + size of the answer).
+// first nb, or if it has no more. The session keeps its last command's
+// steps (suivre), else nothing is expected. O(n + nb).
 void ecrire_verdict(std::FILE *f, session_s *q, const long *donnees, std::size_t nb, long clic);
 
 #endif

@@ -59,8 +59,9 @@ protected:
     std::string verdict(const std::vector<element_t> &given, element_t clic)
     {
         const std::map<element_t, long> id = identities_in_tree(summary());
-        const auto of = [&](element_t e) { return e == 0 ? 0 : id.count(e) > 0 ? id.at(e) : 999; };
+        const auto of = [&](element_t e) { return e == 0 ? 0 : id.contains(e) ? id.at(e) : 999; };
         std::vector<long> ids;
+        ids.reserve(given.size());
         for (element_t e : given)
             ids.push_back(of(e));
         return written([&](std::FILE *f) { ecrire_verdict(f, s, ids.data(), ids.size(), of(clic)); });
@@ -334,6 +335,10 @@ TEST_F(Session, JudgesAClickedAnswerByTheRuleOfItsCommand)
          30,
          faux("en ordre préfixe, 50 s'écrit avant ses sous-arbres : il fallait 50")},
         {"parcours_prefixe",
+         {},
+         35,
+         faux("en ordre préfixe, 50 s'écrit avant ses sous-arbres : il fallait 50")},
+        {"parcours_prefixe",
          {50, 30, 20},
          70,
          faux("en ordre préfixe, un nœud, puis son sous-arbre gauche, puis le droit : il fallait 40")},
@@ -343,6 +348,10 @@ TEST_F(Session, JudgesAClickedAnswerByTheRuleOfItsCommand)
          {},
          30,
          faux("en ordre postfixe, 30 s'écrit après ses sous-arbres : il fallait 20")},
+        {"parcours_postfixe",
+         {},
+         50,
+         faux("en ordre postfixe, 50 s'écrit après ses sous-arbres : il fallait 20")},
         {"parcours_postfixe",
          {20, 35, 40, 30},
          80,
@@ -375,6 +384,11 @@ TEST_F(Session, JudgesAClickedAnswerByTheRuleOfItsCommand)
         {"minimum", {}, 35, faux("le minimum est au bout des fils gauches depuis la racine")},
         {"minimum",
          {},
+         40,
+         faux("40 a un fils gauche, plus petit que lui : le minimum est au bout des fils gauches depuis la "
+              "racine")},
+        {"minimum",
+         {},
          0,
          faux("l'arbre n'est pas vide : le minimum est au bout des fils gauches depuis la racine")},
         {"maximum",
@@ -383,6 +397,7 @@ TEST_F(Session, JudgesAClickedAnswerByTheRuleOfItsCommand)
          faux("70 a un fils droit, plus grand que lui : le maximum est au bout des fils droits depuis la "
               "racine")},
         {"maximum", {}, 60, faux("le maximum est au bout des fils droits depuis la racine")},
+        {"maximum", {}, 40, faux("le maximum est au bout des fils droits depuis la racine")},
         {"maximum", {}, 80, juste},
         {"predecesseur 50", {}, 40, juste},
         {"predecesseur 50", {}, 60, faux("le prédécesseur de 50 est plus petit que lui")},
@@ -395,6 +410,7 @@ TEST_F(Session, JudgesAClickedAnswerByTheRuleOfItsCommand)
          faux("60 n'a pas de sous-arbre gauche : son prédécesseur est le premier ancêtre dont il est à "
               "droite")},
         {"predecesseur 35", {}, 30, juste},
+        {"predecesseur 40", {}, 30, faux("40 a un sous-arbre gauche : son prédécesseur en est le maximum")},
         {"predecesseur 20", {}, 0, juste},
         {"predecesseur 20", {}, 30, faux("le prédécesseur de 20 est plus petit que lui")},
         {"rechercher 35", {}, 35, juste},
