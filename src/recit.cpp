@@ -22,6 +22,23 @@ bool rotation(o_t o)
     return o == o_t::rotation_droite || o == o_t::rotation_gauche;
 }
 
+// A comparison's result, comparer's: its sign and the side it leads to.
+char signe(int cote)
+{
+    return cote == 1 ? '<' : '>';
+}
+
+const char *vers(int cote)
+{
+    return cote == 1 ? "gauche" : "droite";
+}
+
+// "50 a un sous-arbre gauche : son prédécesseur en est le maximum", then fin.
+void dire_predecesseur_a_gauche(char *d, std::size_t taille, element_t a, const char *fin)
+{
+    std::snprintf(d, taille, "%d a un sous-arbre gauche : son prédécesseur en est le maximum%s", a, fin);
+}
+
 void dire_va(char *d, std::size_t taille, const pas_vu_s &v)
 {
     const pas_s &p = v.p;
@@ -44,7 +61,7 @@ void dire_va(char *d, std::size_t taille, const pas_vu_s &v)
             std::snprintf(d, taille, "%d est une feuille : on la retire.", n->e);
     } else if (p.operation == o_t::predecesseur) {
         if (n->gauche != nullptr)
-            std::snprintf(d, taille, "%d a un sous-arbre gauche : son prédécesseur en est le maximum.", n->e);
+            dire_predecesseur_a_gauche(d, taille, n->e, ".");
         else
             std::snprintf(d,
                           taille,
@@ -170,13 +187,7 @@ void dire_pas(char *d, std::size_t taille, const pas_vu_s &v)
     switch (p.genre) {
     case genre_pas::compare:
         if (p.cote != 0)
-            std::snprintf(d,
-                          taille,
-                          "%d %c %d : on descend à %s.",
-                          p.a,
-                          p.cote == 1 ? '<' : '>',
-                          n->e,
-                          p.cote == 1 ? "gauche" : "droite");
+            std::snprintf(d, taille, "%d %c %d : on descend à %s.", p.a, signe(p.cote), n->e, vers(p.cote));
         else if (p.operation == o_t::inserer_avl)
             std::snprintf(
                 d,
@@ -266,6 +277,115 @@ bool dans_le_recit(const pas_vu_s &v, bool seul)
     }
     default:
         return false;
+    }
+}
+
+void dire_regle(char *d, std::size_t taille, const regle_s &r)
+{
+    char x[16] = "aucun";
+    char c[16] = "aucun";
+    if (r.attendu != nullptr)
+        std::snprintf(x, sizeof x, "%d", r.attendu->e);
+    if (r.clic != nullptr)
+        std::snprintf(c, sizeof c, "%d", r.clic->e);
+    char il_fallait[32];
+    std::snprintf(il_fallait, sizeof il_fallait, "il fallait %s", x);
+    if (r.clic != nullptr && r.deja) {
+        std::snprintf(d, taille, "%s est déjà dans votre réponse : %s", c, il_fallait);
+        return;
+    }
+    switch (r.operation) {
+    case o_t::parcours_prefixe:
+        if (r.ancetre)
+            std::snprintf(
+                d, taille, "en ordre préfixe, %s s'écrit avant ses sous-arbres : %s", x, il_fallait);
+        else
+            std::snprintf(d,
+                          taille,
+                          "en ordre préfixe, un nœud, puis son sous-arbre gauche, puis le droit : %s",
+                          il_fallait);
+        return;
+    case o_t::parcours_postfixe:
+        if (r.ancetre)
+            std::snprintf(
+                d, taille, "en ordre postfixe, %s s'écrit après ses sous-arbres : %s", c, il_fallait);
+        else
+            std::snprintf(d,
+                          taille,
+                          "en ordre postfixe, le sous-arbre gauche, puis le droit, puis le nœud : %s",
+                          il_fallait);
+        return;
+    case o_t::parcours_infixe:
+        std::snprintf(d,
+                      taille,
+                      "en ordre infixe, les éléments s'écrivent du plus petit au plus grand : %s",
+                      il_fallait);
+        return;
+    case o_t::parcours_largeur:
+        std::snprintf(d, taille, "en largeur, niveau par niveau, chacun de gauche à droite : %s", il_fallait);
+        return;
+    case o_t::minimum:
+    case o_t::maximum: {
+        const bool gauche = r.operation == o_t::minimum;
+        char bout[80];
+        std::snprintf(bout,
+                      sizeof bout,
+                      "le %s est au bout des fils %s depuis la racine",
+                      gauche ? "minimum" : "maximum",
+                      gauche ? "gauches" : "droits");
+        if (r.clic == nullptr)
+            std::snprintf(d, taille, "l'arbre n'est pas vide : %s", bout);
+        else if (r.fils)
+            std::snprintf(d,
+                          taille,
+                          "%s a un fils %s que lui : %s",
+                          c,
+                          gauche ? "gauche, plus petit" : "droit, plus grand",
+                          bout);
+        else
+            std::snprintf(d, taille, "%s", bout);
+        return;
+    }
+    case o_t::predecesseur:
+        // No node is smaller than a minimum: "aucun" is its only answer.
+        if (r.clic != nullptr && !r.plus_petit)
+            std::snprintf(d, taille, "le prédécesseur de %d est plus petit que lui", r.a);
+        else if (r.gauche)
+            dire_predecesseur_a_gauche(d, taille, r.a, "");
+        else
+            std::snprintf(
+                d,
+                taille,
+                "%d n'a pas de sous-arbre gauche : son prédécesseur est le premier ancêtre dont il est "
+                "à droite",
+                r.a);
+        return;
+    default:
+        break;
+    }
+    if (r.chemin && r.avant == nullptr) {
+        std::snprintf(d, taille, "le chemin part de la racine : %s", il_fallait);
+    } else if (r.chemin) {
+        const int p = r.avant->e;
+        char ou[48] = "";
+        if (r.attendu == nullptr)
+            std::snprintf(ou, sizeof ou, ", où %d n'a pas de fils", p);
+        std::snprintf(d,
+                      taille,
+                      "%d %c %d : le chemin descend à %s%s : %s",
+                      r.a,
+                      signe(r.cote),
+                      p,
+                      vers(r.cote),
+                      ou,
+                      il_fallait);
+    } else {
+        char nom[48];
+        if (r.un_element)
+            std::snprintf(nom, sizeof nom, "%s %d", r.commande, r.a);
+        else
+            std::snprintf(nom, sizeof nom, "%s", r.commande);
+        std::snprintf(d, taille, "%s n'écrit pas %s", nom, c);
     }
 }
 

@@ -35,6 +35,34 @@ struct reponse_s {
 // gauche".
 bool repondre(char *d, std::size_t taille, const pas_vu_s &v, question_t q, reponse_s &r);
 
+// Why a node clicked is not the next one of a command's answer, as the
+// exercises tell it: what the caller found in the tree.
+struct regle_s {
+    operation_t operation; // the rule's: a walk, rechercher, minimum,
+                           // maximum or predecesseur
+    bool chemin;           // rechercher's, as chemin answers it
+    const char *commande;  // the command, with its element a if un_element
+    bool un_element;
+    element_t a;
+    const noeud_s *clic;    // the node clicked, nullptr for "aucun"
+    const noeud_s *attendu; // the next node of the answer, nullptr for "aucun"
+    bool deja;              // clic is in the answer already
+    // parcours_prefixe: attendu is an ancestor of clic; parcours_postfixe:
+    // clic is one of attendu.
+    bool ancetre;
+    const noeud_s *avant; // chemin: the last node of the answer so far
+    int cote;             // chemin: comparer(a, avant->e)
+    bool fils;            // minimum, maximum: clic has a child on their side
+    bool plus_petit;      // predecesseur: clic is smaller than a
+    bool gauche;          // predecesseur: a's node has a left subtree
+};
+
+// The rule r in French, in d, one sentence without its full stop: "44 > 28
+// : le chemin descend à droite : il fallait 35". A walk's and chemin's
+// name the node that comes next; a query's, whose answer is one node,
+// names neither it nor where it stands.
+void dire_regle(char *d, std::size_t taille, const regle_s &r);
+
 // The call c as it reads, in d: "rechercher(x = 30, a = 35)".
 void nommer_cadre(char *d, std::size_t taille, const cadre_s &c);
 

@@ -68,6 +68,18 @@ struct Etat {
     long *ordre = nullptr;
     std::size_t nb_ordre = 0;
     std::size_t capacite_ordre = 0;
+    // And what its command gave, for the exercises: the command, with its
+    // element if it took one; the records that chemin compared, in order;
+    // the record that the last call it made of the module returned (0 for
+    // none), and that call's function (aucune if nothing returned).
+    const commande_s *commande_suivie = nullptr;
+    bool un_element_suivi = false;
+    element_t element_suivi = 0;
+    long *compares = nullptr;
+    std::size_t nb_compares = 0;
+    std::size_t capacite_compares = 0;
+    long rendu = 0;
+    operation_t rendu_par = operation_t::aucune;
     // The seeds that hasard drew from the clock, in order; a run that
     // replays another draws that run's instead.
     std::uint32_t *graines = nullptr;
@@ -126,12 +138,20 @@ void ecrire_pas(void *contexte, const pas_vu_s &v)
 {
     Etat &s = *static_cast<Etat *>(contexte);
     const pas_s &p = v.p;
-    if (s.chemin && p.genre == genre_pas::compare && p.operation == operation_t::rechercher)
+    const bool compare_du_chemin =
+        s.chemin && p.genre == genre_pas::compare && p.operation == operation_t::rechercher;
+    if (compare_du_chemin)
         std::printf(" %d", p.noeud->e);
     if (p.genre == genre_pas::cree)
         s.nb_crees++;
     if (s.suivi && p.genre == genre_pas::ecrit)
         ajouter(s.ordre, s.nb_ordre, s.capacite_ordre, v.id);
+    if (s.suivi && compare_du_chemin)
+        ajouter(s.compares, s.nb_compares, s.capacite_compares, v.id);
+    if (s.suivi && p.genre == genre_pas::rend) {
+        s.rendu = v.id;
+        s.rendu_par = v.nb_cadres > 0 ? v.pile[0].operation : p.operation;
+    }
     if (s.suivi) {
         if (s.o.recit != nullptr && dans_le_recit(v, s.nb_elements == 1)) {
             char phrase[200];
@@ -378,6 +398,11 @@ void executer(Etat &s,
     const element_t a = nb > 0 ? s.elements[0] : 0;
     appel_du_script(s.r, a);
     s.nb_elements = nb;
+    if (s.l.numero == s.o.ligne_suivie) {
+        s.commande_suivie = &c;
+        s.un_element_suivi = nb == 1;
+        s.element_suivi = a;
+    }
     ab_t n = nullptr;
     if (nb == 1) {
         raconter(s, "%s %d", c.nom, a);
@@ -606,8 +631,11 @@ void ligne_suivante(Etat &s)
     commencer_ligne(s.r, false, 0, {ecrire_pas, &s});
     ecouter(s);
     const bool trace = s.l.numero == s.o.ligne_suivie;
-    if (trace)
-        s.nb_ordre = 0;
+    if (trace) {
+        s.nb_ordre = s.nb_compares = 0;
+        s.commande_suivie = nullptr;
+        s.rendu_par = operation_t::aucune;
+    }
     commande_suivante(s);
     s.r.suivi = s.r.ecouteur.tout = false;
     if (trace) {
@@ -801,6 +829,7 @@ void liberer(Etat &s)
     std::free(s.elements);
     std::free(s.suivies);
     std::free(s.ordre);
+    std::free(s.compares);
     std::free(s.graines);
     liberer_enregistreur(s.r);
     liberer_lignes(s.lignes);
@@ -1110,6 +1139,113 @@ void ecrire_jugement(std::FILE *f, session_s *q, element_t a, long parent, int c
         return;
     }
     std::fprintf(f, R"({"juste":false,"noeud":%ld,"regle":)", identite(s.r, noeud));
+    ecrire_chaine_json(f, regle);
+    std::fputs("}\n", f);
+}
+
+namespace {
+
+// What the traced line of s gave, by identity, 0 for "aucun", in *nb of
+// reponse; and the rule that its answer follows, in r.
+long *reponse_suivie(const Etat &s, std::size_t &nb, regle_s &r)
+{
+    const commande_s *c = s.commande_suivie;
+    long *reponse = allouer_tableau<long>(nullptr, s.nb_ordre + s.nb_compares + 2);
+    nb = 0;
+    r.operation = operation_t::aucune;
+    if (c == nullptr)
+        return reponse;
+    r.commande = c->nom;
+    r.un_element = s.un_element_suivi;
+    r.a = s.element_suivi;
+    switch (c->c) {
+    case commande_t::parcours_infixe:
+    case commande_t::parcours_prefixe:
+    case commande_t::parcours_postfixe:
+    case commande_t::parcours_largeur:
+        r.operation = c->c == commande_t::parcours_infixe     ? operation_t::parcours_infixe
+                      : c->c == commande_t::parcours_prefixe  ? operation_t::parcours_prefixe
+                      : c->c == commande_t::parcours_postfixe ? operation_t::parcours_postfixe
+                                                              : operation_t::parcours_largeur;
+        std::copy(s.ordre, s.ordre + s.nb_ordre, reponse);
+        nb = s.nb_ordre;
+        return reponse;
+    case commande_t::chemin:
+        r.operation = operation_t::rechercher;
+        r.chemin = true;
+        std::copy(s.compares, s.compares + s.nb_compares, reponse);
+        nb = s.nb_compares;
+        if (s.rendu_par == operation_t::rechercher && s.rendu == 0)
+            reponse[nb++] = 0;
+        return reponse;
+    case commande_t::rechercher:
+    case commande_t::predecesseur:
+    case commande_t::minimum:
+    case commande_t::maximum:
+        r.operation = c->c == commande_t::rechercher     ? operation_t::rechercher
+                      : c->c == commande_t::predecesseur ? operation_t::predecesseur
+                      : c->c == commande_t::minimum      ? operation_t::minimum
+                                                         : operation_t::maximum;
+        if (s.rendu_par == r.operation)
+            reponse[nb++] = s.rendu;
+        return reponse;
+    default:
+        return reponse;
+    }
+}
+
+// Whether p is a proper ancestor of n.
+bool ancetre(const noeud_s *p, const noeud_s *n)
+{
+    for (const noeud_s *y = n != nullptr ? n->parent : nullptr; y != nullptr; y = y->parent)
+        if (y == p)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void ecrire_verdict(std::FILE *f, session_s *q, const long *donnees, std::size_t nb, long clic)
+{
+    Etat &s = *q->s;
+    regle_s r{};
+    std::size_t m = 0;
+    long *reponse = reponse_suivie(s, m, r);
+    bool debut = nb < m;
+    for (std::size_t i = 0; i < nb && debut; i++)
+        debut = donnees[i] == reponse[i];
+    const long x = debut ? reponse[nb] : 0;
+    std::free(reponse);
+    if (!debut) {
+        std::fputs(R"({"juste":false,"regle":null})"
+                   "\n",
+                   f);
+        return;
+    }
+    if (clic == x) {
+        std::fputs(R"({"juste":true})"
+                   "\n",
+                   f);
+        return;
+    }
+    r.clic = de_l_identite(s, s.x, clic);
+    char regle[256] = "ce nœud n'est pas dans l'arbre";
+    if (r.clic != nullptr || clic == 0) {
+        r.attendu = de_l_identite(s, s.x, x);
+        r.deja = std::find(donnees, donnees + nb, clic) != donnees + nb;
+        r.ancetre = r.operation == operation_t::parcours_prefixe ? ancetre(r.attendu, r.clic)
+                                                                 : ancetre(r.clic, r.attendu);
+        r.avant = nb > 0 ? de_l_identite(s, s.x, donnees[nb - 1]) : nullptr;
+        r.cote = r.avant != nullptr ? comparer(r.a, r.avant->e) : 0;
+        if (r.clic != nullptr) {
+            r.fils = (r.operation == operation_t::minimum ? r.clic->gauche : r.clic->droite) != nullptr;
+            r.plus_petit = comparer(r.clic->e, r.a) == 1;
+        }
+        const noeud_s *n = r.operation == operation_t::predecesseur ? rechercher(s.x, r.a) : nullptr;
+        r.gauche = n != nullptr && n->gauche != nullptr;
+        dire_regle(regle, sizeof regle, r);
+    }
+    std::fputs(R"({"juste":false,"regle":)", f);
     ecrire_chaine_json(f, regle);
     std::fputs("}\n", f);
 }

@@ -124,4 +124,16 @@ void ecrire_place(std::FILE *f, session_s *q, element_t a);
 // contradicts.
 void ecrire_jugement(std::FILE *f, session_s *q, element_t a, long parent, int cote);
 
+// A node clicked, clic (0 for "aucun"), as the next of the answer that the
+// session's last command gives, after the nb given so far, donnees (its
+// first nb: identities, 0 for "aucun"), judged against what the command
+// did: the nodes that a walk wrote or that chemin compared, then "aucun" if
+// its search found nothing, or the node that a query returned. Wrong, the
+// rule it breaks, told from the tree the session holds:
+//   {"juste":false,"regle":"44 > 28 : le chemin descend à droite : il fallait 35"}
+// {"juste":true} if right; regle null if donnees are not the answer's
+// first nb, or if it has no more. The session keeps its last command's
+// steps (suivre), else nothing is expected. O(n + nb).
+void ecrire_verdict(std::FILE *f, session_s *q, const long *donnees, std::size_t nb, long clic);
+
 #endif

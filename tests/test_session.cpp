@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -23,6 +24,8 @@ std::string written(W w)
     std::free(text);
     return s;
 }
+
+std::map<element_t, long> identities_in_tree(const std::string &summary);
 
 // A session on text, its output set aside, closed at the end of the test.
 class Session : public testing::Test {
@@ -52,6 +55,18 @@ protected:
     std::string judged(element_t a, long parent, int side)
     {
         return written([&](std::FILE *f) { ecrire_jugement(f, s, a, parent, side); });
+    }
+    // A click on the node of clic (0: "aucun") after the nodes of given,
+    // which 0 in given names "aucun" too, by their identities in the tree.
+    std::string verdict(const std::vector<element_t> &given, element_t clic)
+    {
+        const std::map<element_t, long> id = identities_in_tree(summary());
+        const auto of = [&](element_t e) { return e == 0 ? 0 : id.contains(e) ? id.at(e) : 999; };
+        std::vector<long> ids;
+        ids.reserve(given.size());
+        for (element_t e : given)
+            ids.push_back(of(e));
+        return written([&](std::FILE *f) { ecrire_verdict(f, s, ids.data(), ids.size(), of(clic)); });
     }
     void TearDown() override
     {
@@ -333,6 +348,158 @@ TEST_F(Session, PlacesAndJudgesAsTheModuleCompares)
     EXPECT_EQ(judged(35, 999, 1),
               R"({"juste":false,"noeud":null,"regle":"ce nœud n'est pas dans l'arbre"})"
               "\n");
+}
+
+// A node clicked as the next of an exercise's answer: right as the
+// command's own run gives it, else told by the rule it breaks, the next
+// node named where the answer is longer than one. 0 stands for "aucun".
+TEST_F(Session, JudgesAClickedAnswerByTheRuleOfItsCommand)
+{
+    // 50 (30 (20, 40 (35, -)), 70 (60, 80))
+    const std::string tree = "inserer 50 30 70 20 40 60 80 35\n";
+    struct Case {
+        std::string command;
+        std::vector<element_t> given;
+        element_t clic;
+        std::string expected;
+    };
+    const auto faux = [](const std::string &regle) { return R"({"juste":false,"regle":")" + regle + "\"}"; };
+    const std::string juste = R"({"juste":true})";
+    const std::string none = R"({"juste":false,"regle":null})";
+    const Case cases[] = {
+        {"parcours_prefixe", {}, 50, juste},
+        {"parcours_prefixe",
+         {},
+         30,
+         faux("en ordre préfixe, 50 s'écrit avant ses sous-arbres : il fallait 50")},
+        {"parcours_prefixe",
+         {},
+         35,
+         faux("en ordre préfixe, 50 s'écrit avant ses sous-arbres : il fallait 50")},
+        {"parcours_prefixe",
+         {50, 30, 20},
+         70,
+         faux("en ordre préfixe, un nœud, puis son sous-arbre gauche, puis le droit : il fallait 40")},
+        {"parcours_prefixe", {50, 30, 20, 40}, 35, juste},
+        {"parcours_prefixe", {50}, 50, faux("50 est déjà dans votre réponse : il fallait 30")},
+        {"parcours_postfixe",
+         {},
+         30,
+         faux("en ordre postfixe, 30 s'écrit après ses sous-arbres : il fallait 20")},
+        {"parcours_postfixe",
+         {},
+         50,
+         faux("en ordre postfixe, 50 s'écrit après ses sous-arbres : il fallait 20")},
+        {"parcours_postfixe",
+         {20, 35, 40, 30},
+         80,
+         faux("en ordre postfixe, le sous-arbre gauche, puis le droit, puis le nœud : il fallait 60")},
+        {"parcours_postfixe", {20, 35, 40, 30, 60, 80, 70}, 50, juste},
+        {"parcours_infixe",
+         {20},
+         35,
+         faux("en ordre infixe, les éléments s'écrivent du plus petit au plus grand : il fallait 30")},
+        {"parcours_largeur",
+         {50},
+         20,
+         faux("en largeur, niveau par niveau, chacun de gauche à droite : il fallait 30")},
+        {"parcours_largeur", {50, 30, 70, 20, 40, 60, 80}, 35, juste},
+        {"chemin 35", {}, 30, faux("le chemin part de la racine : il fallait 50")},
+        {"chemin 35", {50}, 70, faux("35 < 50 : le chemin descend à gauche : il fallait 30")},
+        {"chemin 35", {50, 30, 40}, 35, juste},
+        {"chemin 45", {50, 30}, 0, faux("45 > 30 : le chemin descend à droite : il fallait 40")},
+        {"chemin 45",
+         {50, 30, 40},
+         35,
+         faux("45 > 40 : le chemin descend à droite, où 40 n'a pas de fils : il fallait aucun")},
+        {"chemin 45", {50, 30, 40}, 0, juste},
+        {"minimum", {}, 20, juste},
+        {"minimum",
+         {},
+         30,
+         faux("30 a un fils gauche, plus petit que lui : le minimum est au bout des fils gauches depuis la "
+              "racine")},
+        {"minimum", {}, 35, faux("le minimum est au bout des fils gauches depuis la racine")},
+        {"minimum",
+         {},
+         40,
+         faux("40 a un fils gauche, plus petit que lui : le minimum est au bout des fils gauches depuis la "
+              "racine")},
+        {"minimum",
+         {},
+         0,
+         faux("l'arbre n'est pas vide : le minimum est au bout des fils gauches depuis la racine")},
+        {"maximum",
+         {},
+         70,
+         faux("70 a un fils droit, plus grand que lui : le maximum est au bout des fils droits depuis la "
+              "racine")},
+        {"maximum", {}, 60, faux("le maximum est au bout des fils droits depuis la racine")},
+        {"maximum", {}, 40, faux("le maximum est au bout des fils droits depuis la racine")},
+        {"maximum", {}, 80, juste},
+        {"predecesseur 50", {}, 40, juste},
+        {"predecesseur 50", {}, 60, faux("le prédécesseur de 50 est plus petit que lui")},
+        {"predecesseur 50", {}, 50, faux("le prédécesseur de 50 est plus petit que lui")},
+        {"predecesseur 50", {}, 30, faux("50 a un sous-arbre gauche : son prédécesseur en est le maximum")},
+        {"predecesseur 50", {}, 0, faux("50 a un sous-arbre gauche : son prédécesseur en est le maximum")},
+        {"predecesseur 60",
+         {},
+         40,
+         faux("60 n'a pas de sous-arbre gauche : son prédécesseur est le premier ancêtre dont il est à "
+              "droite")},
+        {"predecesseur 35", {}, 30, juste},
+        {"predecesseur 40", {}, 30, faux("40 a un sous-arbre gauche : son prédécesseur en est le maximum")},
+        {"predecesseur 20", {}, 0, juste},
+        {"predecesseur 20", {}, 30, faux("le prédécesseur de 20 est plus petit que lui")},
+        {"rechercher 35", {}, 35, juste},
+        {"rechercher 35", {}, 40, faux("rechercher 35 n'écrit pas 40")},
+        {"rechercher 35", {}, 0, faux("rechercher 35 n'écrit pas aucun")},
+        {"rechercher 45", {}, 0, juste},
+        {"rechercher 45", {}, 40, faux("rechercher 45 n'écrit pas 40")},
+        // A node that is not in the tree; given nodes that do not start the
+        // answer, or fill it; a command that gives no node.
+        {"chemin 35", {50}, 99, faux("ce nœud n'est pas dans l'arbre")},
+        {"chemin 35", {70}, 30, none},
+        {"chemin 35", {50, 30, 40, 35}, 35, none},
+        {"cardinal", {}, 50, none},
+        {"predecesseur 99", {}, 0, none},
+    };
+    for (const Case &c : cases) {
+        open(tree + c.command + "\n");
+        EXPECT_EQ(verdict(c.given, c.clic), c.expected + "\n")
+            << c.command << " after " << c.given.size() << ", " << c.clic;
+        fermer_session(s);
+        s = nullptr;
+    }
+}
+
+// An answer of one node that is the root, or "aucun" in an empty tree: a
+// path still names it; in a one-node tree, so does a walk.
+TEST_F(Session, NamesTheNextNodeOfAPathOrAWalkOfOneNode)
+{
+    const struct {
+        std::string script;
+        element_t clic;
+        std::string regle;
+    } cases[] = {
+        {"inserer 50\nchemin 50\n", 0, "le chemin part de la racine : il fallait 50"},
+        {"chemin 50\n", 0, ""},
+        {"inserer 50\nchemin 50\n", 50, ""},
+        {"inserer 50\nparcours_infixe\n",
+         0,
+         "en ordre infixe, les éléments s'écrivent du plus petit au plus grand : il fallait 50"},
+        {"inserer 50\nparcours_prefixe\n",
+         0,
+         "en ordre préfixe, un nœud, puis son sous-arbre gauche, puis le droit : il fallait 50"},
+    };
+    for (const auto &c : cases) {
+        open(c.script);
+        const std::string expected =
+            c.regle.empty() ? R"({"juste":true})" : R"({"juste":false,"regle":")" + c.regle + "\"}";
+        EXPECT_EQ(verdict({}, c.clic), expected + "\n") << c.script;
+        fermer_session(s);
+        s = nullptr;
+    }
 }
 
 // The lines that hold a command are those the run reads as such: not blank,

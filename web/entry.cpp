@@ -91,6 +91,12 @@ extern "C" char *juger(session_s *s, element_t a, long parent, int cote)
     return texte_de([s, a, parent, cote](std::FILE *f) { ecrire_jugement(f, s, a, parent, cote); });
 }
 
+// donnees holds nb identities.
+extern "C" char *verdict(session_s *s, const long *donnees, std::size_t nb, long clic)
+{
+    return texte_de([s, donnees, nb, clic](std::FILE *f) { ecrire_verdict(f, s, donnees, nb, clic); });
+}
+
 // The words of a learner's answer to commande, as exercises.h reads them;
 // empty when it holds none.
 extern "C" char *reponse(const char *texte, const char *commande)

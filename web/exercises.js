@@ -77,6 +77,19 @@ const exercices = ((module, pas, dessin, code) => {
     return e.corrige;
   }
 
+  // The run of the exercise's script and command, its steps kept, which
+  // judges a node clicked as the command's answer; one at a time.
+  let juge = { texte: null, r: null };
+  async function juge_de(e) {
+    const texte = `${e.script.concat(e.commande).join('\n')}\n`;
+    if (juge.texte !== texte) {
+      juge.r?.fermer();
+      juge = { texte, r: null };
+      juge.r = await module.ouvrir(texte, false, true);
+    }
+    return juge.r;
+  }
+
   // ---- The panel ----
 
   const e_courant = () => feuille.exercices[feuille.courant];
@@ -449,60 +462,13 @@ const exercices = ((module, pas, dessin, code) => {
     if (g !== null) dessin.numeroter(g, k);
   }
 
-  // Why x, not the clicked c, comes next: one line. For an answer of one
-  // node, the rule alone, which names neither x nor where it stands.
-  function regle(e, arbre, donnes, c, x, un_seul) {
-    const m = /^(\S+)(?: (\S+))?/.exec(e.commande);
-    const [commande, a] = [m[1], m[2]];
-    const n = (v) => arbre.noeuds.get(v) ?? null;
-    const ancetre = (p, q) => {
-      for (let k = n(q)?.parent ?? null; k !== null; k = k.parent) if (k.e === p) return true;
-      return false;
-    };
-    const il_fallait = `il fallait ${x}`;
-    if (c !== 'aucun' && donnes.includes(c)) return `${c} est déjà dans votre réponse : ${il_fallait}`;
-    switch (commande) {
-      case 'parcours_prefixe':
-        return ancetre(x, c) ? `en ordre préfixe, ${x} s'écrit avant ses sous-arbres : ${il_fallait}` : `en ordre préfixe, un nœud, puis son sous-arbre gauche, puis le droit : ${il_fallait}`;
-      case 'parcours_postfixe':
-        return ancetre(c, x) ? `en ordre postfixe, ${c} s'écrit après ses sous-arbres : ${il_fallait}` : `en ordre postfixe, le sous-arbre gauche, puis le droit, puis le nœud : ${il_fallait}`;
-      case 'parcours_infixe':
-        return `en ordre infixe, les éléments s'écrivent du plus petit au plus grand : ${il_fallait}`;
-      case 'parcours_largeur':
-        return `en largeur, niveau par niveau, chacun de gauche à droite : ${il_fallait}`;
-      case 'chemin': {
-        const p = donnes.at(-1);
-        if (p === undefined) return `le chemin part de la racine : ${il_fallait}`;
-        const cote = Number(a) < Number(p) ? 'gauche' : 'droite';
-        const signe = cote === 'gauche' ? '<' : '>';
-        if (x === 'aucun') return `${a} ${signe} ${p} : le chemin descend à ${cote}, où ${p} n'a pas de fils : ${il_fallait}`;
-        return `${a} ${signe} ${p} : le chemin descend à ${cote} : ${il_fallait}`;
-      }
-      case 'minimum':
-      case 'maximum': {
-        const [fils, cote] = commande === 'minimum' ? ['gauche', 'gauches'] : ['droite', 'droits'];
-        const bout = `le ${commande} est au bout des fils ${cote} depuis la racine`;
-        if (!un_seul) return `${bout} : ${il_fallait}`;
-        if (c === 'aucun') return `l'arbre n'est pas vide : ${bout}`;
-        return n(c)?.[fils] ? `${c} a un fils ${fils === 'gauche' ? 'gauche, plus petit' : 'droit, plus grand'} que lui : ${bout}` : bout;
-      }
-      case 'predecesseur': {
-        const montre = un_seul ? '' : ` : ${il_fallait}`;
-        if (c !== 'aucun' && Number(c) >= Number(a)) return `le prédécesseur de ${a} est plus petit que lui${montre}`;
-        if (x === 'aucun') return `${a} est le minimum : il n'a pas de prédécesseur${montre}`;
-        return n(a)?.gauche ? `${a} a un sous-arbre gauche : son prédécesseur en est le maximum${montre}` : `${a} n'a pas de sous-arbre gauche : son prédécesseur est le premier ancêtre dont il est à droite${montre}`;
-      }
-      default:
-        return un_seul ? `${commande} ${a ?? ''} n'écrit pas ${c}` : `${commande} ${a ?? ''} écrit ${x} : ${il_fallait}`;
-    }
-  }
-
   // What the score keeps of an exercise answered again: its first answer.
   const premiere = (e) => (e.etat.verdict === false ? ' ; le score compte la première réponse : cet exercice reste faux' : '');
 
-  // A click on node or "aucun": graded at once against the key. A wrong
-  // node of a longer answer is told, and the right one put in its place;
-  // a wrong answer of one node is told by its rule, and may be tried again.
+  // A click on node or "aucun": graded at once by the module, which tells
+  // the rule that a wrong one breaks. A wrong node of a longer answer is
+  // told, and the right one put in its place; a wrong answer of one node
+  // is told by its rule, and may be tried again.
   async function cliquer(g_ou_aucun, clavier = false) {
     const e = e_courant();
     if (vue.etape !== 'reponse' || !question_a_clics(e.commande)) return;
@@ -517,19 +483,23 @@ const exercices = ((module, pas, dessin, code) => {
     const un_seul = attendu.length === 1;
     const svg = cadre().querySelector('svg');
     const arbre = vue_dessin.modele();
-    if (c !== x) {
+    // The records by identity, "aucun" 0, as the module names them.
+    const id = (v) => (v === 'aucun' ? 0 : Number(arbre.noeuds.get(v)?.noeud ?? -1));
+    const jugement = (await juge_de(e)).verdict(donnes.map(id), c === 'aucun' ? 0 : Number(g_ou_aucun.dataset.noeud));
+    const juste = jugement?.juste === true;
+    if (!juste) {
       e.etat.erreurs++;
       if (c !== 'aucun') arbre.noeuds.get(c)?.g.classList.add('faux');
       const avant = e.etat.verdict;
       if (e.etat.verdict === null) e.etat.verdict = false;
       if (un_seul) {
-        dire(`${regle(e, arbre, donnes, c, x, true)}${avant === null ? ' ; essayez encore : le score compte la première réponse' : ''}`, 'faux');
+        dire(`${jugement?.regle ?? ''}${avant === null ? ' ; essayez encore : le score compte la première réponse' : ''}`, 'faux');
         garder();
         montrer_score();
         if (clavier && g_ou_aucun !== 'aucun') dessin.focaliser(g_ou_aucun);
         return;
       }
-      dire(regle(e, arbre, donnes, c, x, false), 'faux');
+      dire(jugement?.regle ?? '', 'faux');
     } else dire(`juste : ${x}`, 'juste');
     donnes.push(x);
     $('reponse').value = donnes.join(' ');
@@ -540,7 +510,7 @@ const exercices = ((module, pas, dessin, code) => {
     if (donnes.length === attendu.length) {
       if (e.etat.verdict === null) e.etat.verdict = e.etat.erreurs === 0;
       const fin = e.etat.erreurs === 0 ? 'juste : la réponse est complète' : un_seul ? `juste : ${x}${premiere(e)}` : `réponse complète, ${compte(e.etat.erreurs, 'erreur corrigée', 'erreurs corrigées')} : ${attendu.join(' ')}`;
-      dire(c === x ? fin : `${$('verdict').textContent} ; ${fin}`, c === x && (e.etat.verdict || un_seul) ? 'juste' : 'faux');
+      dire(juste ? fin : `${$('verdict').textContent} ; ${fin}`, juste && (e.etat.verdict || un_seul) ? 'juste' : 'faux');
       $('aide-clics').textContent = 'Votre réponse cliquée est complète.';
     }
     for (const g of svg.querySelectorAll('g.noeud')) mettre_mots(g, e);

@@ -1,10 +1,10 @@
 // The interpreter's WebAssembly and its calls: a script's run kept open as
 // a session, which gives its summary, its downloads, any line's steps, and
-// judges a place; an exercise sheet and the reading of its answers; the
-// module's source. Each session has
-// a fresh instance of the module, with its own memory. It takes
-// emscripten's factory, creer_arbre_script, and the module's bytes from the
-// page.
+// judges a place, or a node clicked as its last command's answer; an
+// exercise sheet and the reading of its answers; the module's source. Each
+// session has a fresh instance of the module, with its own memory. It
+// takes emscripten's factory, creer_arbre_script, and the module's bytes
+// from the page.
 const module_arbre = ((fabrique) => {
   'use strict';
   const donnees = (id) => document.getElementById(id).textContent;
@@ -86,7 +86,7 @@ const module_arbre = ((fabrique) => {
       r.statut = sortie_du_module(e) ? e.status : 1;
       r.pile_epuisee = e instanceof RangeError;
       r.echec = e instanceof RangeError ? echec_pile : sortie_du_module(e) ? echec_module : echec_memoire(e);
-      return { ...r, pas: () => null, svg: () => '', forest: () => '', place: () => null, juger: () => null, fermer() {} };
+      return { ...r, pas: () => null, svg: () => '', forest: () => '', place: () => null, juger: () => null, verdict: () => null, fermer() {} };
     }
     // The second run that gives a line's steps goes forward, and starts
     // again for a line at or before the last one it gave: what it writes up
@@ -134,6 +134,17 @@ const module_arbre = ((fabrique) => {
       // A learner's place for a below the record parent (0 for the root's
       // place), on side cote: {juste, noeud, regle}.
       juger: (a, parent, cote) => sauf_memoire(() => json(prendre(m, m._juger(s, a, parent, cote === 'gauche' ? 1 : -1))), null),
+      // A node clicked, by identity (0 for "aucun"), as the next of the
+      // last command's answer after the identities donnees:
+      // {juste, regle}.
+      verdict: (donnees, clic) =>
+        sauf_memoire(() => {
+          const p = m._malloc(4 * donnees.length + 4);
+          new Int32Array(m.HEAPU8.buffer, p, donnees.length).set(donnees);
+          const v = json(prendre(m, m._verdict(s, p, donnees.length, clic)));
+          m._free(p);
+          return v;
+        }, null),
       fermer() {
         if (s !== 0) m._fermer(s);
         s = 0;

@@ -385,6 +385,41 @@ page_test('Page.TellsAWrongClickOnAOneNodeAnswerByItsRuleAndLetsItBeTriedAgain',
   await page.close();
 });
 
+// The module tells the rule of each wrong click: a maximum's, by the
+// child that the node clicked has or lacks; a post-order walk's, by the
+// ancestor clicked too soon, and a node given twice.
+page_test('Page.TellsTheRuleOfAWrongMaximumAndPostOrderClick', async (h) => {
+  const key = native_key(7);
+  assert.equal(key[0].script, 'inserer 68 93 5 75 42 96 16 22 55 60 6 72 99 21 88 74 1 26 82\nmaximum\n');
+  assert.equal(key[1].script, 'inserer 21 71 14 9 50 84 97 18 43 8 6\nparcours_postfixe\n');
+  const page = await open_sheet(h, `${page_url}#exercices=7&construire=non&exercice=1`);
+  const end = 'le maximum est au bout des fils droits depuis la racine';
+  const again = ' ; essayez encore : le score compte la première réponse';
+  for (const [c, told] of [
+    ['93', `93 a un fils droit, plus grand que lui : ${end}${again}`],
+    ['1', end],
+    ['aucun', `l'arbre n'est pas vide : ${end}`],
+    ['99', 'juste : 99 ; le score compte la première réponse : cet exercice reste faux'],
+  ]) {
+    if (c === 'aucun') await after_exercise(page, () => page.click('#aucun'));
+    else await click_drawing(page, `g.noeud[data-element="${c}"]`);
+    assert.equal(await text_of(page, 'verdict'), told, c);
+  }
+  await after_exercise(page, () => page.click('#exercice-suivant'));
+  await at_exercise(page, 2);
+  for (const [c, told] of [
+    ['21', "en ordre postfixe, 21 s'écrit après ses sous-arbres : il fallait 6"],
+    ['8', 'juste : 8'],
+    ['8', '8 est déjà dans votre réponse : il fallait 9'],
+    ['71', 'en ordre postfixe, le sous-arbre gauche, puis le droit, puis le nœud : il fallait 18'],
+  ]) {
+    await click_drawing(page, `g.noeud[data-element="${c}"]`);
+    assert.equal(await text_of(page, 'verdict'), told, c);
+  }
+  assert.deepEqual(await page.$eval('#reponse', (e) => e.value), '6 8 9 18');
+  await page.close();
+});
+
 // Starting the open sheet again, or another seed, sets the progress it
 // replaces aside, and Annuler brings it back; a page opened without a
 // sheet offers the one in progress.
