@@ -1594,10 +1594,10 @@ TEST(PageSteps, StopAtTenThousandAndSaySo)
 
 namespace {
 
-// The README's example is what the program writes.
-TEST(PasOption, WritesTheReadmesExample)
+// The learner's guide's example is what the program writes.
+TEST(PasOption, WritesTheLearnersGuidesExample)
 {
-    const std::string readme = read_file(ARBREB_SOURCE_DIR "/README.md");
+    const std::string readme = read_file(ARBREB_SOURCE_DIR "/docs/learner_guide.md");
     const std::string command = "$ printf 'inserer 50 30 70 35\\nchemin 35\\n' | build/arbre-script -p 2\n";
     const std::size_t at = readme.find(command);
     ASSERT_NE(at, std::string::npos);
