@@ -692,6 +692,25 @@ TEST(PageSteps, AreTheStepsOfPas)
     EXPECT_EQ(kinds_heard.size(), kind_fields.size());
 }
 
+// Each comparison gives the side that it sends a to: 1, left, when a is
+// smaller than the node's element; -1, right, when larger; 0 when equal.
+TEST(PageSteps, GiveTheSideOfEachComparison)
+{
+    const std::string text = "inserer 50 30 70 35 80\nchemin 35\nchemin 90\nsupprimer 30\ninserer 60\n";
+    std::set<std::string> sides;
+    for (long line = 1; line <= 5; line++)
+        for (const std::string &l : page_steps(text, line)) {
+            if (strings(field(l, "genre")).at(0) != "compare")
+                continue;
+            const int a = std::stoi(field(l, "a"));
+            const int e = std::stoi(field(l, "element"));
+            const std::string cote = field(l, "cote");
+            EXPECT_EQ(cote, a < e ? "1" : a > e ? "-1" : "0") << l;
+            sides.insert(cote);
+        }
+    EXPECT_EQ(sides, (std::set<std::string>{"-1", "0", "1"}));
+}
+
 } // namespace
 
 namespace {
