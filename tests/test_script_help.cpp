@@ -342,7 +342,7 @@ TEST(ScriptHelp, TheManPageExamplesRunAsPrinted)
 // with a command after "$ ", writes what the block shows, its standard error
 // in its place, run in a folder where build/ is the build and examples/ the
 // project's.
-TEST(ScriptHelp, TheDocumentsRunsWriteWhatTheyShow)
+TEST(ScriptHelp, EachRunThatTheDocumentsShowWritesWhatTheyShow)
 {
     const std::filesystem::path source = ARBREB_SOURCE_DIR;
     const std::filesystem::path folder =
