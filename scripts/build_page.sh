@@ -1,7 +1,7 @@
 #!/bin/sh
 # Rebuilds the page that the repository keeps, docs/arbre-script.html: the
 # interpreter in WebAssembly with the page's files, the examples and the
-# README's glossary. The page's tests fail while the kept copy differs.
+# learner's guide's glossary. The page's tests fail while the kept copy differs.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh web

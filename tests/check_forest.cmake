@@ -127,11 +127,11 @@ compile(slide beamer ""
   "\\begin{frame}\n\\setbox0\\hbox{\\input{drawings/0001.tex}}\\usebox0\n\\ifdim5\\ht0<2\\textheight\\typeout{trop petit}\\fi\\ifdim2\\wd0<\\textwidth\\typeout{trop petit}\\fi\n\\setbox2\\hbox{\\unhcopy0\\unskip\\global\\setbox4\\lastbox}\\ifdim\\wd4=\\wd0\\else\\typeout{espace autour}\\fi\n\\end{frame}\n"
   UNWANTED "trop petit" "espace autour" "Overfull")
 
-# The README's example of a document's styles compiles with the fragments.
-file(READ ${CMAKE_CURRENT_LIST_DIR}/../README.md readme)
+# The teacher's guide's example of a document's styles compiles with the fragments.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../docs/teacher_guide.md readme)
 string(REGEX MATCH "```latex\n([^`]*)```" example "${readme}")
 if(NOT CMAKE_MATCH_1)
-  message(FATAL_ERROR "no LaTeX example in the README")
+  message(FATAL_ERROR "no LaTeX example in the teacher's guide")
 endif()
 string(REGEX REPLACE "\n *" "\n" example "${CMAKE_MATCH_1}")
 compile(readme_styles article "${example}" "\\input{drawings/marked.tex}\n\\input{drawings/0001.tex}\n")

@@ -3,7 +3,7 @@
 
 namespace {
 
-// Well under the depth that the sanitizer build supports (in the README).
+// Well under the depth that the sanitizer build supports (in the module's reference).
 constexpr int length = 10000;
 
 struct Chain {

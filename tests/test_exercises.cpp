@@ -254,7 +254,7 @@ TEST(Exercises, TheKeyIsTheSheetWithTheProgramsOwnAnswers)
 }
 
 // A seed's key stays what it was when it was checked against a rebuild
-// from the README's rule alone: a change to the draws would change every
+// from the teacher's guide's rule alone: a change to the draws would change every
 // sheet that a class has been given.
 TEST(Exercises, ASeedKeepsItsSheet)
 {
@@ -262,10 +262,10 @@ TEST(Exercises, ASeedKeepsItsSheet)
               read_file(ARBREB_SOURCE_DIR "/tests/data/key_2027.txt"));
 }
 
-// The README's sheet is the program's, answers and all.
-TEST(Exercises, TheReadmeShowsTheProgramsKey)
+// The teacher's guide's sheet is the program's, answers and all.
+TEST(Exercises, TheTeachersGuideShowsTheProgramsKey)
 {
-    const std::string readme = read_file(ARBREB_SOURCE_DIR "/README.md");
+    const std::string readme = read_file(ARBREB_SOURCE_DIR "/docs/teacher_guide.md");
     const std::string command = "$ build/arbre-script --exercices 2027 --corrige | head -n 16\n";
     const std::size_t at = readme.find(command);
     ASSERT_NE(at, std::string::npos);

@@ -385,7 +385,7 @@ std::vector<element_t> drawn(const std::string &out)
 }
 
 // The same N and GRAINE give the same elements everywhere: N distinct ones
-// from 0 to 99, in the order that the rule in the README derives from
+// from 0 to 99, in the order that the rule in the learner's guide derives from
 // mt19937's raw output.
 TEST(Script, HasardDrawsTheSameElementsFromTheSameSeed)
 {

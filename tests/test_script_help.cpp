@@ -1,6 +1,7 @@
 // arbre-script for someone who has only the program: its options and help,
-// the command table that the help, the man page and the README share, the
-// hints for a misspelt command, and the greeting and prompt at a terminal.
+// the command table that the help, the man page and the learner's guide
+// share, the runs that the documents show, the hints for a misspelt command,
+// and the greeting and prompt at a terminal.
 #include "support.h"
 
 #include <algorithm>
@@ -282,7 +283,7 @@ TEST(ScriptHelp, HelpColumnsLineUpAsTheyShow)
     EXPECT_GE(lines, 50U);
 }
 
-TEST(ScriptHelp, TheManPageAndTheReadmeShowTheCommandTable)
+TEST(ScriptHelp, TheManPageAndTheLearnersGuideShowTheCommandTable)
 {
     ASSERT_EQ(commands.substr(0, 22), "  inserer A [B ...]   ");
     const std::string page = read_file(ARBREB_SOURCE_DIR "/docs/arbre-script.1.in");
@@ -290,7 +291,9 @@ TEST(ScriptHelp, TheManPageAndTheReadmeShowTheCommandTable)
     for (const std::string &text : {page, read_file(ARBREB_SOURCE_DIR "/docs/arbre.1.in")})
         EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }));
     EXPECT_EQ(from_groff(between(page, ".SH COMMANDES\n.EX\n", ".EE\n")), commands);
-    EXPECT_EQ(between(read_file(ARBREB_SOURCE_DIR "/README.md"), "$ echo aide | build/arbre-script\n", "```"),
+    EXPECT_EQ(between(read_file(ARBREB_SOURCE_DIR "/docs/learner_guide.md"),
+                      "$ echo aide | build/arbre-script\n",
+                      "```"),
               commands);
 }
 
@@ -332,6 +335,51 @@ TEST(ScriptHelp, TheManPageExamplesRunAsPrinted)
         }
     }
     EXPECT_GE(examples, 2U);
+    std::filesystem::remove_all(folder);
+}
+
+// Each run that the README or a guide of docs/ shows, a block that starts
+// with a command after "$ ", writes what the block shows, its standard error
+// in its place, run in a folder where build/ is the build and examples/ the
+// project's.
+TEST(ScriptHelp, EachRunThatTheDocumentsShowWritesWhatTheyShow)
+{
+    const std::filesystem::path source = ARBREB_SOURCE_DIR;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("arbreB-document-runs-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directory_symlink(std::filesystem::path(ARBREB_SCRIPT_PROGRAM).parent_path(),
+                                              folder / "build");
+    std::filesystem::create_directory_symlink(source / "examples", folder / "examples");
+    std::vector<std::filesystem::path> documents = {source / "README.md"};
+    for (const auto &entry : std::filesystem::directory_iterator(source / "docs"))
+        if (entry.path().extension() == ".md")
+            documents.push_back(entry.path());
+    std::size_t runs = 0;
+    for (const std::filesystem::path &document : documents) {
+        std::istringstream in(read_file(document.string()));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        for (std::size_t i = 0; i + 1 < lines.size(); i++) {
+            const std::size_t indent = lines[i].find_first_not_of(' ');
+            if (indent == std::string::npos || lines[i].substr(indent) != "```" ||
+                lines[i + 1].compare(0, indent + 2, std::string(indent, ' ') + "$ ") != 0)
+                continue;
+            const std::string command = lines[i + 1].substr(indent + 2);
+            std::string shown;
+            std::size_t j = i + 2;
+            for (; j < lines.size() && lines[j].substr(std::min(indent, lines[j].size())) != "```"; j++)
+                shown += lines[j].substr(std::min(indent, lines[j].size())) + "\n";
+            const ProgramRun r =
+                run_program("/bin/sh", {"-c", R"(cd "$1" && eval "$0" 2>&1)", command, folder.string()});
+            EXPECT_EQ(r.out, shown) << document << ": " << command;
+            runs++;
+            i = j;
+        }
+    }
+    EXPECT_GE(runs, 9U);
     std::filesystem::remove_all(folder);
 }
 

@@ -757,6 +757,25 @@ TEST(PageSteps, CarryTheArgumentsAndLocalsOfTheStepsCall)
     EXPECT_EQ(climb.back(), "x=70");
 }
 
+// Each comparison gives the side that it sends a to: 1, left, when a is
+// smaller than the node's element; -1, right, when larger; 0 when equal.
+TEST(PageSteps, GiveTheSideOfEachComparison)
+{
+    const std::string text = "inserer 50 30 70 35 80\nchemin 35\nchemin 90\nsupprimer 30\ninserer 60\n";
+    std::set<std::string> sides;
+    for (long line = 1; line <= 5; line++)
+        for (const std::string &l : page_steps(text, line)) {
+            if (strings(field(l, "genre")).at(0) != "compare")
+                continue;
+            const int a = std::stoi(field(l, "a"));
+            const int e = std::stoi(field(l, "element"));
+            const std::string cote = field(l, "cote");
+            EXPECT_EQ(cote, a < e ? "1" : a > e ? "-1" : "0") << l;
+            sides.insert(cote);
+        }
+    EXPECT_EQ(sides, (std::set<std::string>{"-1", "0", "1"}));
+}
+
 } // namespace
 
 namespace {
@@ -1891,10 +1910,10 @@ TEST_F(Steps, AnswerEachQuestionAsTheTreeGivesIt)
 
 namespace {
 
-// The README's example is what the program writes.
-TEST(PasOption, WritesTheReadmesExample)
+// The learner's guide's example is what the program writes.
+TEST(PasOption, WritesTheLearnersGuidesExample)
 {
-    const std::string readme = read_file(ARBREB_SOURCE_DIR "/README.md");
+    const std::string readme = read_file(ARBREB_SOURCE_DIR "/docs/learner_guide.md");
     const std::string command = "$ printf 'inserer 50 30 70 35\\nchemin 35\\n' | build/arbre-script -p 2\n";
     const std::size_t at = readme.find(command);
     ASSERT_NE(at, std::string::npos);

@@ -22,8 +22,8 @@ const examples = {};
 for (const name of readdirSync(join(root, 'examples')).filter((n) => n.endsWith('.txt')).sort())
   examples[name] = read(join(root, 'examples', name));
 
-// The README's glossary rows, "| French | English |", without their markup.
-const readme = read(join(root, 'README.md'));
+// The learner's guide's glossary rows, "| French | English |", without their markup.
+const readme = read(join(root, 'docs', 'learner_guide.md'));
 const section = readme.slice(readme.indexOf('## Glossary'));
 const glossary = section
   .slice(0, section.indexOf('\n## ', 1))

@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix, builds the consumer project both
-# against the package and through FetchContent, and the README's first
-# program against the package, and runs each.
+# against the package and through FetchContent, and the module reference's
+# first program against the package, and runs each; the README shows that
+# program's main.cpp and output.
 #   cmake -DBUILD=<build dir> -DSOURCE=<source dir> -DWORK=<scratch dir>
 #         [-DCXX=<compiler>] [-DFLAGS=<compile and link flags>] -P check.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -35,11 +36,10 @@ foreach(mode package fetchcontent)
   message(STATUS "${mode}: the consumer built and ran")
 endforeach()
 
-# The README's first program: its CMakeLists.txt, its main.cpp and what it
-# writes, the first cmake, cpp and text blocks after "A first program".
-file(READ ${SOURCE}/README.md readme)
-string(FIND "${readme}" "A first program" at)
-string(SUBSTRING "${readme}" ${at} -1 readme)
+# The first program: its CMakeLists.txt, its main.cpp and what it writes,
+# the first cmake, cpp and text blocks after "A first program" in the
+# module's reference; the README's cpp and text blocks after "For the
+# programmer" are the same.
 function(readme_block kind variable)
   string(FIND "${readme}" "```${kind}\n" from)
   string(SUBSTRING "${readme}" ${from} -1 rest)
@@ -49,9 +49,20 @@ function(readme_block kind variable)
   string(SUBSTRING "${rest}" 0 ${to} text)
   set(${variable} "${text}" PARENT_SCOPE)
 endfunction()
+file(READ ${SOURCE}/README.md readme)
+string(FIND "${readme}" "For the programmer" at)
+string(SUBSTRING "${readme}" ${at} -1 readme)
+readme_block(cpp readme_main)
+readme_block(text readme_output)
+file(READ ${SOURCE}/docs/module_reference.md readme)
+string(FIND "${readme}" "A first program" at)
+string(SUBSTRING "${readme}" ${at} -1 readme)
 readme_block(cmake lists)
 readme_block(cpp main)
 readme_block(text readme_expected)
+if(NOT readme_main STREQUAL main OR NOT readme_output STREQUAL readme_expected)
+  message(FATAL_ERROR "the README's program is not the module reference's first program")
+endif()
 file(WRITE ${WORK}/readme/CMakeLists.txt "${lists}")
 file(WRITE ${WORK}/readme/main.cpp "${main}")
 set(options -DCMAKE_PREFIX_PATH=${WORK}/prefix)
@@ -63,6 +74,6 @@ run(${CMAKE_COMMAND} -S ${WORK}/readme -B ${WORK}/readme/build ${options}
 run(${CMAKE_COMMAND} --build ${WORK}/readme/build)
 run(${WORK}/readme/build/premier_arbre)
 if(NOT output STREQUAL readme_expected)
-  message(FATAL_ERROR "the README's first program wrote\n${output}\nnot\n${readme_expected}")
+  message(FATAL_ERROR "the first program wrote\n${output}\nnot\n${readme_expected}")
 endif()
-message(STATUS "the README's first program built and ran")
+message(STATUS "the first program built and ran")

@@ -231,3 +231,41 @@ page_test('Page.ShowsTheCallsVariablesBesideTheCode', async (h) => {
   assert.equal(await page.$eval('#variables', (e) => e.closest('#panneau-code') !== null), true);
   await page.close();
 });
+
+// Each step names the function that it runs in, and the calls in progress
+// as they stand at that step, numbered from 1: a step for which the
+// stream repeats neither keeps those of the step just before it.
+page_test('Page.NamesEachStepsFunctionAndCallsAsTheyStandAtThatStep', async (h) => {
+  const src = readFileSync(join(source, 'src/tree.cpp'), 'utf8').split('\n');
+  // The function whose definition holds line n.
+  const function_of = (n) => {
+    let i = n;
+    while (!/^\w.*\(/.test(src[i - 1])) i--;
+    return /(\w+)\(/.exec(src[i - 1])[1];
+  };
+  const text = 'inserer 50 30 70 20 40 35\nsupprimer 30\nchemin 35\n';
+  const page = await h.open(address(text));
+  await after_step(page, () => page.click('#commande-suivante'));
+  const functions = new Set();
+  for (const line of [2, 3]) {
+    const want = native_steps(text, line);
+    const compared = [];
+    for (const [f, w] of want.entries()) {
+      await after_step(page, () => page.click('#suivant'));
+      const where = `line ${line}, step ${f + 1}`;
+      const s = await stop(page);
+      assert.equal(s.pas, `ligne ${line}, pas ${f + 1} / ${want.length}`, where);
+      const named = await page.$eval('#ligne-code', (e) => e.textContent);
+      assert.equal(named, `En cours : tree.cpp, ligne ${w.ligne}, dans ${function_of(w.ligne)} : ${w.code}`, where);
+      functions.add(function_of(w.ligne));
+      assert.equal(await page.$eval('#pile', (e) => e.start), 1, where);
+      // A search: each comparison in a call of rechercher one deeper.
+      if (line === 3) {
+        if (w.code.includes('comparer(')) compared.push(w.element);
+        assert.deepEqual(s.calls, compared.map((e) => `rechercher(x = ${e}, a = 35)`), where);
+      }
+    }
+  }
+  assert.ok(functions.size >= 3, [...functions].join());
+  await page.close();
+});

@@ -361,15 +361,44 @@ page_test('Page.NumbersAndTellsWhatAWalkHasWritten', async (h) => {
       numbered: [...document.querySelectorAll('#dessin g.noeud:not(.parti)')]
         .filter((g) => g.querySelector('.ordre') !== null)
         .map((g) => [Number(g.querySelector('.ordre').textContent), g.dataset.element])
-        .sort((a, b) => a[0] - b[0])
-        .map(([, e]) => e),
+        .sort((a, b) => a[0] - b[0]),
     }));
     const so_far = s.said === '' ? [] : s.said.replace(/^écrit : /, '').split(' ');
     assert.deepEqual(so_far, written.slice(0, so_far.length), s.said);
-    assert.deepEqual(s.numbered, so_far, `step ${k + 1}`);
+    assert.deepEqual(s.numbered, so_far.map((e, r) => [r + 1, e]), `step ${k + 1}`);
     assert.ok(so_far.length >= last.length);
     last = so_far;
   }
   assert.deepEqual(last, written);
+  // After the command, its nodes numbered in the order written, from 1.
+  await after_step(page, () => page.click('#commande-suivante'));
+  assert.equal((await stop(page)).pas, 'ligne 2, après la commande');
+  const numbered = await page.$$eval('#dessin g.noeud:not(.parti)', (v) =>
+    v
+      .filter((g) => g.querySelector('.ordre') !== null)
+      .map((g) => [Number(g.querySelector('.ordre').textContent), g.dataset.element])
+      .sort((a, b) => a[0] - b[0]),
+  );
+  assert.deepEqual(numbered, written.map((e, r) => [r + 1, e]));
+  await page.close();
+});
+
+// A node with a child, one or two, is an expanded treeitem, and a leaf is
+// not; the empty tree drawn in the main drawing is the empty tree, with
+// no place to click: places are the exercises'.
+page_test('Page.ExpandsEachNodeWithAChildAndOffersNoPlaceInTheEmptyTree', async (h) => {
+  const page = await h.open(address('inserer 5 2 7 1\nvider\ninserer 3\n'));
+  await after_step(page, () => page.click('#commande-suivante'));
+  const expanded = await page.$$eval('#dessin g.noeud:not(.parti)', (v) => v.map((g) => [g.dataset.element, g.getAttribute('aria-expanded')]));
+  assert.deepEqual(expanded.sort((a, b) => a[0] - b[0]), [['1', null], ['2', 'true'], ['5', 'true'], ['7', null]]);
+  await after_step(page, () => page.click('#commande-suivante'));
+  assert.equal((await stop(page)).pas, 'ligne 2, après la commande');
+  const empty = await page.$eval('#dessin svg', (s) => ({
+    places: s.querySelectorAll('g.place').length,
+    nodes: s.querySelectorAll('g.noeud:not(.parti)').length,
+    description: s.querySelector('desc').textContent,
+    said: s.textContent.includes('(arbre vide)'),
+  }));
+  assert.deepEqual(empty, { places: 0, nodes: 0, description: 'Arbre vide.', said: true });
   await page.close();
 });

@@ -680,3 +680,37 @@ page_test('Page.PlaysOneLoopAtATimeAndTheSolutionThroughToItsAnswer', async (h) 
   assert.deepEqual(await stop(page), at);
   await page.close();
 });
+
+// A predecessor and a failed search answered by clicks: the node, then the
+// path and "aucun", its button shown for the search only when it may be
+// the answer; and "aucun" typed among the numbers.
+page_test('Page.AnswersAPredecessorAndAFailedSearchByClicksAndReadsATypedAucun', async (h) => {
+  const key = native_key(2027);
+  const page = await open_sheet(h, `${page_url}#exercices=2027&construire=non&exercice=1`);
+  assert.match(key[0].block, /predecesseur 50$/);
+  const [p] = key_words(key[0].answer);
+  assert.equal(await page.$eval('#reponse-clics', (e) => e.hidden), false);
+  await click_drawing(page, `g.noeud[data-element="${p}"]`);
+  assert.equal(await text_of(page, 'verdict'), 'juste : la réponse est complète');
+  assert.equal(await text_of(page, 'score'), 'score : 1 / 10');
+  // Exercise 3, a search that fails: its path clicked, then aucun.
+  for (const k of [2, 3]) {
+    await after_exercise(page, () => page.click('#exercice-suivant'));
+    await at_exercise(page, k);
+  }
+  assert.match(key[2].block, /chemin 44$/);
+  const path = key_words(key[2].answer);
+  assert.equal(path.at(-1), 'aucun');
+  assert.equal(await page.$eval('#aucun', (e) => e.hidden), false);
+  for (const v of path.slice(0, -1)) await click_drawing(page, `g.noeud[data-element="${v}"]`);
+  await after_exercise(page, () => page.click('#aucun'));
+  assert.equal(await text_of(page, 'verdict'), 'juste : la réponse est complète');
+  assert.equal(await text_of(page, 'score'), 'score : 2 / 10, 1 passé');
+  // The same search typed, aucun in capitals and a dot after it, on a new
+  // page: right.
+  const typed = await open_sheet(h, `${page_url}#exercices=2027&construire=non&exercice=3`);
+  await answer(typed, `${path.slice(0, -1).join(' ')} Aucun.`, true);
+  assert.equal(await text_of(typed, 'verdict'), 'juste');
+  await page.close();
+  await typed.close();
+});

@@ -372,3 +372,78 @@ page_test('Page.StepsIntoTheLastCommandOfALongScriptWithinATenthOfASecond', asyn
   assert.ok(median < 100, `${median} ms`);
   await page.close();
 });
+
+// Lecture from the end of the last command, after it, plays from the
+// first step again, as it does from the last step.
+page_test('Page.PlaysFromTheBeginningAgainFromAfterTheLastCommand', async (h) => {
+  const text = 'inserer 2 1\ncardinal\n';
+  const page = await h.open(address(text));
+  await after_step(page, () => page.click('#dernier'));
+  await after_step(page, () => page.click('#commande-suivante'));
+  assert.equal((await stop(page)).pas, 'ligne 2, après la commande');
+  await page.select('#vitesse', '400');
+  await page.click('#lecture');
+  await page.waitForFunction((t) => document.getElementById('pas').textContent === t, { timeout: 5000 }, `ligne 1, pas 1 / ${native_steps(text, 1).length}`);
+  await page.click('#lecture');
+  await page.close();
+});
+
+// A line that calls nothing of the module is one stop, even when the page
+// reaches it before it counts the run's stops: a run that leaves the tree
+// empty looks at once for a tree to show, from its first line.
+page_test('Page.CountsALineWithoutStepsAsOneStop', async (h) => {
+  const text = 'ecrire debut\ninserer 1\nvider\n';
+  const counts = command_lines(text).map((l) => Math.max(1, native_steps(text, l).length));
+  assert.equal(counts[0], 1);
+  const total = counts.reduce((a, b) => a + b, 0);
+  const page = await h.open(address(text));
+  await page.waitForFunction((n) => Number(document.getElementById('curseur').max) === n - 1, { timeout: 5000 }, total);
+  await after_step(page, () =>
+    page.$eval(
+      '#curseur',
+      (e, v) => {
+        e.value = String(v);
+        e.dispatchEvent(new Event('input', { bubbles: true }));
+      },
+      total - 1,
+    ),
+  );
+  assert.equal((await stop(page)).pas, `ligne 3, pas ${counts[2]} / ${counts[2]}`);
+  await page.close();
+});
+
+// Space on a focused button presses that button alone: on Pas suivant it
+// moves one step and plays nothing; on Lecture it plays, then pauses.
+page_test('Page.SpaceOnAFocusedButtonPressesItAlone', async (h) => {
+  const text = 'inserer 5 3 8\nchemin 3\n';
+  const first = `ligne 1, pas 1 / ${native_steps(text, 1).length}`;
+  const page = await h.open(address(text));
+  await page.focus('#suivant');
+  await after_step(page, () => page.keyboard.press('Space'));
+  assert.equal((await stop(page)).pas, first);
+  await new Promise((r) => setTimeout(r, 600));
+  await idle(page);
+  assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'false');
+  assert.equal((await stop(page)).pas, first);
+  await page.focus('#lecture');
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'true');
+  await page.keyboard.press('Space');
+  assert.equal(await page.$eval('#lecture', (e) => e.getAttribute('aria-pressed')), 'false');
+  await page.close();
+});
+
+// After a command, the scrubber stands on that command's last stop.
+page_test('Page.PutsTheScrubberOnACommandsLastStopAfterIt', async (h) => {
+  const text = 'inserer 5 3 8\nchemin 3\n';
+  const counts = command_lines(text).map((l) => Math.max(1, native_steps(text, l).length));
+  const total = counts.reduce((a, b) => a + b, 0);
+  const page = await h.open(address(text));
+  await page.waitForFunction((n) => Number(document.getElementById('curseur').max) === n - 1, {}, total);
+  await after_step(page, () => page.click('#commande-suivante'));
+  assert.equal((await stop(page)).pas, 'ligne 1, après la commande');
+  assert.equal(await page.$eval('#curseur', (e) => e.value), String(counts[0] - 1));
+  await after_step(page, () => page.click('#commande-suivante'));
+  assert.equal(await page.$eval('#curseur', (e) => e.value), String(total - 1));
+  await page.close();
+});
