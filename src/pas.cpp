@@ -45,11 +45,18 @@ entree_s &entree(enregistreur_s &r, const noeud_s *n)
 // The calls in progress as the step p finds them: a step of the outermost
 // call, when none is open, starts it, or starts another call of the
 // interpreter's when its function differs.
+bool rotation(operation_t o)
+{
+    return o == operation_t::rotation_droite || o == operation_t::rotation_gauche;
+}
+
 void empiler(enregistreur_s &r, const pas_s &p)
 {
     if (r.appels > 0 || (r.nb_cadres == 1 && r.pile[0].operation == p.operation))
         return;
     r.nb_cadres = 0;
+    if (rotation(p.operation))
+        r.rotations++;
     // A step of the outermost call is at its node argument when it has one.
     const bool noeud = p.genre != genre_pas::va || p.champ == champ_t::aucun;
     const noeud_s *n = noeud ? p.noeud : nullptr;
@@ -73,6 +80,10 @@ void entendre(void *contexte, const pas_s &p)
     }
     empiler(r, p);
     r.nb_pas++;
+    if (p.genre == genre_pas::compare)
+        r.comparaisons++;
+    if (p.genre == genre_pas::appel && rotation(p.appele))
+        r.rotations++;
     const long id = identite(r, p.noeud);
     if (p.noeud != nullptr && (r.nb_touches == 0 || r.touches[r.nb_touches - 1].n != p.noeud))
         ajouter(r.touches, r.nb_touches, r.capacite_touches, entree_s{p.noeud, id});
@@ -128,6 +139,7 @@ void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e)
     r.ecrivain = e;
     r.nb_pas = r.appels = 0;
     r.nb_cadres = r.nb_touches = 0;
+    r.comparaisons = r.rotations = 0;
 }
 
 void appel_du_script(enregistreur_s &r, element_t a)

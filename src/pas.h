@@ -74,6 +74,10 @@ struct enregistreur_s {
     entree_s *touches = nullptr;
     std::size_t nb_touches = 0;
     std::size_t capacite_touches = 0;
+    // What the line's steps did: comparisons, and calls of a rotation
+    // begun, by the interpreter or within the module.
+    long comparaisons = 0;
+    long rotations = 0;
 };
 
 // A recorder ready to install with ecouter_pas(&r.ecouteur); released with
@@ -139,10 +143,11 @@ const char *ligne_source(lignes_source_s &l, const char *fichier, int ligne, std
  * valeur, ancien; appel appele, depuis, champ; rend rendu; hauteur valeur,
  * ancien (the heights); facteur facteur; cas cas ("gauche-droite").
  * arbre, when the step
- * changed the tree and it holds together, and while it is small enough to
+ * changed the tree or a stored height and it holds together, and while it is small enough to
  * follow: ARBRE is {"largeur":W,"noeuds":[[id,e,parent,niveau,largeur,
  * abscisse],...]}, its places in pre-order as disposer gives them, parent
- * an index (-1 for the root); attente, the records of the line that stand
+ * an index (-1 for the root), and for an AVL a seventh number, the node's
+ * facteur_equilibre from the heights stored so far; attente, the records of the line that stand
  * outside the tree, made and not linked yet or unlinked and not released.
  */
 struct flot_json_s {
@@ -153,13 +158,15 @@ struct flot_json_s {
     operation_t fonction = operation_t::aucune;
     char pile[512] = "";
     std::size_t octets_arbres = 0; // of the trees written on the line
+    bool avl = false;              // the tree is an AVL: its factors written
 };
 void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v);
 
 // texte as a JSON string, quotes included.
 void ecrire_chaine_json(std::FILE *f, const char *texte);
 
-// x as ARBRE, its records named by r; "null" if it has over max nodes.
-void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max);
+// x as ARBRE, its records named by r, with the factors if avl; "null" if
+// it has over max nodes.
+void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max, bool avl = false);
 
 #endif

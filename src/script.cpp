@@ -75,6 +75,24 @@ struct Etat {
     std::size_t capacite_graines = 0;
     const Etat *rejoue = nullptr;
     std::size_t graines_rejouees = 0;
+    // With o.compter, each command line's counts, and its height after it.
+    bool commande = false;
+    struct compte_s {
+        long ligne, comparaisons, rotations, hauteur;
+    } *comptes = nullptr;
+    std::size_t nb_comptes = 0;
+    std::size_t capacite_comptes = 0;
+    // The traced line's rebalancings, from its steps: the last two factors
+    // read, and the first case named with the factors that called for it.
+    int facteurs[2] = {0, 0};
+    long nb_equilibrages = 0;
+    struct {
+        long id;
+        element_t e;
+        int facteur;
+        int fils;
+        cas_t cas;
+    } equilibrage = {};
 };
 
 // The recorder hears the steps of the current line while it needs them,
@@ -82,7 +100,7 @@ struct Etat {
 // drawings at the end.
 void ecouter(Etat &s)
 {
-    s.r.suivi = s.suivi || s.montre_pas || s.chemin;
+    s.r.suivi = s.suivi || s.montre_pas || s.chemin || s.o.compter;
     s.r.ecouteur.tout = s.r.suivi;
     const bool marques = s.nb_suivies > 0 && (s.o.dessin_svg != nullptr || s.o.dessin_tex != nullptr);
     ecouter_pas(a_l_ecoute(s.r) || marques ? &s.r.ecouteur : nullptr);
@@ -132,6 +150,14 @@ void ecrire_pas(void *contexte, const pas_vu_s &v)
         s.nb_crees++;
     if (s.suivi && p.genre == genre_pas::ecrit)
         ajouter(s.ordre, s.nb_ordre, s.capacite_ordre, v.id);
+    if (s.suivi && p.genre == genre_pas::facteur) {
+        s.facteurs[0] = s.facteurs[1];
+        s.facteurs[1] = p.cote;
+    }
+    // equilibrer reads the node's factor, then its child's, then names the
+    // case.
+    if (s.suivi && p.genre == genre_pas::cas && s.nb_equilibrages++ == 0)
+        s.equilibrage = {v.id, p.noeud->e, s.facteurs[0], s.facteurs[1], p.cas};
     if (s.suivi) {
         if (s.o.recit != nullptr && dans_le_recit(v, s.nb_elements == 1)) {
             char phrase[200];
@@ -552,6 +578,7 @@ void commande_suivante(Etat &s)
     const char *mot = p != nullptr ? mot_suivant(p) : nullptr;
     if (mot == nullptr)
         return;
+    s.commande = true;
     const commande_s *c = trouver_commande(mot);
     if (c == nullptr)
         commande_inconnue(s, mot, mot_suivant(p));
@@ -608,8 +635,17 @@ void ligne_suivante(Etat &s)
     const bool trace = s.l.numero == s.o.ligne_suivie;
     if (trace)
         s.nb_ordre = 0;
+    if (trace)
+        s.nb_equilibrages = 0;
+    s.commande = false;
     commande_suivante(s);
     s.r.suivi = s.r.ecouteur.tout = false;
+    if (s.o.compter && s.commande) {
+        ajouter(s.comptes,
+                s.nb_comptes,
+                s.capacite_comptes,
+                Etat::compte_s{s.l.numero, s.r.comparaisons, s.r.rotations, hauteur(s.x)});
+    }
     if (trace) {
         std::memcpy(s.titre_suivi, s.titre, sizeof s.titre);
         s.nb_suivies = s.r.nb_touches;
@@ -735,6 +771,7 @@ void commencer(Etat &s)
     s.json.f = s.o.pas;
     s.json.x = &s.x;
     s.json.noeuds = &s.noeuds;
+    s.json.avl = s.o.avl;
 }
 
 // Runs the lines of s up to line fin included, or to the end of its
@@ -798,6 +835,7 @@ void liberer(Etat &s)
     std::free(s.suivies);
     std::free(s.ordre);
     std::free(s.graines);
+    std::free(s.comptes);
     liberer_enregistreur(s.r);
     liberer_lignes(s.lignes);
 }
@@ -917,8 +955,8 @@ constexpr long noeuds_montres = 5000;
 
 } // namespace
 
-session_s *
-ouvrir_session(const char *texte, std::size_t n, bool etapes, bool avl, bool suivre, std::FILE *problemes)
+session_s *ouvrir_session(
+    const char *texte, std::size_t n, bool etapes, bool avl, bool suivre, std::FILE *problemes, bool compter)
 {
     auto *q = static_cast<session_s *>(allouer(nullptr, sizeof(session_s)));
     *q = session_s{};
@@ -939,6 +977,7 @@ ouvrir_session(const char *texte, std::size_t n, bool etapes, bool avl, bool sui
     std::fclose(f);
     q->o.etapes = q->o_avance.etapes = etapes;
     q->o.avl = q->o_avance.avl = avl;
+    q->o.compter = compter;
     q->o.problemes = q->o_avance.problemes = problemes;
     // Unless its steps are kept, the last command is not followed: a deep
     // walk heard may take more stack than the one it runs on.
@@ -976,8 +1015,19 @@ void ecrire_bilan(std::FILE *f, session_s *q)
     identites_json(f, "lignes", q->lignes, q->nb_lignes);
     std::fprintf(f, R"(,"derniere":%ld)", q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0);
     ce_que_la_ligne_a_fait(f, s, q->recit);
+    if (s.o.avl && q->pas != nullptr)
+        std::fprintf(f, R"(,"equilibrages":%ld)", s.nb_equilibrages);
+    if (s.o.compter) {
+        std::fputs(",\"comptes\":[", f);
+        for (std::size_t i = 0; i < s.nb_comptes; i++) {
+            const Etat::compte_s &c = s.comptes[i];
+            std::fprintf(
+                f, "%s[%ld,%ld,%ld,%ld]", i > 0 ? "," : "", c.ligne, c.comparaisons, c.rotations, c.hauteur);
+        }
+        std::fputc(']', f);
+    }
     std::fputs(",\"arbre\":", f);
-    ecrire_arbre_json(f, s.x, s.r, noeuds_montres);
+    ecrire_arbre_json(f, s.x, s.r, noeuds_montres, s.o.avl);
     std::fputs("}\n", f);
 }
 
@@ -1106,6 +1156,38 @@ void ecrire_jugement(std::FILE *f, session_s *q, element_t a, long parent, int c
         return;
     }
     std::fprintf(f, R"({"juste":false,"noeud":%ld,"regle":)", identite(s.r, noeud));
+    ecrire_chaine_json(f, regle);
+    std::fputs("}\n", f);
+}
+
+void ecrire_jugement_cas(std::FILE *f, session_s *q, long noeud, const char *cas)
+{
+    const Etat &s = *q->s;
+    if (q->pas == nullptr || s.nb_equilibrages == 0) {
+        std::fputs(R"({"juste":false,"noeud":null,"regle":"la commande n'a rééquilibré aucun nœud"})"
+                   "\n",
+                   f);
+        return;
+    }
+    const auto &e = s.equilibrage;
+    const bool a_gauche = e.facteur > 0;
+    char regle[200];
+    int n = 0;
+    if (noeud != e.id)
+        n = std::snprintf(
+            regle, sizeof regle, "le premier nœud déséquilibré en remontant vers la racine est %d ; ", e.e);
+    std::snprintf(regle + n,
+                  sizeof regle - static_cast<std::size_t>(n),
+                  "%d a un facteur %+d et son fils %s %s : c'est le cas %s",
+                  e.e,
+                  e.facteur,
+                  a_gauche ? "gauche" : "droit",
+                  e.fils > 0   ? "penche à gauche"
+                  : e.fils < 0 ? "penche à droite"
+                               : "est équilibré",
+                  nom_cas(e.cas));
+    const bool juste = noeud == e.id && std::strcmp(cas, nom_cas(e.cas)) == 0;
+    std::fprintf(f, R"({"juste":%s,"noeud":%ld,"regle":)", juste ? "true" : "false", e.id);
     ecrire_chaine_json(f, regle);
     std::fputs("}\n", f);
 }

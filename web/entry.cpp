@@ -44,11 +44,12 @@ char *texte_de(F w)
 } // namespace
 
 // Runs the n bytes at texte, with -e if etapes, on an AVL if avl, keeping
-// the steps of its last command if suivre; its output and problems go to the page as they
-// come. The session, for the calls below; fermer releases it.
-extern "C" session_s *ouvrir(const char *texte, std::size_t n, int etapes, int avl, int suivre)
+// the steps of its last command if suivre and each command line's counts
+// if compter; its output and problems go to the page as they come. The
+// session, for the calls below; fermer releases it.
+extern "C" session_s *ouvrir(const char *texte, std::size_t n, int etapes, int avl, int suivre, int compter)
 {
-    session_s *s = ouvrir_session(texte, n, etapes != 0, avl != 0, suivre != 0);
+    session_s *s = ouvrir_session(texte, n, etapes != 0, avl != 0, suivre != 0, stderr, compter != 0);
     std::fflush(stdout);
     std::fflush(stderr);
     return s;
@@ -89,6 +90,11 @@ extern "C" char *place(session_s *s, element_t a)
 extern "C" char *juger(session_s *s, element_t a, long parent, int cote)
 {
     return texte_de([s, a, parent, cote](std::FILE *f) { ecrire_jugement(f, s, a, parent, cote); });
+}
+
+extern "C" char *juger_cas(session_s *s, long noeud, const char *cas)
+{
+    return texte_de([s, noeud, cas](std::FILE *f) { ecrire_jugement_cas(f, s, noeud, cas); });
 }
 
 // The text of the module's source file nom, as built; nullptr if none.
