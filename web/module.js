@@ -52,14 +52,15 @@ const module_arbre = ((fabrique) => {
   const echec_pile = "La pile du navigateur est épuisée : l'arbre est trop profond pour lui. L'exécution suivante repart d'un arbre vide.";
   const echec_memoire = (e) => `La mémoire du navigateur est épuisée (${e}). L'exécution suivante repart d'un arbre vide.`;
 
-  // A run of texte kept open, with -e if etapes, its last command's steps
-  // kept if suivre: what it wrote, in order, each line marked as output or
+  // A run of texte kept open, with -e if etapes, on an AVL if avl, its last
+  // command's steps kept if suivre, each command's counts if compter
+  // (comptes: [line, comparisons, rotations, height]): what it wrote, in order, each line marked as output or
   // problem; its summary (bilan: statut, cardinal, hauteur, the command
   // lines, the last one, what it did, the tree at the end as its layout),
   // and the questions that the module answers about it. A run that fails
   // says why (echec), has no command to step through, and answers nothing;
   // nor does a run closed (fermer).
-  async function une_session(texte, etapes, suivre, avl) {
+  async function une_session(texte, etapes, suivre, avl, compter) {
     let sortie = [];
     const lignes = sortie;
     const ecrire = (probleme) => (l) => sortie.push({ texte: `${l}\n`, probleme });
@@ -69,7 +70,7 @@ const module_arbre = ((fabrique) => {
     try {
       m = await instance({ print: ecrire(false), printErr: ecrire(true) });
       const [p, n] = copier(m, texte);
-      s = m._ouvrir(p, n, etapes ? 1 : 0, avl ? 1 : 0, suivre ? 1 : 0);
+      s = m._ouvrir(p, n, etapes ? 1 : 0, avl ? 1 : 0, suivre ? 1 : 0, compter ? 1 : 0);
       m._free(p);
       if (s === 0) throw new Error('Echec malloc');
       Object.assign(r, json(prendre(m, m._bilan(s))));
@@ -80,7 +81,7 @@ const module_arbre = ((fabrique) => {
       r.statut = e && e.name === 'ExitStatus' ? e.status : 1; // "Echec malloc", then exit
       r.pile_epuisee = e instanceof RangeError;
       if (!(e && e.name === 'ExitStatus')) r.echec = e instanceof RangeError ? echec_pile : echec_memoire(e);
-      return { ...r, pas: () => null, svg: () => '', forest: () => '', place: () => null, juger: () => null, fermer() {} };
+      return { ...r, pas: () => null, svg: () => '', forest: () => '', place: () => null, juger: () => null, juger_cas: () => null, fermer() {} };
     }
     // The second run that gives a line's steps goes forward, and starts
     // again for a line at or before the last one it gave: what it writes up
@@ -115,6 +116,15 @@ const module_arbre = ((fabrique) => {
       // A learner's place for a below the record parent (0 for the root's
       // place), on side cote: {juste, noeud, regle}.
       juger: (a, parent, cote) => (s === 0 ? null : json(prendre(m, m._juger(s, a, parent, cote === 'gauche' ? 1 : -1)))),
+      // A learner's answer to the last command's first rebalancing: the
+      // record noeud and the case cas ('gauche-droite'): {juste, noeud, regle}.
+      juger_cas(noeud, cas) {
+        if (s === 0) return null;
+        const [p] = copier(m, cas);
+        const t = prendre(m, m._juger_cas(s, noeud, p));
+        m._free(p);
+        return json(t);
+      },
       fermer() {
         if (s !== 0) m._fermer(s);
         s = 0;
@@ -125,10 +135,10 @@ const module_arbre = ((fabrique) => {
 
   // Traced, a deep walk needs more of the browser's stack than the walk
   // alone: a run that exhausts it is made again untraced (sans_pas).
-  async function ouvrir(texte, etapes = false, suivre = true, avl = false) {
-    const r = await une_session(texte, etapes, suivre, avl);
+  async function ouvrir(texte, etapes = false, suivre = true, avl = false, compter = false) {
+    const r = await une_session(texte, etapes, suivre, avl, compter);
     if (!r.pile_epuisee || !suivre) return r;
-    return { ...(await une_session(texte, etapes, false, avl)), sans_pas: true };
+    return { ...(await une_session(texte, etapes, false, avl, compter)), sans_pas: true };
   }
 
   // What arbre-script --exercices graine writes, line by line.

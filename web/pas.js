@@ -42,15 +42,20 @@ const pas = (() => {
 
   // What step f of liste marks, its records by identity: those of the
   // command's steps so far (touches), the step's own (ici), the walk's
-  // order of what was written (ordre, identity to rank), and the records
-  // outside the tree, [identity, element] (attente); with the elements
-  // written so far, in order (ecrits).
+  // order of what was written (ordre, identity to rank), the records
+  // outside the tree, [identity, element] (attente), and the AVL's node
+  // found at +2 or -2 that waits for its height to be set again after its
+  // rotations (desequilibre); with the elements written so far, in order
+  // (ecrits).
   function marques(liste, f) {
     const touches = new Set();
     const ordre = new Map();
     const ecrits = [];
+    let desequilibre = null;
     for (let k = 0; k <= f; k++) {
       const q = liste[k];
+      if (q.genre === 'facteur' && Math.abs(q.facteur) >= 2) desequilibre = String(q.noeud);
+      else if (q.genre === 'hauteur' && String(q.noeud) === desequilibre) desequilibre = null;
       if (q.noeud === null || q.noeud === undefined) continue;
       const id = String(q.noeud);
       touches.add(id);
@@ -59,7 +64,7 @@ const pas = (() => {
     }
     const p = liste[f];
     const ici = p.noeud === null || p.noeud === undefined ? null : String(p.noeud);
-    return { touches, ici, ordre, ecrits, attente: p.dessin >= 0 ? liste[p.dessin].attente ?? [] : [] };
+    return { touches, ici, ordre, ecrits, attente: p.dessin >= 0 ? liste[p.dessin].attente ?? [] : [], desequilibre };
   }
 
   // The marks of what a whole command did: its records, the walk's order.
@@ -69,6 +74,7 @@ const pas = (() => {
     ordre: new Map((fin?.ordre ?? []).map((id, k) => [String(id), k + 1])),
     ecrits: [],
     attente: [],
+    desequilibre: null,
   });
 
   // ---- The one queue ----
