@@ -253,7 +253,7 @@ void dessiner(Etat &s, const char *titre)
         touches_vivantes(s.r, noeuds, &t.nb);
         t.noeuds = noeuds;
     }
-    if (!ecrire_dessins(s.o.dessins, ++s.dessins, s.x, titre, s.o.problemes, t))
+    if (!ecrire_dessins(s.o.dessins, ++s.dessins, s.x, titre, s.o.problemes, t, s.o.avl))
         s.echec = true;
     std::free(static_cast<void *>(noeuds));
 }
@@ -679,7 +679,8 @@ void ligne_suivante(Etat &s)
 
 } // namespace
 
-bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes, touches_s t)
+bool ecrire_dessins(
+    const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes, touches_s t, bool avl)
 {
     for (const char *extension : {"svg", "tex"}) {
         char chemin_fichier[4096];
@@ -692,9 +693,9 @@ bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::
             errno = ENAMETOOLONG;
         if (f != nullptr) {
             if (extension[0] == 's')
-                ecrire_svg(f, x, titre, t);
+                ecrire_svg(f, x, titre, t, avl);
             else
-                ecrire_forest(f, x, titre, t);
+                ecrire_forest(f, x, titre, t, avl);
             if (std::ferror(f) != 0) {
                 const int erreur = errno; // the failed write's
                 std::fclose(f);
@@ -755,9 +756,9 @@ void dessiner_suivie(std::FILE *f, Etat &s, bool forest)
         if (vivant(s.r, s.suivies[i]))
             noeuds[t.nb++] = s.suivies[i].n;
     if (forest)
-        ecrire_forest(f, s.x, s.titre_suivi, t);
+        ecrire_forest(f, s.x, s.titre_suivi, t, s.o.avl);
     else
-        ecrire_svg(f, s.x, s.titre_suivi, t);
+        ecrire_svg(f, s.x, s.titre_suivi, t, s.o.avl);
     std::free(static_cast<void *>(noeuds));
 }
 

@@ -69,11 +69,17 @@ struct options_script {
 // the subtree that moves down).
 int executer_script(std::FILE *f, const char *nom, const options_script &o = {});
 
-// Writes x, titled titre, with the nodes of t marked, as dossier/NNNN.svg
-// and NNNN.tex, k in four digits; false, after "Échec écriture: PATH:
-// reason" on problemes, if either cannot be written whole. O(n).
-bool ecrire_dessins(
-    const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes, touches_s t = {});
+// Writes x, titled titre, with the nodes of t marked, and with their
+// factors if x is an AVL (avl), as dossier/NNNN.svg and NNNN.tex, k in four
+// digits; false, after "Échec écriture: PATH: reason" on problemes, if
+// either cannot be written whole. O(n).
+bool ecrire_dessins(const char *dossier,
+                    int k,
+                    ab_t x,
+                    const char *titre,
+                    std::FILE *problemes,
+                    touches_s t = {},
+                    bool avl = false);
 
 // Removes from dossier the drawings of an earlier run beyond the k-th: the
 // files named by four digits then ".svg" or ".tex", numbered above k, and
@@ -116,7 +122,7 @@ void fermer_session(session_s *q);
 void ecrire_bilan(std::FILE *f, session_s *q);
 
 // The tree at the end as an SVG or a forest file, the last command's
-// touched records marked.
+// touched records marked, an AVL's factors shown.
 void ecrire_dessin_final(std::FILE *f, session_s *q, bool forest);
 
 // The steps of line ligne, as the page's stream (pas.h), then

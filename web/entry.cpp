@@ -1,6 +1,7 @@
 // The page's way into arbre-script's interpreter: runs a script held in
 // memory, as arbre-script runs a file named "script", and answers what the
 // page asks of its run; writes the exercises of a seed.
+#include "courbes.h"
 #include "exercises.h"
 #include "script.h"
 #include "sources.h"
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -112,4 +114,25 @@ extern "C" const char *source(const char *nom)
 extern "C" int exercices(std::uint32_t graine)
 {
     return vide(ecrire_exercices(graine, false));
+}
+
+// The curves of what balancing saves, counted anew (courbes.h): their
+// measures as JSON, or with svg the picture that arbre-script --courbes
+// draws; for the page to free.
+extern "C" char *courbes(int svg)
+{
+    auto *m = static_cast<mesure_s *>(std::malloc(sizeof(mesure_s) * nb_points));
+    if (m == nullptr) {
+        std::perror("Echec malloc");
+        return nullptr;
+    }
+    compter_courbes(m);
+    char *texte = texte_de([m, svg](std::FILE *f) {
+        if (svg != 0)
+            ecrire_courbes_svg(f, m);
+        else
+            ecrire_courbes_json(f, m);
+    });
+    std::free(m);
+    return texte;
 }
