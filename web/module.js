@@ -149,6 +149,14 @@ const module_arbre = ((fabrique) => {
     return lignes;
   }
 
+  // What balancing saves, as the module counts it anew: the measures of
+  // the curves (mesures: series, n, hauteur, comparaisons as totals) and
+  // the picture that arbre-script --courbes draws (svg).
+  async function courbes() {
+    const m = await instance({});
+    return { mesures: json(prendre(m, m._courbes(0))), svg: prendre(m, m._courbes(1)) };
+  }
+
   // The text of a module source file that the steps name, as it was built
   // into the module, null for none; read from a module of its own, once.
   let module_sources = null;
@@ -165,5 +173,5 @@ const module_arbre = ((fabrique) => {
     return sources.get(nom);
   }
 
-  return { ouvrir, exercices, source };
+  return { ouvrir, exercices, source, courbes };
 })(creer_arbre_script);

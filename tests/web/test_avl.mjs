@@ -1,10 +1,14 @@
 // The AVL in the page: the tree chosen and kept in the address, both trees
 // side by side with each command's counts, the factors drawn and told, the
-// node at +2 or -2 marked, the rebalancing exercise, and the AVL's fine
-// steps as build/arbre-script --avl --pas tells them.
+// node at +2 or -2 marked, the rebalancing exercise, the AVL's fine steps
+// as build/arbre-script --avl --pas tells them, and the curves of what
+// balancing saves.
 import assert from 'node:assert/strict';
-import { address, after_exercise, after_run, after_step, idle, page_test, page_url, shown, stop } from './harness.mjs';
-import { command_lines, native, native_steps } from './native.mjs';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { address, after_exercise, after_run, after_step, arrived, downloads, idle, page_test, page_url, scratch, shown, stop } from './harness.mjs';
+import { command_lines, native, native_steps, program } from './native.mjs';
 
 const laptop = { width: 1400, height: 900 };
 const phone = { width: 390, height: 844, isMobile: true, hasTouch: true };
@@ -260,4 +264,42 @@ page_test('Page.StepsThroughAnAvlAsArbreScriptAvlPasTellsIt', async (h) => {
   assert.deepEqual([...cases].sort(), ['droite-droite', 'droite-gauche', 'gauche-droite', 'gauche-gauche']);
   assert.deepEqual([...files].sort(), ['avl.cpp', 'tree.cpp']);
   await page.close();
+});
+
+// The curves of what balancing saves, counted by the page's module as
+// arbre-script --courbes counts them, and downloaded as its SVG.
+page_test('Page.PlotsWhatBalancingSavesAndDownloadsItAsSvg', async (h, t) => {
+  const folder = mkdtempSync(join(scratch, 'arbre-courbes-'));
+  spawnSync(program, ['--courbes', folder]);
+  const want = readFileSync(join(folder, 'courbes.svg'), 'utf8');
+  for (const viewport of [laptop, phone]) {
+    const page = await h.open(page_url, viewport);
+    const arrivals = await downloads(page);
+    assert.equal(await page.$eval('#telecharger-courbes', (e) => e.disabled), true);
+    await after_run(page, async () => {
+      await page.click('#compter-courbes');
+      await idle(page, '#panneau-courbes');
+    });
+    t.diagnostic(`${viewport.width} px: ${await page.$eval('#etat-courbes', (e) => e.textContent)}`);
+    const shown_svg = await page.$eval('#courbes svg', (s) => ({ title: s.querySelector('title').textContent, desc: s.querySelector('desc').textContent, role: s.getAttribute('role'), paths: s.querySelectorAll('polyline, path').length, width: s.getBoundingClientRect().width }));
+    assert.equal(shown_svg.title, /<title>(.*)<\/title>/.exec(want)[1]);
+    assert.equal(shown_svg.desc, /<desc>(.*)<\/desc>/.exec(want)[1].replace(/&apos;/g, "'"));
+    assert.equal(shown_svg.role, 'img');
+    assert.equal(shown_svg.paths, (want.match(/<(polyline|path)\b/g) ?? []).length);
+    // Readable on a phone too, in a box that scrolls, and the page does not.
+    assert.ok(shown_svg.width >= 600, String(shown_svg.width));
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+    // The numbers at 10,000 keys, as the picture's description gives them.
+    const last = await page.$eval('#table-courbes tbody tr:last-child', (tr) => [...tr.cells].map((c) => c.textContent));
+    assert.equal(last[0], '10000');
+    const pairs = [...shown_svg.desc.matchAll(/hauteur (\d+), ([\d.]+) comparaisons/g)].map((m) => [m[1], m[2]]);
+    assert.equal(pairs.length, 4);
+    assert.deepEqual(last.slice(1), pairs.flat());
+    await page.click('#telecharger-courbes');
+    assert.deepEqual(await arrived(arrivals, ['courbes.svg']), ['courbes.svg']);
+    assert.equal(readFileSync(join(arrivals, 'courbes.svg'), 'utf8'), want);
+    await page.$eval('#panneau-courbes', (e) => e.scrollIntoView());
+    await page.screenshot({ path: `${process.env.ARBREB_SHOTS ?? '/tmp'}/avl-courbes-${viewport.width}.png` });
+    await page.close();
+  }
 });
