@@ -633,10 +633,10 @@ void ligne_suivante(Etat &s)
     commencer_ligne(s.r, false, 0, {ecrire_pas, &s});
     ecouter(s);
     const bool trace = s.l.numero == s.o.ligne_suivie;
-    if (trace)
+    if (trace) {
         s.nb_ordre = 0;
-    if (trace)
         s.nb_equilibrages = 0;
+    }
     s.commande = false;
     commande_suivante(s);
     s.r.suivi = s.r.ecouteur.tout = false;

@@ -42,9 +42,12 @@ std::string counts(const std::string &b)
 }
 
 struct Counted {
+    // cppcheck-suppress unusedStructMember
     const char *text;
+    // cppcheck-suppress unusedStructMember
     const char *seed; // [line, comparisons, rotations, height] on the seed's tree
-    const char *avl;  // and on an AVL
+    // cppcheck-suppress unusedStructMember
+    const char *avl; // and on an AVL
 };
 
 class Counts : public testing::TestWithParam<Counted> {};
@@ -96,8 +99,11 @@ std::string judged(const std::string &text, long node, const char *cas)
 }
 
 struct Rebalanced {
+    // cppcheck-suppress unusedStructMember
     const char *text;
+    // cppcheck-suppress unusedStructMember
     const char *cas;
+    // cppcheck-suppress unusedStructMember
     const char *rule;
 };
 
