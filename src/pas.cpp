@@ -55,8 +55,6 @@ void empiler(enregistreur_s &r, const pas_s &p)
     if (r.appels > 0 || (r.nb_cadres == 1 && r.pile[0].operation == p.operation))
         return;
     r.nb_cadres = 0;
-    if (rotation(p.operation))
-        r.rotations++;
     // A step of the outermost call is at its node argument when it has one.
     const bool noeud = p.genre != genre_pas::va || p.champ == champ_t::aucun;
     const noeud_s *n = noeud ? p.noeud : nullptr;
@@ -73,6 +71,13 @@ void entendre(void *contexte, const pas_s &p)
     // name its records alike.
     if (p.genre == genre_pas::cree && r.a_la_creation)
         identite(r, p.noeud);
+    // A rotation makes no call: its first step follows one of another
+    // function.
+    if (p.genre == genre_pas::compare)
+        r.comparaisons++;
+    if (rotation(p.operation) && p.operation != r.operation)
+        r.rotations++;
+    r.operation = p.operation;
     if (!r.suivi) {
         if (p.genre == genre_pas::libere && r.capacite > 0 && r.table[case_de(r, p.noeud)].n != nullptr)
             r.table[case_de(r, p.noeud)].id = 0;
@@ -80,10 +85,6 @@ void entendre(void *contexte, const pas_s &p)
     }
     empiler(r, p);
     r.nb_pas++;
-    if (p.genre == genre_pas::compare)
-        r.comparaisons++;
-    if (p.genre == genre_pas::appel && rotation(p.appele))
-        r.rotations++;
     const long id = identite(r, p.noeud);
     if (p.noeud != nullptr && (r.nb_touches == 0 || r.touches[r.nb_touches - 1].n != p.noeud))
         ajouter(r.touches, r.nb_touches, r.capacite_touches, entree_s{p.noeud, id});
@@ -140,6 +141,7 @@ void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e)
     r.nb_pas = r.appels = 0;
     r.nb_cadres = r.nb_touches = 0;
     r.comparaisons = r.rotations = 0;
+    r.operation = operation_t::aucune;
 }
 
 void appel_du_script(enregistreur_s &r, element_t a)

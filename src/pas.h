@@ -74,10 +74,12 @@ struct enregistreur_s {
     entree_s *touches = nullptr;
     std::size_t nb_touches = 0;
     std::size_t capacite_touches = 0;
-    // What the line's steps did: comparisons, and calls of a rotation
-    // begun, by the interpreter or within the module.
+    // What the steps heard on the line did, whether it is followed or not:
+    // comparisons, and rotations begun, by the interpreter or within the
+    // module; the function of the last step.
     long comparaisons = 0;
     long rotations = 0;
+    operation_t operation = operation_t::aucune;
 };
 
 // A recorder ready to install with ecouter_pas(&r.ecouteur); released with

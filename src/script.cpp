@@ -100,10 +100,11 @@ struct Etat {
 // drawings at the end.
 void ecouter(Etat &s)
 {
-    s.r.suivi = s.suivi || s.montre_pas || s.chemin || s.o.compter;
-    s.r.ecouteur.tout = s.r.suivi;
+    s.r.suivi = s.suivi || s.montre_pas || s.chemin;
+    // Counted, every step of every line is heard.
+    s.r.ecouteur.tout = s.r.suivi || s.o.compter;
     const bool marques = s.nb_suivies > 0 && (s.o.dessin_svg != nullptr || s.o.dessin_tex != nullptr);
-    ecouter_pas(a_l_ecoute(s.r) || marques ? &s.r.ecouteur : nullptr);
+    ecouter_pas(a_l_ecoute(s.r) || marques || s.o.compter ? &s.r.ecouteur : nullptr);
 }
 
 // What the interpreter asks of the module for itself is no step of the
@@ -111,10 +112,18 @@ void ecouter(Etat &s)
 struct Aparte {
     enregistreur_s &r;
     bool avant;
-    explicit Aparte(Etat &s) : r(s.r), avant(s.r.suivi) { r.suivi = r.ecouteur.tout = false; }
+    bool tout;
+    explicit Aparte(Etat &s) : r(s.r), avant(s.r.suivi), tout(s.r.ecouteur.tout)
+    {
+        r.suivi = r.ecouteur.tout = false;
+    }
     Aparte(const Aparte &) = delete;
     Aparte &operator=(const Aparte &) = delete;
-    ~Aparte() { r.suivi = r.ecouteur.tout = avant; }
+    ~Aparte()
+    {
+        r.suivi = avant;
+        r.ecouteur.tout = tout;
+    }
 };
 
 // On the traced line, the next piece of its command's story: its name, then
@@ -315,7 +324,7 @@ void inserer_tous(Etat &s, std::size_t nb)
         if (s.o.avl)
             inserer_avl(&s.x, a); // its climb may rebalance above p.parent
         else
-            inserer(p.parent == nullptr || s.r.suivi ? &s.x : &sous_arbre, a);
+            inserer(p.parent == nullptr || s.r.suivi || s.o.compter ? &s.x : &sous_arbre, a);
         if (p.profondeur == 0)
             continue;
         s.noeuds++;

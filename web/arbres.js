@@ -51,10 +51,10 @@ const arbres = ((module, pas, dessin) => {
       tete.append(th);
     }
     const corps = t.createTBody();
-    if (session.echec) {
+    if (session.echec || session.sans_comptes) {
       const td = corps.insertRow().insertCell();
       td.colSpan = 4;
-      td.textContent = session.echec;
+      td.textContent = session.echec ?? "Compter les pas de cette exécution demande plus de pile que le navigateur n'en a : l'arbre est trop profond.";
       return;
     }
     for (const [ligne, comparaisons, rotations, hauteur] of session.comptes ?? []) {

@@ -54,8 +54,8 @@ const module_arbre = ((fabrique) => {
 
   // A run of texte kept open, with -e if etapes, on an AVL if avl, its last
   // command's steps kept if suivre, each command's counts if compter
-  // (comptes: [line, comparisons, rotations, height]): what it wrote, in order, each line marked as output or
-  // problem; its summary (bilan: statut, cardinal, hauteur, the command
+  // (comptes: [line, comparisons, rotations, height]): what it wrote, in
+  // order, each line marked as output or problem; its summary (bilan: statut, cardinal, hauteur, the command
   // lines, the last one, what it did, the tree at the end as its layout),
   // and the questions that the module answers about it. A run that fails
   // says why (echec), has no command to step through, and answers nothing;
@@ -134,11 +134,12 @@ const module_arbre = ((fabrique) => {
   }
 
   // Traced, a deep walk needs more of the browser's stack than the walk
-  // alone: a run that exhausts it is made again untraced (sans_pas).
+  // alone: a run that exhausts it is made again untraced (sans_pas), and
+  // without its counts (sans_comptes).
   async function ouvrir(texte, etapes = false, suivre = true, avl = false, compter = false) {
     const r = await une_session(texte, etapes, suivre, avl, compter);
-    if (!r.pile_epuisee || !suivre) return r;
-    return { ...(await une_session(texte, etapes, false, avl, compter)), sans_pas: true };
+    if (!r.pile_epuisee || !(suivre || compter)) return r;
+    return { ...(await une_session(texte, etapes, false, avl, false)), sans_pas: suivre, sans_comptes: compter };
   }
 
   // What arbre-script --exercices graine writes, line by line.

@@ -189,12 +189,12 @@
     const texte = editeur.value;
     const etapes = $('etapes').checked;
     const arbre = `${arbres.choix()} ${arbres.suivi()}`;
-    if (!encore && P !== null && P.texte === texte && P.etapes === etapes && P.arbre === arbre) return P;
+    if (!encore && P !== null && P.texte === texte && P.etapes === etapes && P.choix_arbre === arbre) return P;
     P?.abandonner();
     S?.fermer();
     S = await module.ouvrir(texte, etapes, true, arbres.avl(), arbres.deux());
     P = pas.parcours(S, { texte, etapes });
-    P.arbre = arbre;
+    P.choix_arbre = arbre;
     await arbres.montrer(P);
     compter(P);
     return P;

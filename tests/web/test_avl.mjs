@@ -218,11 +218,12 @@ page_test('Page.AsksForTheNodeAndTheCaseOfEachRebalancing', async (h) => {
         assert.equal(await page.$eval('#verdict', (e) => e.textContent), `non : le premier nœud déséquilibré en remontant vers la racine est ${x.e} ; ${rule}`);
         assert.equal(await page.$eval('#verdict', (e) => e.className), 'faux');
       } else {
+        await page.$eval('#figure-exercice', (e) => e.scrollIntoView());
+        await page.screenshot({ path: `${process.env.ARBREB_SHOTS ?? '/tmp'}/avl-exercice-${viewport.width}.png` });
         await after_exercise(page, async () => page.click(await node(x.e)));
         await after_exercise(page, () => page.click(`#choix-cas button[data-cas="${cas}"]`));
         assert.equal(await page.$eval('#verdict', (e) => e.textContent), `juste : ${rule}`);
         assert.equal(await page.$eval('#verdict', (e) => e.className), 'juste');
-        await page.screenshot({ path: `${process.env.ARBREB_SHOTS ?? '/tmp'}/avl-exercice-${viewport.width}.png` });
       }
       answers.push(cas);
       // Then the tree rebalanced, for the next placement: the AVL of the
