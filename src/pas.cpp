@@ -141,7 +141,6 @@ void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e)
     r.nb_pas = r.appels = 0;
     r.nb_cadres = r.nb_touches = 0;
     r.comparaisons = r.rotations = 0;
-    r.operation = operation_t::aucune;
 }
 
 void appel_du_script(enregistreur_s &r, element_t a)

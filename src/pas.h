@@ -76,7 +76,8 @@ struct enregistreur_s {
     std::size_t capacite_touches = 0;
     // What the steps heard on the line did, whether it is followed or not:
     // comparisons, and rotations begun, by the interpreter or within the
-    // module; the function of the last step.
+    // module; the function of the last step heard (a line's first is never
+    // a rotation's: a rotation by hand follows its search).
     long comparaisons = 0;
     long rotations = 0;
     operation_t operation = operation_t::aucune;
