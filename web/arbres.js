@@ -77,7 +77,7 @@ const arbres = ((module, pas, dessin) => {
     const k = suivi();
     const autre = k === 'abr' ? 'avl' : 'abr';
     const S = await module.ouvrir(P.texte, P.etapes, false, autre === 'avl', true);
-    cote_a_cote = { [k]: P, [autre]: pas.parcours(S, { texte: P.texte, etapes: P.etapes }), autre: S };
+    cote_a_cote = { [k]: P, [autre]: pas.parcours(S, { texte: P.texte, etapes: P.etapes }), autre: S, c: null };
     $('legende-abr').textContent = `ABR${k === 'abr' ? ' (pas à pas)' : ''}`;
     $('legende-avl').textContent = `AVL${k === 'avl' ? ' (pas à pas)' : ''}`;
     for (const t of ['abr', 'avl']) table(t, cote_a_cote[t].session, P.lignes);
@@ -85,9 +85,10 @@ const arbres = ((module, pas, dessin) => {
   }
 
   // Both trees after command c of the runs, its rows marked; at the end
-  // of the script for -1.
+  // of the script for -1. Drawn again only for another command.
   function a_la_commande(c) {
-    if (cote_a_cote === null) return;
+    if (cote_a_cote === null || cote_a_cote.c === c) return;
+    cote_a_cote.c = c;
     for (const k of ['abr', 'avl']) {
       const Q = cote_a_cote[k];
       const s = Q.session;
