@@ -66,8 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         Counted{"inserer 1 2 3\nrechercher 3\n", "[[1,3,0,3],[2,3,0,3]]", "[[1,3,1,2],[2,2,0,2]]"},
         // A double rotation is two; a comment line counts nothing.
         Counted{"inserer 30 10\n# x\ninserer 20\n", "[[1,1,0,2],[3,2,0,3]]", "[[1,1,0,2],[3,2,2,2]]"},
-        // A rotation by hand on the seed's tree, after its search; refused on an AVL.
+        // A rotation by hand on the seed's tree, after its search and the
+        // interpreter's own depth check, on a line followed or not; refused
+        // on an AVL.
         Counted{"inserer 2 1\nrotation_droite 2\n", "[[1,1,0,2],[2,1,1,2]]", "[[1,1,0,2],[2,0,0,2]]"},
+        Counted{"inserer 2 1\nrotation_droite 2\nhauteur\n",
+                "[[1,1,0,2],[2,1,1,2],[3,0,0,2]]",
+                "[[1,1,0,2],[2,0,0,2],[3,0,0,2]]"},
         // A removal: its search, then the predecessor's record goes; the AVL
         // rebalances the root.
         Counted{"inserer 20 10 30 5 15\nsupprimer 30\n", "[[1,6,0,3],[2,2,0,3]]", "[[1,6,0,3],[2,2,1,3]]"}));
