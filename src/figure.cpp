@@ -1,5 +1,6 @@
 #include "figure.h"
 
+#include "avl.h"
 #include "layout.h"
 #include "script_reader.h"
 
@@ -49,6 +50,20 @@ void xml(std::FILE *f, const char *texte)
     }
 }
 
+// A node's factor as the drawings write it: "+1", "0", "−1"; in LaTeX's
+// math, the minus sign is "-".
+void ecrire_facteur(std::FILE *f, int q, const char *moins)
+{
+    if (q > 0)
+        std::fputc('+', f);
+    else if (q < 0)
+        std::fputs(moins, f);
+    std::fprintf(f, "%d", q < 0 ? -q : q);
+}
+
+// Room on the right of an AVL's SVG for the last factor.
+constexpr long marge_facteur = 24;
+
 void enfant(std::FILE *f, const char *cote, ab_t y)
 {
     if (y != nullptr)
@@ -59,12 +74,12 @@ void enfant(std::FILE *f, const char *cote, ab_t y)
 
 } // namespace
 
-void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
+void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t, bool avl)
 {
     const int n = cardinal(x);
     auto *v =
         static_cast<place_s *>(allouer(nullptr, sizeof(place_s) * static_cast<std::size_t>(n > 0 ? n : 1)));
-    const long largeur = x != nullptr ? disposer(x, v) * pas + 2 * marge : 200;
+    const long largeur = x != nullptr ? disposer(x, v) * pas + 2 * marge + (avl ? marge_facteur : 0) : 200;
     const long hauteur_px = 2 * marge + haut + (n > 0 ? (hauteur(x) - 1) * rangee : 0);
     std::fprintf(f,
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -79,9 +94,19 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
     if (x == nullptr)
         std::fputs("Arbre vide.", f);
     else
-        std::fprintf(f, "Arbre binaire de recherche de %d %s, racine %d.", n, n > 1 ? "nœuds" : "nœud", x->e);
+        std::fprintf(f,
+                     "%s de %d %s, racine %d.",
+                     avl ? "Arbre AVL" : "Arbre binaire de recherche",
+                     n,
+                     n > 1 ? "nœuds" : "nœud",
+                     x->e);
     for (int i = 0; i < n; i++) {
-        std::fprintf(f, " %d :", v[i].x->e);
+        std::fprintf(f, " %d", v[i].x->e);
+        if (avl) {
+            std::fputs(", facteur ", f);
+            ecrire_facteur(f, facteur_equilibre(v[i].x), "−");
+        }
+        std::fputs(" :", f);
         enfant(f, " gauche", v[i].x->gauche);
         enfant(f, ", droite", v[i].x->droite);
         std::fputc('.', f);
@@ -115,13 +140,14 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
     for (int i = 0; i < n; i++) {
         const bool t_i = touche(v[i].x, t);
         const long w = v[i].largeur * pas;
+        std::fprintf(f, "<g class=\"noeud%s\" data-element=\"%d\"", t_i ? " touche" : "", v[i].x->e);
+        if (avl)
+            std::fprintf(f, " data-facteur=\"%d\"", facteur_equilibre(v[i].x));
         std::fprintf(f,
-                     "<g class=\"noeud%s\" data-element=\"%d\" transform=\"translate(%ld %ld)\">"
+                     " transform=\"translate(%ld %ld)\">"
                      "<rect x=\"%ld\" y=\"%ld\" width=\"%ld\" height=\"%ld\" rx=\"%ld\" fill=\"%s\" "
                      "stroke=\"black\"%s/>"
-                     "<text y=\"5\"%s>%d</text></g>\n",
-                     t_i ? " touche" : "",
-                     v[i].x->e,
+                     "<text y=\"5\"%s>%d</text>",
                      marge + v[i].abscisse * pas,
                      marge + haut / 2 + v[i].niveau * rangee,
                      -w / 2,
@@ -133,6 +159,16 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
                      t_i ? " stroke-width=\"3.5\"" : "",
                      t_i ? " font-weight=\"bold\"" : "",
                      v[i].x->e);
+        // The factor beside the box, above the link to a right child.
+        if (avl) {
+            std::fprintf(f,
+                         "<text class=\"facteur\" x=\"%ld\" y=\"-4\" font-size=\"11\" "
+                         "text-anchor=\"start\">",
+                         w / 2 + 3);
+            ecrire_facteur(f, facteur_equilibre(v[i].x), "−");
+            std::fputs("</text>", f);
+        }
+        std::fputs("</g>\n", f);
     }
     std::fputs("</g>\n</svg>\n", f);
     std::free(v);
@@ -140,15 +176,20 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t)
 
 namespace {
 
-// x and its subtrees in forest's brackets.
-void forest(std::FILE *f, ab_t x, touches_s t)
+// x and its subtrees in forest's brackets, with its factor if avl.
+void forest(std::FILE *f, ab_t x, touches_s t, bool avl)
 {
     std::fprintf(f, "[$%d$%s", x->e, touche(x, t) ? ", touche" : "");
+    if (avl) {
+        std::fputs(", label={[font=\\scriptsize, inner sep=1pt]east:$", f);
+        ecrire_facteur(f, facteur_equilibre(x), "-");
+        std::fputs("$}", f);
+    }
     if (x->gauche != nullptr || x->droite != nullptr) {
         for (ab_t y : {x->gauche, x->droite}) {
             std::fputc(' ', f);
             if (y != nullptr)
-                forest(f, y, t);
+                forest(f, y, t, avl);
             else
                 std::fputs("[,phantom]", f);
         }
@@ -301,7 +342,7 @@ double largeur_forest_cadre(ab_t x)
     return largeur;
 }
 
-void ecrire_forest(std::FILE *f, ab_t x, const char *titre, touches_s t)
+void ecrire_forest(std::FILE *f, ab_t x, const char *titre, touches_s t, bool avl)
 {
     std::fputs("% ", f);
     std::fputs(titre, f);
@@ -324,7 +365,7 @@ void ecrire_forest(std::FILE *f, ab_t x, const char *titre, touches_s t)
     if (x == nullptr)
         std::fputs("[{(arbre vide)}, draw=none]", f);
     else
-        forest(f, x, t);
+        forest(f, x, t, avl);
     std::fputs("\n\\end{forest}%\n", f);
 }
 

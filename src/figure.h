@@ -18,9 +18,12 @@ struct touches_s {
 // Writes x to f as a standalone SVG 1.1 file titled titre: each node a
 // <g class="noeud" data-element="E"> around a box and its element, each link
 // a <line class="lien" data-parent="P" data-enfant="E">, and in <desc> the
-// tree in words. The empty tree is a picture of "(arbre vide)". Memory
+// tree in words. The empty tree is a picture of "(arbre vide)". With avl,
+// x is an AVL (avl.h): each node's g has data-facteur="F" too, its factor
+// as facteur_equilibre gives it, written "+1", "0" or "−1" beside its box
+// in a <text class="facteur">, and its words in <desc> name it. Memory
 // exhausted: as nouveau_noeud. O(n h).
-void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t = {});
+void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t = {}, bool avl = false);
 
 // Writes the forest styles of the drawings, each unless the document has
 // defined it already: arbre, which the tree takes, and touche, which the
@@ -30,10 +33,11 @@ void ecrire_styles_forest(std::FILE *f);
 // Writes x to f as \begin{forest} arbre ... \end{forest}, after a comment
 // line with titre and the styles: a fragment that compiles in a document
 // that loads forest; a lone child keeps its side through a phantom
-// sibling. When the tree is too wide for a beamer frame at a readable
+// sibling. With avl, each node of the AVL x has its factor beside it, as
+// in the SVG, a label in \scriptsize. When the tree is too wide for a beamer frame at a readable
 // size, the second line is a comment that says so (note_trop_large).
 // O(n * nb touched), recursion depth h.
-void ecrire_forest(std::FILE *f, ab_t x, const char *titre, touches_s t = {});
+void ecrire_forest(std::FILE *f, ab_t x, const char *titre, touches_s t = {}, bool avl = false);
 
 // The width in points of x's forest fragment in a beamer frame, in the
 // default style: its boxes packed as forest packs them. 0 for the empty

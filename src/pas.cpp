@@ -57,6 +57,11 @@ entree_s &entree(enregistreur_s &r, const noeud_s *n)
 // The calls in progress as the step p finds them: a step of the outermost
 // call, when none is open, starts it, or starts another call of the
 // interpreter's when its function differs.
+bool rotation(operation_t o)
+{
+    return o == operation_t::rotation_droite || o == operation_t::rotation_gauche;
+}
+
 void empiler(enregistreur_s &r, const pas_s &p)
 {
     if (r.appels > 0 || (r.nb_cadres == 1 && r.pile[0].operation == p.operation))
@@ -106,6 +111,13 @@ void entendre(void *contexte, const pas_s &p)
     // name its records alike.
     if (p.genre == genre_pas::cree && r.a_la_creation)
         identite(r, p.noeud);
+    // A rotation makes no call: its first step follows one of another
+    // function.
+    if (p.genre == genre_pas::compare)
+        r.comparaisons++;
+    if (rotation(p.operation) && p.operation != r.operation)
+        r.rotations++;
+    r.operation = p.operation;
     if (!r.suivi) {
         if (p.genre == genre_pas::libere && r.capacite > 0 && r.table[case_de(r, p.noeud)].n != nullptr)
             r.table[case_de(r, p.noeud)].id = 0;
@@ -178,6 +190,7 @@ void commencer_ligne(enregistreur_s &r, bool suivi, element_t a, ecrivain_s e)
     r.nb_cadres = 0;
     r.nb_variables = 0;
     r.avant = operation_t::aucune;
+    r.comparaisons = r.rotations = 0;
     oublier_touches(r);
 }
 

@@ -97,6 +97,13 @@ struct enregistreur_s {
     std::size_t nb_touches = 0;
     std::size_t capacite_touches = 0;
     long serie = 0; // the touches' count of restarts, which stamps them
+    // What the steps heard on the line did, whether it is followed or not:
+    // comparisons, and rotations begun, by the interpreter or within the
+    // module; the function of the last step heard (a line's first is never
+    // a rotation's: a rotation by hand follows its search).
+    long comparaisons = 0;
+    long rotations = 0;
+    operation_t operation = operation_t::aucune;
 };
 
 // A recorder ready to install with ecouter_pas(&r.ecouteur); released with
@@ -175,10 +182,11 @@ const char *ligne_source(lignes_source_s &l, const char *fichier, int ligne, std
  * field now holds, null for none); copie valeur, ancien; appel appele,
  * depuis, champ; rend rendu; hauteur valeur, ancien (the heights); facteur
  * facteur; cas cas ("gauche-droite"). arbre, when the step
- * changed the tree and it holds together, and while it is small enough to
+ * changed the tree or a stored height and it holds together, and while it is small enough to
  * follow: ARBRE is {"largeur":W,"noeuds":[[id,e,parent,niveau,largeur,
  * abscisse],...]}, its places in pre-order as disposer gives them, parent
- * an index (-1 for the root); attente, the records of the line that stand
+ * an index (-1 for the root), and for an AVL a seventh number, the node's
+ * facteur_equilibre from the heights stored so far; attente, the records of the line that stand
  * outside the tree, made and not linked yet or unlinked and not released.
  *
  * A step that asks a question before it is shown has question, its words,
@@ -213,13 +221,15 @@ struct flot_json_s {
     question_t question = question_t::aucune; // asked on the line, unanswered
     long posee = 0;                           // at that step
     bool apres_ecrit = false;                 // the step before wrote a node
+    bool avl = false;                         // the tree is an AVL: its factors written
 };
 void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v);
 
 // texte as a JSON string, quotes included.
 void ecrire_chaine_json(std::FILE *f, const char *texte);
 
-// x as ARBRE, its records named by r; "null" if it has over max nodes.
-void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max);
+// x as ARBRE, its records named by r, with the factors if avl; "null" if
+// it has over max nodes.
+void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max, bool avl = false);
 
 #endif

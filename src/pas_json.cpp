@@ -1,5 +1,6 @@
 #include "pas.h"
 
+#include "avl.h"
 #include "layout.h"
 #include "recit.h"
 #include "script_reader.h"
@@ -100,13 +101,13 @@ bool dessine(const dessin_s &d, const noeud_s *n)
     return std::binary_search(d.noeuds, d.noeuds + d.nb, n);
 }
 
-void ecrire_places(std::FILE *f, const dessin_s &d, enregistreur_s &r)
+void ecrire_places(std::FILE *f, const dessin_s &d, enregistreur_s &r, bool avl)
 {
     std::fprintf(f, R"({"largeur":%ld,"noeuds":[)", d.largeur);
     for (long i = 0; i < d.nb; i++) {
         const place_s &p = d.places[i];
         std::fprintf(f,
-                     "%s[%ld,%d,%d,%d,%d,%ld]",
+                     "%s[%ld,%d,%d,%d,%d,%ld",
                      i > 0 ? "," : "",
                      identite(r, p.x),
                      p.x->e,
@@ -114,6 +115,9 @@ void ecrire_places(std::FILE *f, const dessin_s &d, enregistreur_s &r)
                      p.niveau,
                      p.largeur,
                      p.abscisse);
+        if (avl)
+            std::fprintf(f, ",%d", facteur_equilibre(p.x));
+        std::fputc(']', f);
     }
     std::fputs("]}", f);
 }
@@ -227,7 +231,7 @@ long jusqu_a(ab_t x, long max)
 
 } // namespace
 
-void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max)
+void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max, bool avl)
 {
     const long nb = jusqu_a(x, max);
     if (nb > max) {
@@ -235,7 +239,7 @@ void ecrire_arbre_json(std::FILE *f, ab_t x, enregistreur_s &r, long max)
         return;
     }
     dessin_s d = disposer_tout(x, nb);
-    ecrire_places(f, d, r);
+    ecrire_places(f, d, r, avl);
     liberer_dessin(d);
 }
 
@@ -345,10 +349,12 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
         ecrire_chaine_json(f, mots);
         j.question = question_t::aucune;
     }
-    // The tree, on the first step and when the step changed it, while it
-    // holds together and is small enough to follow.
+    // The tree, on the first step and when the step changed it or a height
+    // that an AVL's factors read, while it holds together and is small
+    // enough to follow.
     const bool change = p.genre == genre_pas::cree || p.genre == genre_pas::lien ||
-                        p.genre == genre_pas::copie || p.genre == genre_pas::libere;
+                        p.genre == genre_pas::copie || p.genre == genre_pas::libere ||
+                        p.genre == genre_pas::hauteur;
     const ab_t x = *j.x;
     // The size kept by the caller may lag behind by a node in the middle of
     // an edit.
@@ -359,7 +365,7 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
         if (nb <= noeuds_dessines && tient(d, v.r)) {
             const long avant = std::ftell(f);
             std::fputs(",\"arbre\":", f);
-            ecrire_places(f, d, v.r);
+            ecrire_places(f, d, v.r, j.avl);
             ecrire_attente(f, d, v.r);
             const long apres = std::ftell(f);
             if (avant >= 0 && apres >= avant)

@@ -87,6 +87,24 @@ struct Etat {
     std::size_t capacite_graines = 0;
     const Etat *rejoue = nullptr;
     std::size_t graines_rejouees = 0;
+    // With o.compter, each command line's counts, and its height after it.
+    bool commande = false;
+    struct compte_s {
+        long ligne, comparaisons, rotations, hauteur;
+    } *comptes = nullptr;
+    std::size_t nb_comptes = 0;
+    std::size_t capacite_comptes = 0;
+    // The traced line's rebalancings, from its steps: the last two factors
+    // read, and the first case named with the factors that called for it.
+    int facteurs[2] = {0, 0};
+    long nb_equilibrages = 0;
+    struct {
+        long id;
+        element_t e;
+        int facteur;
+        int fils;
+        cas_t cas;
+    } equilibrage = {};
 };
 
 // The recorder hears the steps of the current line while it needs them,
@@ -95,9 +113,10 @@ struct Etat {
 void ecouter(Etat &s)
 {
     s.r.suivi = s.suivi || s.montre_pas || s.chemin;
-    s.r.ecouteur.tout = s.r.suivi;
+    // Counted, every step of every line is heard.
+    s.r.ecouteur.tout = s.r.suivi || s.o.compter;
     const bool marques = s.nb_suivies > 0 && (s.o.dessin_svg != nullptr || s.o.dessin_tex != nullptr);
-    ecouter_pas(a_l_ecoute(s.r) || marques ? &s.r.ecouteur : nullptr);
+    ecouter_pas(a_l_ecoute(s.r) || marques || s.o.compter ? &s.r.ecouteur : nullptr);
 }
 
 // What the interpreter asks of the module for itself is no step of the
@@ -105,10 +124,18 @@ void ecouter(Etat &s)
 struct Aparte {
     enregistreur_s &r;
     bool avant;
-    explicit Aparte(Etat &s) : r(s.r), avant(s.r.suivi) { r.suivi = r.ecouteur.tout = false; }
+    bool tout;
+    explicit Aparte(Etat &s) : r(s.r), avant(s.r.suivi), tout(s.r.ecouteur.tout)
+    {
+        r.suivi = r.ecouteur.tout = false;
+    }
     Aparte(const Aparte &) = delete;
     Aparte &operator=(const Aparte &) = delete;
-    ~Aparte() { r.suivi = r.ecouteur.tout = avant; }
+    ~Aparte()
+    {
+        r.suivi = avant;
+        r.ecouteur.tout = tout;
+    }
 };
 
 // On the traced line, the next piece of its command's story: its name, then
@@ -152,6 +179,14 @@ void ecrire_pas(void *contexte, const pas_vu_s &v)
         s.rendu = v.id;
         s.rendu_par = v.nb_cadres > 0 ? v.pile[0].operation : p.operation;
     }
+    if (s.suivi && p.genre == genre_pas::facteur) {
+        s.facteurs[0] = s.facteurs[1];
+        s.facteurs[1] = p.cote;
+    }
+    // equilibrer reads the node's factor, then its child's, then names the
+    // case.
+    if (s.suivi && p.genre == genre_pas::cas && s.nb_equilibrages++ == 0)
+        s.equilibrage = {v.id, p.noeud->e, s.facteurs[0], s.facteurs[1], p.cas};
     if (s.suivi) {
         if (s.o.recit != nullptr && dans_le_recit(v, s.nb_elements == 1)) {
             char phrase[200];
@@ -247,7 +282,7 @@ void dessiner(Etat &s, const char *titre)
         touches_vivantes(s.r, noeuds, &t.nb);
         t.noeuds = noeuds;
     }
-    if (!ecrire_dessins(s.o.dessins, ++s.dessins, s.x, titre, s.o.problemes, t))
+    if (!ecrire_dessins(s.o.dessins, ++s.dessins, s.x, titre, s.o.problemes, t, s.o.avl))
         s.echec = true;
     std::free(static_cast<void *>(noeuds));
 }
@@ -309,7 +344,7 @@ void inserer_tous(Etat &s, std::size_t nb)
         if (s.o.avl)
             inserer_avl(&s.x, a); // its climb may rebalance above p.parent
         else
-            inserer(p.parent == nullptr || s.r.suivi ? &s.x : &sous_arbre, a);
+            inserer(p.parent == nullptr || s.r.suivi || s.o.compter ? &s.x : &sous_arbre, a);
         if (p.profondeur == 0)
             continue;
         s.noeuds++;
@@ -577,6 +612,7 @@ void commande_suivante(Etat &s)
     const char *mot = p != nullptr ? mot_suivant(p) : nullptr;
     if (mot == nullptr)
         return;
+    s.commande = true;
     const commande_s *c = trouver_commande(mot);
     if (c == nullptr)
         commande_inconnue(s, mot, mot_suivant(p));
@@ -633,11 +669,19 @@ void ligne_suivante(Etat &s)
     const bool trace = s.l.numero == s.o.ligne_suivie;
     if (trace) {
         s.nb_ordre = s.nb_compares = 0;
+        s.nb_equilibrages = 0;
         s.commande_suivie = nullptr;
         s.rendu_par = operation_t::aucune;
     }
+    s.commande = false;
     commande_suivante(s);
     s.r.suivi = s.r.ecouteur.tout = false;
+    if (s.o.compter && s.commande) {
+        ajouter(s.comptes,
+                s.nb_comptes,
+                s.capacite_comptes,
+                Etat::compte_s{s.l.numero, s.r.comparaisons, s.r.rotations, hauteur(s.x)});
+    }
     if (trace) {
         std::memcpy(s.titre_suivi, s.titre, sizeof s.titre);
         s.nb_suivies = s.r.nb_touches;
@@ -671,7 +715,8 @@ void ligne_suivante(Etat &s)
 
 } // namespace
 
-bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes, touches_s t)
+bool ecrire_dessins(
+    const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes, touches_s t, bool avl)
 {
     for (const char *extension : {"svg", "tex"}) {
         char chemin_fichier[4096];
@@ -684,9 +729,9 @@ bool ecrire_dessins(const char *dossier, int k, ab_t x, const char *titre, std::
             errno = ENAMETOOLONG;
         if (f != nullptr) {
             if (extension[0] == 's')
-                ecrire_svg(f, x, titre, t);
+                ecrire_svg(f, x, titre, t, avl);
             else
-                ecrire_forest(f, x, titre, t);
+                ecrire_forest(f, x, titre, t, avl);
             if (std::ferror(f) != 0) {
                 const int erreur = errno; // the failed write's
                 std::fclose(f);
@@ -747,9 +792,9 @@ void dessiner_suivie(std::FILE *f, Etat &s, bool forest)
         if (vivant(s.r, s.suivies[i]))
             noeuds[t.nb++] = s.suivies[i].n;
     if (forest)
-        ecrire_forest(f, s.x, s.titre_suivi, t);
+        ecrire_forest(f, s.x, s.titre_suivi, t, s.o.avl);
     else
-        ecrire_svg(f, s.x, s.titre_suivi, t);
+        ecrire_svg(f, s.x, s.titre_suivi, t, s.o.avl);
     std::free(static_cast<void *>(noeuds));
 }
 
@@ -763,6 +808,7 @@ void commencer(Etat &s)
     s.json.f = s.o.pas;
     s.json.x = &s.x;
     s.json.noeuds = &s.noeuds;
+    s.json.avl = s.o.avl;
 }
 
 // Runs the lines of s up to line fin included, or to the end of its
@@ -831,6 +877,7 @@ void liberer(Etat &s)
     std::free(s.ordre);
     std::free(s.compares);
     std::free(s.graines);
+    std::free(s.comptes);
     liberer_enregistreur(s.r);
     liberer_lignes(s.lignes);
 }
@@ -950,8 +997,8 @@ constexpr long noeuds_montres = 5000;
 
 } // namespace
 
-session_s *
-ouvrir_session(const char *texte, std::size_t n, bool etapes, bool avl, bool suivre, std::FILE *problemes)
+session_s *ouvrir_session(
+    const char *texte, std::size_t n, bool etapes, bool avl, bool suivre, std::FILE *problemes, bool compter)
 {
     auto *q = static_cast<session_s *>(allouer(nullptr, sizeof(session_s)));
     *q = session_s{};
@@ -972,6 +1019,7 @@ ouvrir_session(const char *texte, std::size_t n, bool etapes, bool avl, bool sui
     std::fclose(f);
     q->o.etapes = q->o_avance.etapes = etapes;
     q->o.avl = q->o_avance.avl = avl;
+    q->o.compter = compter;
     q->o.problemes = q->o_avance.problemes = problemes;
     // Unless its steps are kept, the last command is not followed: a deep
     // walk heard may take more stack than the one it runs on.
@@ -1009,8 +1057,19 @@ void ecrire_bilan(std::FILE *f, session_s *q)
     identites_json(f, "lignes", q->lignes, q->nb_lignes);
     std::fprintf(f, R"(,"derniere":%ld)", q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0);
     ce_que_la_ligne_a_fait(f, s, q->recit);
+    if (s.o.avl && q->pas != nullptr)
+        std::fprintf(f, R"(,"equilibrages":%ld)", s.nb_equilibrages);
+    if (s.o.compter) {
+        std::fputs(",\"comptes\":[", f);
+        for (std::size_t i = 0; i < s.nb_comptes; i++) {
+            const Etat::compte_s &c = s.comptes[i];
+            std::fprintf(
+                f, "%s[%ld,%ld,%ld,%ld]", i > 0 ? "," : "", c.ligne, c.comparaisons, c.rotations, c.hauteur);
+        }
+        std::fputc(']', f);
+    }
     std::fputs(",\"arbre\":", f);
-    ecrire_arbre_json(f, s.x, s.r, noeuds_montres);
+    ecrire_arbre_json(f, s.x, s.r, noeuds_montres, s.o.avl);
     std::fputs("}\n", f);
 }
 
@@ -1246,6 +1305,38 @@ void ecrire_verdict(std::FILE *f, session_s *q, const long *donnees, std::size_t
         dire_regle(regle, sizeof regle, r);
     }
     std::fputs(R"({"juste":false,"regle":)", f);
+    ecrire_chaine_json(f, regle);
+    std::fputs("}\n", f);
+}
+
+void ecrire_jugement_cas(std::FILE *f, session_s *q, long noeud, const char *cas)
+{
+    const Etat &s = *q->s;
+    if (q->pas == nullptr || s.nb_equilibrages == 0) {
+        std::fputs(R"({"juste":false,"noeud":null,"regle":"la commande n'a rééquilibré aucun nœud"})"
+                   "\n",
+                   f);
+        return;
+    }
+    const auto &e = s.equilibrage;
+    const bool a_gauche = e.facteur > 0;
+    char regle[200];
+    int n = 0;
+    if (noeud != e.id)
+        n = std::snprintf(
+            regle, sizeof regle, "le premier nœud déséquilibré en remontant vers la racine est %d ; ", e.e);
+    std::snprintf(regle + n,
+                  sizeof regle - static_cast<std::size_t>(n),
+                  "%d a un facteur %+d et son fils %s %s : c'est le cas %s",
+                  e.e,
+                  e.facteur,
+                  a_gauche ? "gauche" : "droit",
+                  e.fils > 0   ? "penche à gauche"
+                  : e.fils < 0 ? "penche à droite"
+                               : "est équilibré",
+                  nom_cas(e.cas));
+    const bool juste = noeud == e.id && std::strcmp(cas, nom_cas(e.cas)) == 0;
+    std::fprintf(f, R"({"juste":%s,"noeud":%ld,"regle":)", juste ? "true" : "false", e.id);
     ecrire_chaine_json(f, regle);
     std::fputs("}\n", f);
 }

@@ -47,6 +47,10 @@ struct options_script {
     // The line whose module steps are written after its output (0: none),
     // one a line: "  tree.cpp:93 [50] " and the text of the source line.
     long ligne_pas = 0;
+    // For the page's comparison of two trees: each command line's
+    // comparisons and rotations, counted from the module's steps, and the
+    // height after it.
+    bool compter = false;
 };
 
 // Runs the script read from f, called nom in the problems it reports: what
@@ -65,11 +69,17 @@ struct options_script {
 // the subtree that moves down).
 int executer_script(std::FILE *f, const char *nom, const options_script &o = {});
 
-// Writes x, titled titre, with the nodes of t marked, as dossier/NNNN.svg
-// and NNNN.tex, k in four digits; false, after "Échec écriture: PATH:
-// reason" on problemes, if either cannot be written whole. O(n).
-bool ecrire_dessins(
-    const char *dossier, int k, ab_t x, const char *titre, std::FILE *problemes, touches_s t = {});
+// Writes x, titled titre, with the nodes of t marked, and with their
+// factors if x is an AVL (avl), as dossier/NNNN.svg and NNNN.tex, k in four
+// digits; false, after "Échec écriture: PATH: reason" on problemes, if
+// either cannot be written whole. O(n).
+bool ecrire_dessins(const char *dossier,
+                    int k,
+                    ab_t x,
+                    const char *titre,
+                    std::FILE *problemes,
+                    touches_s t = {},
+                    bool avl = false);
 
 // Removes from dossier the drawings of an earlier run beyond the k-th: the
 // files named by four digits then ".svg" or ".tex", numbered above k, and
@@ -87,9 +97,15 @@ struct session_s;
 
 // Copies and runs the n bytes at texte, as the file "script", with -e if
 // etapes, on an AVL if avl, its problems on problemes; the steps of its
-// last command are kept if suivre. Memory exhausted: as nouveau_noeud.
-session_s *ouvrir_session(
-    const char *texte, std::size_t n, bool etapes, bool avl, bool suivre, std::FILE *problemes = stderr);
+// last command are kept if suivre; each command line's counts kept if
+// compter. Memory exhausted: as nouveau_noeud.
+session_s *ouvrir_session(const char *texte,
+                          std::size_t n,
+                          bool etapes,
+                          bool avl,
+                          bool suivre,
+                          std::FILE *problemes = stderr,
+                          bool compter = false);
 void fermer_session(session_s *q);
 
 /* The run as JSON, a line of f:
@@ -99,11 +115,14 @@ void fermer_session(session_s *q);
  * lignes are those that hold a command, derniere the last of them (0 for
  * none); titre, recit and touches are what that command did, by identity,
  * and ordre what a walk wrote; arbre the tree at the end (pas.h), null if it
- * is too large to draw. */
+ * is too large to draw. On an AVL, "equilibrages":N, the rebalancings of
+ * the last command, when its steps were kept. If the counts were kept,
+ * "comptes":[[L,C,R,H],...]: for each command line L, the comparisons C
+ * and the rotations R that its steps took, and the height H after it. */
 void ecrire_bilan(std::FILE *f, session_s *q);
 
 // The tree at the end as an SVG or a forest file, the last command's
-// touched records marked.
+// touched records marked, an AVL's factors shown.
 void ecrire_dessin_final(std::FILE *f, session_s *q, bool forest);
 
 // The steps of line ligne, as the page's stream (pas.h), then
@@ -135,5 +154,13 @@ void ecrire_jugement(std::FILE *f, session_s *q, element_t a, long parent, int c
 // first nb, or if it has no more. The session keeps its last command's
 // steps (suivre), else nothing is expected. O(n + nb).
 void ecrire_verdict(std::FILE *f, session_s *q, const long *donnees, std::size_t nb, long clic);
+
+// A learner's answer to the first rebalancing of the last command (its
+// steps kept): the record noeud and the case named cas ("gauche-droite"),
+// judged against the module's facteur and cas steps:
+//   {"juste":false,"noeud":ID,"regle":"30 a un facteur +2 et son fils
+//    gauche penche à droite : c'est le cas gauche-droite"}
+// noeud is the record rebalanced, null if the command rebalanced none.
+void ecrire_jugement_cas(std::FILE *f, session_s *q, long noeud, const char *cas);
 
 #endif

@@ -1,6 +1,7 @@
 // arbre-script: runs the script named by its one argument, or standard
 // input when there is none or it is "-", and draws it as the
 // demonstration draws; or writes a sheet of exercises.
+#include "courbes.h"
 #include "exercises.h"
 #include "figure.h"
 #include "script.h"
@@ -18,7 +19,8 @@
 namespace {
 
 const char *const usage = "usage: arbre-script [-a] [-e] [-d DOSSIER [-m]] [-p LIGNE] [--] [script]\n"
-                          "       arbre-script --exercices GRAINE [--corrige] [--latex] [-d DOSSIER]\n";
+                          "       arbre-script --exercices GRAINE [-a] [--corrige] [--latex] [-d DOSSIER]\n"
+                          "       arbre-script --courbes DOSSIER\n";
 
 void aide()
 {
@@ -56,6 +58,14 @@ void aide()
                "                        (forest) ; avec -d, aussi les dessins\n"
                "  -d DOSSIER            avec --exercices, dessine l'arbre de l'exercice K\n"
                "                        après son script dans DOSSIER/NNNN.svg et .tex\n"
+               "  -a                    avec --exercices, une feuille sur un AVL : la forme\n"
+               "                        après les insertions et suppressions, et le premier\n"
+               "                        nœud rééquilibré et son cas\n"
+               "  --courbes DOSSIER     écrit DOSSIER/courbes.svg et courbes.tex (pgfplots) :\n"
+               "                        la hauteur et les comparaisons moyennes d'une\n"
+               "                        recherche réussie, d'un ABR et d'un AVL de 1 à\n"
+               "                        10 000 clés triées ou au hasard, comptées par les pas\n"
+               "                        du module\n"
                "  -h, --help            écrit cette aide\n"
                "  --version             écrit la version\n"
                "  --                    termine les options : -x est alors un nom de fichier\n"
@@ -94,7 +104,7 @@ int fin(int statut)
 // The options, each by its short name if it has one and its long name;
 // those with a value take it as GNU's do: "--pas=2", "--pas 2", "-p2",
 // "-p 2".
-enum class option_t { aide, version, avl, etapes, dessins, marques, pas, exercices, corrige, latex };
+enum class option_t { aide, version, avl, etapes, dessins, marques, pas, exercices, corrige, latex, courbes };
 
 struct option_s {
     option_t sorte;
@@ -114,6 +124,7 @@ constexpr option_s options[] = {
     {option_t::exercices, nullptr, "--exercices", "une seule feuille à la fois"},
     {option_t::corrige, nullptr, "--corrige", nullptr},
     {option_t::latex, nullptr, "--latex", nullptr},
+    {option_t::courbes, nullptr, "--courbes", "un seul dossier de courbes"},
 };
 
 // The option that argv[i] names, and its value if it takes one: "" when
@@ -218,7 +229,9 @@ bool lire_graine(const char *mot, std::int64_t &graine)
 int main(int argc, char **argv)
 {
     options_script o;
-    const char *graine = nullptr; // of the exercises
+    const char *graine = nullptr;  // of the exercises
+    const char *courbes = nullptr; // the folder of the curves
+    int autres = 0;                // options but --courbes
     bool corrige = false;
     bool latex = false;
     int i = 1;
@@ -233,12 +246,15 @@ int main(int argc, char **argv)
             return 2;
         const bool deja = (option->sorte == option_t::dessins && o.dessins != nullptr) ||
                           (option->sorte == option_t::pas && o.ligne_pas != 0) ||
-                          (option->sorte == option_t::exercices && graine != nullptr);
+                          (option->sorte == option_t::exercices && graine != nullptr) ||
+                          (option->sorte == option_t::courbes && courbes != nullptr);
         if (deja) {
             std::fprintf(
                 stderr, "arbre-script: %s: option donnée deux fois (%s)\n", option->long_, option->seule);
             return 2;
         }
+        if (option->sorte != option_t::courbes)
+            autres++;
         switch (option->sorte) {
         case option_t::aide:
             aide();
@@ -275,7 +291,22 @@ int main(int argc, char **argv)
         case option_t::latex:
             latex = true;
             break;
+        case option_t::courbes:
+            if (valeur[0] == '\0') {
+                std::fputs("arbre-script: --courbes: dossier manquant\n", stderr);
+                return 2;
+            }
+            courbes = valeur;
+            break;
         }
+    }
+    // The curves are the same for every script: they take nothing else.
+    if (courbes != nullptr) {
+        if (autres > 0 || i < argc)
+            return refuser("--courbes DOSSIER ne prend ni script ni autre option");
+        if (!preparer_dessins(courbes))
+            return 2;
+        return fin(ecrire_courbes(courbes, stderr) ? 0 : EXIT_FAILURE);
     }
     // A sheet takes no script, nor -e, -m or -p; a run, one script at most.
     if (graine != nullptr) {

@@ -16,7 +16,8 @@
 namespace {
 
 const std::string usage = "usage: arbre-script [-a] [-e] [-d DOSSIER [-m]] [-p LIGNE] [--] [script]\n"
-                          "       arbre-script --exercices GRAINE [--corrige] [--latex] [-d DOSSIER]\n";
+                          "       arbre-script --exercices GRAINE [-a] [--corrige] [--latex] [-d DOSSIER]\n"
+                          "       arbre-script --courbes DOSSIER\n";
 
 ProgramRun script(const std::vector<std::string> &arguments, const std::string &input = {})
 {
@@ -34,6 +35,7 @@ TEST(ScriptHelp, HelpGivesUsageOptionsCommandsAndStatuses)
                              "--exercices GRAINE",
                              "--corrige",
                              "--latex",
+                             "--courbes DOSSIER",
                              "-h, --help",
                              "--version",
                              commands.c_str(),

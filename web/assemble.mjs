@@ -38,7 +38,7 @@ const wasm = readFileSync(module_path.replace(/\.js$/, '.wasm')).toString('base6
 // Each is "const name = ((...) => { ... })(a, b);", or without the name for
 // the last: it names what it takes in its last line, and takes only what
 // emscripten's runtime or the files before it define.
-const files = ['module.js', 'pas.js', 'dessin.js', 'code.js', 'variables.js', 'devine.js', 'exercises.js', 'page.js'];
+const files = ['module.js', 'pas.js', 'dessin.js', 'code.js', 'variables.js', 'devine.js', 'exercises.js', 'arbres.js', 'courbes.js', 'page.js'];
 const defined = ['creer_arbre_script'];
 for (const f of files) {
   const text = read(join(here, f));

@@ -19,14 +19,16 @@ const dessin = (() => {
   const marge = 10;
 
   // The tree of a layout ({largeur, noeuds: [[id, e, parent, niveau,
-  // largeur, abscisse], ...]} in pre-order, lengths in half characters):
-  // each node's record's identity (noeud), element, place, depth, parent
-  // and children, the side of a child told by its place; the nodes by
-  // identity and by element (the first that holds it).
+  // largeur, abscisse], ...]} in pre-order, lengths in half characters,
+  // and an AVL's factor after them): each node's record's identity
+  // (noeud), element, factor (null for none), place, depth, parent and
+  // children, the side of a child told by its place; the nodes by identity
+  // and by element (the first that holds it).
   function modele(arbre) {
-    const tous = (arbre?.noeuds ?? []).map(([id, e, parent, niveau, largeur, abscisse]) => ({
+    const tous = (arbre?.noeuds ?? []).map(([id, e, parent, niveau, largeur, abscisse, facteur]) => ({
       noeud: String(id),
       e: String(e),
+      facteur: facteur === undefined ? null : facteur > 0 ? `+${facteur}` : String(facteur),
       p: parent,
       niveau: niveau + 1,
       largeur: largeur * demi,
@@ -65,7 +67,9 @@ const dessin = (() => {
     const desc =
       n === 0
         ? 'Arbre vide.'
-        : `Arbre binaire de recherche de ${n} ${n > 1 ? 'nœuds' : 'nœud'}, racine ${t.racine.e}.${t.tous.map((x) => ` ${x.e} : gauche ${enfant(x.gauche)}, droite ${enfant(x.droite)}.`).join('')}`;
+        : `${t.racine.facteur === null ? 'Arbre binaire de recherche' : 'AVL'} de ${n} ${n > 1 ? 'nœuds' : 'nœud'}, racine ${t.racine.e}.${t.tous
+            .map((x) => ` ${x.e}${x.facteur === null ? '' : `, facteur ${x.facteur}`} : gauche ${enfant(x.gauche)}, droite ${enfant(x.droite)}.`)
+            .join('')}`;
     svg.append(elt('title', { id: `${nom}-titre` }, titre), elt('desc', { id: `${nom}-description` }, desc));
     svg.setAttribute('aria-labelledby', `${nom}-titre`);
     svg.setAttribute('aria-describedby', `${nom}-description`);
@@ -79,6 +83,8 @@ const dessin = (() => {
     for (const x of t.tous) {
       const noeud = elt('g', { class: 'noeud', 'data-element': x.e, transform: `translate(${x.x} ${x.y})`, 'data-noeud': x.noeud });
       noeud.append(elt('rect', { x: -x.largeur / 2, y: -haut / 2, width: x.largeur, height: haut, rx: haut / 2, fill: 'white', stroke: 'black' }), elt('text', { y: 5 }, x.e));
+      // An AVL's factor, at the box's upper left.
+      if (x.facteur !== null) noeud.append(elt('text', { class: 'facteur', x: -x.largeur / 2 + 2, y: -haut / 2 - 2, 'font-size': 11, 'text-anchor': 'end' }, x.facteur));
       g.append(noeud);
     }
     return svg;
@@ -89,7 +95,7 @@ const dessin = (() => {
     const lien = n.parent === null ? 'racine' : `fils ${n.parent.gauche === n ? 'gauche' : 'droit'} de ${n.parent.e}`;
     const k = (n.gauche !== null) + (n.droite !== null);
     const enfants = k === 1 ? `un enfant, à ${n.gauche !== null ? 'gauche' : 'droite'}` : nombre_mots[k];
-    return `${n.e}, ${lien}, ${enfants}`;
+    return `${n.e}${n.facteur === null ? '' : `, facteur ${n.facteur}`}, ${lien}, ${enfants}`;
   }
   const centre = (g) => Number(/translate\((\S+)/.exec(g.getAttribute('transform'))?.[1] ?? 0);
 
@@ -429,9 +435,9 @@ const dessin = (() => {
     // The marks of a step (pas.marques), by identity: the records of the
     // command's steps so far, the step's own, the walk's order of visit and
     // the call's variables that point at each, said too in each node's
-    // description; the records made and not yet linked, or unlinked, below
-    // the tree.
-    function marquer({ touches, ici, ordre, attente, pointes = new Map() }) {
+    // description; the AVL's node that waits for its rotation; the records
+    // made and not yet linked, or unlinked, below the tree.
+    function marquer({ touches, ici, ordre, attente, pointes = new Map(), desequilibre = null }) {
       const s = svg();
       if (s === null) return;
       const attendaient = [...s.querySelectorAll('g.attente:not(.parti)')];
@@ -466,6 +472,14 @@ const dessin = (() => {
         else boite.removeAttribute('stroke-width');
         if (touche) g.querySelector('text').setAttribute('font-weight', 'bold');
         else g.querySelector('text').removeAttribute('font-weight');
+        // An AVL's node at +2 or -2, waiting for its rotation.
+        const attend = id === desequilibre;
+        if (g.classList.contains('desequilibre') !== attend) {
+          g.classList.toggle('desequilibre', attend);
+          boite.setAttribute('stroke', attend ? '#c00000' : 'black');
+          const mots = g.getAttribute('aria-label') ?? '';
+          g.setAttribute('aria-label', attend ? `${mots}, déséquilibré : il attend sa rotation` : mots.replace(/, déséquilibré : il attend sa rotation$/, ''));
+        }
         g.querySelector('.ordre')?.remove();
         const rang = ordre.get(id);
         if (rang !== undefined) numeroter(g, rang);

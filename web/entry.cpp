@@ -1,6 +1,7 @@
 // The page's way into arbre-script's interpreter: runs a script held in
 // memory, as arbre-script runs a file named "script", and answers what the
 // page asks of its run; writes the exercises of a seed.
+#include "courbes.h"
 #include "exercises.h"
 #include "script.h"
 #include "sources.h"
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -44,11 +46,12 @@ char *texte_de(F w)
 } // namespace
 
 // Runs the n bytes at texte, with -e if etapes, on an AVL if avl, keeping
-// the steps of its last command if suivre; its output and problems go to the page as they
-// come. The session, for the calls below; fermer releases it.
-extern "C" session_s *ouvrir(const char *texte, std::size_t n, int etapes, int avl, int suivre)
+// the steps of its last command if suivre and each command line's counts
+// if compter; its output and problems go to the page as they come. The
+// session, for the calls below; fermer releases it.
+extern "C" session_s *ouvrir(const char *texte, std::size_t n, int etapes, int avl, int suivre, int compter)
 {
-    session_s *s = ouvrir_session(texte, n, etapes != 0, avl != 0, suivre != 0);
+    session_s *s = ouvrir_session(texte, n, etapes != 0, avl != 0, suivre != 0, stderr, compter != 0);
     std::fflush(stdout);
     std::fflush(stderr);
     return s;
@@ -104,6 +107,11 @@ extern "C" char *reponse(const char *texte, const char *commande)
     return texte_de([texte, commande](std::FILE *f) { lire_reponse(f, texte, commande); });
 }
 
+extern "C" char *juger_cas(session_s *s, long noeud, const char *cas)
+{
+    return texte_de([s, noeud, cas](std::FILE *f) { ecrire_jugement_cas(f, s, noeud, cas); });
+}
+
 // The text of the module's source file nom, as built; nullptr if none.
 extern "C" const char *source(const char *nom)
 {
@@ -119,4 +127,25 @@ extern "C" const char *source(const char *nom)
 extern "C" int exercices(std::uint32_t graine)
 {
     return vide(ecrire_exercices(graine, false));
+}
+
+// The curves of what balancing saves, counted anew (courbes.h): their
+// measures as JSON, or with svg the picture that arbre-script --courbes
+// draws; for the page to free.
+extern "C" char *courbes(int svg)
+{
+    auto *m = static_cast<mesure_s *>(std::malloc(sizeof(mesure_s) * nb_points));
+    if (m == nullptr) {
+        std::perror("Echec malloc");
+        return nullptr;
+    }
+    compter_courbes(m);
+    char *texte = texte_de([m, svg](std::FILE *f) {
+        if (svg != 0)
+            ecrire_courbes_svg(f, m);
+        else
+            ecrire_courbes_json(f, m);
+    });
+    std::free(m);
+    return texte;
 }

@@ -1,5 +1,6 @@
-// The exercise panel: a seed's ten exercises, each tree built by clicking
-// its empty places, its edits stepped through, the answer typed or clicked
+// The exercise panel: a seed's ten exercises, on the seed's tree or on an
+// AVL, each tree built by clicking its empty places (on an AVL, each
+// rebalancing's node clicked and its case chosen), its edits stepped through, the answer typed or clicked
 // on the drawing and graded, the progress kept. It takes the module's calls
 // (module.js), the stepper and its queue (pas.js), the drawing (dessin.js)
 // and the module's source (code.js).
@@ -45,15 +46,19 @@ const exercices = ((module, pas, dessin, code) => {
   // The elements of the exercise's inserer line, in order.
   const elements = (e) => e.script[0].split(/\s+/).slice(1).map((m) => String(Number(m)));
 
+  // Whether the exercises run on an AVL.
+  const sur_avl = () => $('exercice-avl').checked;
+
   // A run of texte, untraced, kept open for the last few texts: the tree
   // that it leaves, as the module lays it out, and the module's judgment of
   // a place clicked in it.
   const runs = new Map();
   async function run_de(texte) {
-    let r = runs.get(texte);
+    const cle_run = `${sur_avl() ? 'avl' : 'abr'}\n${texte}`;
+    let r = runs.get(cle_run);
     if (r === undefined) {
-      r = await module.ouvrir(texte, false, false);
-      runs.set(texte, r);
+      r = await module.ouvrir(texte, false, false, sur_avl());
+      runs.set(cle_run, r);
       if (runs.size > 4) {
         const [ancien, q] = runs.entries().next().value;
         q.fermer();
@@ -67,25 +72,27 @@ const exercices = ((module, pas, dessin, code) => {
   // The last line that the exercise's command writes, the key, and its
   // words as the module reads an answer.
   async function corrige(e) {
-    if (e.corrige === undefined) {
-      const r = await module.ouvrir(`${e.script.concat(e.commande).join('\n')}\n`, false, false);
+    const k = sur_avl() ? 'corrige_avl' : 'corrige';
+    if (e[k] === undefined) {
+      const r = await module.ouvrir(`${e.script.concat(e.commande).join('\n')}\n`, false, false, sur_avl());
       r.fermer();
       const sortie = r.lignes.filter((l) => !l.probleme);
       const ligne = sortie.length > 0 ? sortie.at(-1).texte.replace(/\n$/, '') : '';
-      e.corrige = { ligne, mots: (await module.reponse(ligne, e.commande)) ?? [] };
+      e[k] = { ligne, mots: (await module.reponse(ligne, e.commande)) ?? [] };
     }
-    return e.corrige;
+    return e[k];
   }
 
   // The run of the exercise's script and command, its steps kept, which
   // judges a node clicked as the command's answer; one at a time.
-  let juge = { texte: null, r: null };
+  let juge = { cle: null, r: null };
   async function juge_de(e) {
     const texte = `${e.script.concat(e.commande).join('\n')}\n`;
-    if (juge.texte !== texte) {
+    const cle = `${sur_avl()}:${texte}`;
+    if (juge.cle !== cle) {
       juge.r?.fermer();
-      juge = { texte, r: null };
-      juge.r = await module.ouvrir(texte, false, true);
+      juge = { cle, r: null };
+      juge.r = await module.ouvrir(texte, false, true, sur_avl());
     }
     return juge.r;
   }
@@ -138,6 +145,7 @@ const exercices = ((module, pas, dessin, code) => {
   // Shows exercise k, at the stage its progress says.
   async function montrer_exercice() {
     arreter_lecture();
+    fermer_cas();
     const e = e_courant();
     $('exercice').textContent = e.lignes.join('\n');
     $('reponse').value = '';
@@ -271,6 +279,7 @@ const exercices = ((module, pas, dessin, code) => {
 
   async function montrer_construction(placee = null) {
     const e = e_courant();
+    fermer_cas();
     vue.etape = 'construction';
     $('pas-exercice').hidden = true;
     $('reponse-clics').hidden = true;
@@ -312,7 +321,69 @@ const exercices = ((module, pas, dessin, code) => {
     e.etat.construit++;
     garder();
     montrer_score();
-    await montrer_construction({ element, juste, parent, cote, clavier });
+    const placee = { element, juste, parent, cote, clavier };
+    if (sur_avl() && (await demander_cas(e, element, k, placee))) return;
+    await montrer_construction(placee);
+  }
+
+  // ---- On an AVL: the node that an insertion unbalances, and its case ----
+
+  // After element is placed, the k elements before it in the tree: when
+  // its insertion unbalances the tree, the tree as the module finds it at
+  // its first factor of +2 or -2, drawn without the factors, for the
+  // learner to click that node and choose its case; false when the tree
+  // stays balanced.
+  async function demander_cas(e, element, k, placee) {
+    const texte = `${texte_construit(elements(e).slice(0, k))}inserer ${element}\n`;
+    const S = await module.ouvrir(texte, false, true, true);
+    if (!(S.equilibrages > 0)) {
+      S.fermer();
+      return false;
+    }
+    const P = pas.parcours(S, { texte, etapes: false, commandes: [S.derniere] });
+    const f = P.run_de(0).liste.findIndex((p) => p.genre === 'facteur' && Math.abs(p.facteur) >= 2);
+    const { arbre } = await P.aller(0, f);
+    vue.etape = 'equilibre';
+    vue.cas = { S, placee, choisi: null };
+    vue_dessin.poser({ ...arbre, noeuds: arbre.noeuds.map((n) => n.slice(0, 6)) }, { titre: `Affichage (inserer ${element})` });
+    cadre().dataset.etape = 'equilibre';
+    $('passer-construction').hidden = true;
+    $('choix-cas').hidden = false;
+    $('a-placer').textContent = `${element} est inséré et l'arbre n'est plus équilibré : cliquez le premier nœud de facteur +2 ou -2 en remontant depuis ${element}, puis choisissez son cas.`;
+    return true;
+  }
+
+  function fermer_cas() {
+    vue.cas?.S.fermer();
+    vue.cas = null;
+    $('choix-cas').hidden = true;
+  }
+
+  function choisir_noeud(g, clavier) {
+    for (const autre of g.ownerSVGElement.querySelectorAll('[aria-selected="true"]')) autre.removeAttribute('aria-selected');
+    g.setAttribute('aria-selected', 'true');
+    vue.cas.choisi = g.dataset.noeud;
+    dire(`${g.dataset.element} choisi : choisissez son cas.`);
+    if (clavier) dessin.focaliser(g);
+    else $('choix-cas').querySelector('button').focus();
+  }
+
+  // The case chosen, judged by the module at once, with its rule; then the
+  // tree rebalanced, for the next placement.
+  async function repondre_cas(cas) {
+    if (vue.etape !== 'equilibre') return;
+    const q = vue.cas;
+    if (q.choisi === null) {
+      dire("Cliquez d'abord le nœud déséquilibré.", 'faux');
+      return;
+    }
+    const { juste, regle } = q.S.juger_cas(Number(q.choisi), cas);
+    const e = e_courant();
+    if (juste) e.etat.cas_justes = (e.etat.cas_justes ?? 0) + 1;
+    else e.etat.cas_faux = (e.etat.cas_faux ?? 0) + 1;
+    garder();
+    await montrer_construction(q.placee);
+    dire(juste ? `juste : ${regle}` : `non : ${regle}`, juste ? 'juste' : 'faux');
   }
 
   async function fin_construction() {
@@ -343,7 +414,7 @@ const exercices = ((module, pas, dessin, code) => {
     const lignes = e.script.concat(e.commande);
     const texte = `${lignes.slice(0, ligne).join('\n')}\n`;
     vue.pas?.P.session.fermer();
-    const P = pas.parcours(await module.ouvrir(texte), { texte, etapes: false, commandes: [ligne] });
+    const P = pas.parcours(await module.ouvrir(texte, false, true, sur_avl()), { texte, etapes: false, commandes: [ligne] });
     vue.etape = 'pas';
     vue.pas = { P, quoi, texte: lignes[ligne - 1] };
     // The build's last verdict is the build's, not the edit's.
@@ -669,6 +740,7 @@ const exercices = ((module, pas, dessin, code) => {
         $('annulation-texte').textContent = `${recommencer ? 'Feuille recommencée' : `Graine ${g.graine} ouverte`} : la feuille de la graine ${mise_de_cote.graine} (${repondus(mise_de_cote)}) est mise de côté.`;
     }
     if (p.get('construire') === 'non') feuille.construire = false;
+    if (p.has('arbre')) $('exercice-avl').checked = p.get('arbre') === 'avl';
     const k = Number(p.get('exercice'));
     if (Number.isInteger(k) && k >= 1 && k <= feuille.exercices.length) feuille.courant = k - 1;
     garder();
@@ -736,6 +808,8 @@ const exercices = ((module, pas, dessin, code) => {
         if (!feuille.construire && vue.etape === 'construction') await passer_construction();
       }),
     );
+    for (const b of $('choix-cas').querySelectorAll('button')) b.addEventListener('click', () => agir(() => repondre_cas(b.dataset.cas)));
+    $('exercice-avl').addEventListener('change', () => agir(montrer_exercice));
     sur('exercice-pas-precedent', () => pas_exercice(-1));
     sur('exercice-pas-suivant', () => pas_exercice(1));
     sur('exercice-pas-fin', () => pas_exercice('fin'));
@@ -768,6 +842,7 @@ const exercices = ((module, pas, dessin, code) => {
       const g = ev.target.closest?.('[role="treeitem"]');
       const clavier = ev.detail === 0;
       if (g?.classList.contains('place')) agir(() => placer(g, clavier));
+      else if (g?.classList.contains('noeud') && vue.etape === 'equilibre') agir(async () => choisir_noeud(g, clavier));
       else if (g?.classList.contains('noeud')) agir(() => cliquer(g, clavier));
     });
   }

@@ -58,14 +58,15 @@ const module_arbre = ((fabrique) => {
   // malloc".
   const sortie_du_module = (e) => e?.name === 'ExitStatus';
 
-  // A run of texte kept open, with -e if etapes, its last command's steps
-  // kept if suivre: what it wrote, in order, each line marked as output or
-  // problem; its summary (bilan: statut, cardinal, hauteur, the command
+  // A run of texte kept open, with -e if etapes, on an AVL if avl, its last
+  // command's steps kept if suivre, each command's counts if compter
+  // (comptes: [line, comparisons, rotations, height]): what it wrote, in
+  // order, each line marked as output or problem; its summary (bilan: statut, cardinal, hauteur, the command
   // lines, the last one, what it did, the tree at the end as its layout),
   // and the questions that the module answers about it. A run that fails
   // says why (echec), has no command to step through, and answers nothing;
   // nor does a run closed (fermer).
-  async function une_session(texte, etapes, suivre, avl) {
+  async function une_session(texte, etapes, suivre, avl, compter) {
     let sortie = [];
     const lignes = sortie;
     const ecrire = (probleme) => (l) => sortie.push({ texte: `${l}\n`, probleme });
@@ -75,7 +76,7 @@ const module_arbre = ((fabrique) => {
     try {
       m = await instance({ print: ecrire(false), printErr: ecrire(true) });
       const [p, n] = copier(m, texte);
-      s = m._ouvrir(p, n, etapes ? 1 : 0, avl ? 1 : 0, suivre ? 1 : 0);
+      s = m._ouvrir(p, n, etapes ? 1 : 0, avl ? 1 : 0, suivre ? 1 : 0, compter ? 1 : 0);
       m._free(p);
       if (s === 0) throw new Error('Echec malloc');
       Object.assign(r, json(prendre(m, m._bilan(s))));
@@ -86,7 +87,7 @@ const module_arbre = ((fabrique) => {
       r.statut = sortie_du_module(e) ? e.status : 1;
       r.pile_epuisee = e instanceof RangeError;
       r.echec = e instanceof RangeError ? echec_pile : sortie_du_module(e) ? echec_module : echec_memoire(e);
-      return { ...r, pas: () => null, svg: () => '', forest: () => '', place: () => null, juger: () => null, verdict: () => null, fermer() {} };
+      return { ...r, pas: () => null, svg: () => '', forest: () => '', place: () => null, juger: () => null, verdict: () => null, juger_cas: () => null, fermer() {} };
     }
     // The second run that gives a line's steps goes forward, and starts
     // again for a line at or before the last one it gave: what it writes up
@@ -145,6 +146,15 @@ const module_arbre = ((fabrique) => {
           m._free(p);
           return v;
         }, null),
+      // A learner's answer to the last command's first rebalancing: the
+      // record noeud and the case cas ('gauche-droite'): {juste, noeud, regle}.
+      juger_cas: (noeud, cas) =>
+        sauf_memoire(() => {
+          const [p] = copier(m, cas);
+          const t = prendre(m, m._juger_cas(s, noeud, p));
+          m._free(p);
+          return json(t);
+        }, null),
       fermer() {
         if (s !== 0) m._fermer(s);
         s = 0;
@@ -154,11 +164,12 @@ const module_arbre = ((fabrique) => {
   }
 
   // Traced, a deep walk needs more of the browser's stack than the walk
-  // alone: a run that exhausts it is made again untraced (sans_pas).
-  async function ouvrir(texte, etapes = false, suivre = true, avl = false) {
-    const r = await une_session(texte, etapes, suivre, avl);
-    if (!r.pile_epuisee || !suivre) return r;
-    return { ...(await une_session(texte, etapes, false, avl)), sans_pas: true };
+  // alone: a run that exhausts it is made again untraced (sans_pas), and
+  // without its counts (sans_comptes).
+  async function ouvrir(texte, etapes = false, suivre = true, avl = false, compter = false) {
+    const r = await une_session(texte, etapes, suivre, avl, compter);
+    if (!r.pile_epuisee || !(suivre || compter)) return r;
+    return { ...(await une_session(texte, etapes, false, avl, false)), sans_pas: suivre, sans_comptes: compter };
   }
 
   // What arbre-script --exercices graine writes, line by line.
@@ -167,6 +178,14 @@ const module_arbre = ((fabrique) => {
     const m = await instance({ print: (l) => lignes.push(l), printErr: (l) => lignes.push(l) });
     if (m._exercices(graine) !== 0) throw new Error(lignes.join('\n'));
     return lignes;
+  }
+
+  // What balancing saves, as the module counts it anew: the measures of
+  // the curves (mesures: series, n, hauteur, comparaisons as totals) and
+  // the picture that arbre-script --courbes draws (svg).
+  async function courbes() {
+    const m = await instance({});
+    return { mesures: json(prendre(m, m._courbes(0))), svg: prendre(m, m._courbes(1)) };
   }
 
   // The text of a module source file that the steps name, as it was built
@@ -197,5 +216,5 @@ const module_arbre = ((fabrique) => {
     return mots === '' ? null : mots.split(' ');
   }
 
-  return { ouvrir, exercices, source, reponse };
+  return { ouvrir, exercices, source, reponse, courbes };
 })(creer_arbre_script);

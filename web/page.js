@@ -3,8 +3,9 @@
 // script or an address only ever reaches the page as text. It takes the
 // module's calls (module.js), the stepper (pas.js), the drawing
 // (dessin.js), the code pane (code.js), the call's variables (variables.js),
-// the mode "Je devine" (devine.js) and the exercises (exercises.js).
-((module, pas, dessin, code, variables, devine, exercices) => {
+// the mode "Je devine" (devine.js), the exercises (exercises.js) and the
+// tree chosen (arbres.js).
+((module, pas, dessin, code, variables, devine, exercices, arbres) => {
   'use strict';
   const $ = (id) => document.getElementById(id);
   const editeur = $('editeur');
@@ -172,7 +173,7 @@
         ? async () => ({ svg: session.svg(), tex: session.forest() })
         : ligne > 0
           ? async () => {
-              const q = await module.ouvrir(texte, etapes, false);
+              const q = await module.ouvrir(texte, etapes, false, arbres.avl());
               const f = { svg: q.svg(), tex: q.forest() };
               q.fermer();
               return f;
@@ -208,23 +209,27 @@
   // ---- Step by step ----
 
   // The run stepped through, a session of the module, opened again on the
-  // editor's text when that or -e has changed, or when asked (encore); its
-  // stops counted in the background, for the scrubber, when the run was
-  // quick and its steps fit the browser's stack: counting runs each line
-  // again with its steps heard, which takes a long run longer still, and
-  // the page would not answer meanwhile.
+  // editor's text when that, -e or the tree chosen has changed, or when
+  // asked (encore); with both trees, each command's counts, and the other
+  // tree's run. Its stops are counted in the background, for the scrubber,
+  // when the run was quick and its steps fit the browser's stack: counting
+  // runs each line again with its steps heard, which takes a long run
+  // longer still, and the page would not answer meanwhile.
   const run_rapide = 200; // ms
   let S = null;
   let P = null;
   async function parcours(encore = false) {
     const texte = editeur.value;
     const etapes = $('etapes').checked;
-    if (!encore && P !== null && P.texte === texte && P.etapes === etapes) return P;
+    const arbre = `${arbres.choix()} ${arbres.suivi()}`;
+    if (!encore && P !== null && P.texte === texte && P.etapes === etapes && P.choix_arbre === arbre) return P;
     P?.abandonner();
     S?.fermer();
     const debut = performance.now();
-    S = await module.ouvrir(texte, etapes);
+    S = await module.ouvrir(texte, etapes, true, arbres.avl(), arbres.deux());
     P = pas.parcours(S, { texte, etapes });
+    P.choix_arbre = arbre;
+    await arbres.montrer(P);
     if (performance.now() - debut < run_rapide && !S.sans_pas) compter(P);
     return P;
   }
@@ -320,6 +325,7 @@
     const sans = etat.echec ? '' : "L'arbre est trop grand pour être dessiné à ce pas.";
     vue_dessin.poser(etat.echec ? null : a.arbre, { titre: r.fin?.titre ?? '', sans });
     vue_dessin.marquer(a.marques);
+    arbres.a_la_commande(a.c);
     if (p === null) {
       // The tree after the command, or a line that calls no module function.
       $('pas').textContent = a.f === 'fin' ? `ligne ${ligne}, après la commande` : `ligne ${ligne}, pas 1 / 1`;
@@ -508,19 +514,22 @@
 
   // ---- The address ----
 
-  // The address of a script: "#script=" and its UTF-8 bytes in base64url.
+  // The address of a script: "#script=" and its UTF-8 bytes in base64url,
+  // then "&arbre=avl" or "&arbre=deux" for a tree other than the seed's.
   function adresse(texte) {
     const octets = new TextEncoder().encode(texte);
     let binaire = '';
     for (let i = 0; i < octets.length; i += 0x8000) binaire += String.fromCharCode(...octets.subarray(i, i + 0x8000));
     const b64 = btoa(binaire).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-    return `${location.href.split('#')[0]}#script=${b64}`;
+    const arbre = arbres.choix() === 'abr' ? '' : `&arbre=${arbres.choix()}`;
+    return `${location.href.split('#')[0]}#script=${b64}${arbre}`;
   }
-  // The script that the address carries, { texte }; { erreur } when it
-  // cannot be read; null when the address carries none.
+  // The script that the address carries and its tree, { texte, arbre };
+  // { erreur } when it cannot be read; null when the address carries none.
   function script_de_l_adresse() {
     if (!location.hash.startsWith('#script=')) return null;
-    const m = /^#script=([A-Za-z0-9_-]*)={0,2}$/.exec(location.hash);
+    const m = /^#script=([A-Za-z0-9_-]*)={0,2}(?:&arbre=(\w*))?$/.exec(location.hash);
+    if (m !== null && m[2] !== undefined && !['abr', 'avl', 'deux'].includes(m[2])) return { erreur: `l'arbre ${m[2]} n'est ni abr, ni avl, ni deux` };
     let octets;
     try {
       const b64 = m[1].replace(/-/g, '+').replace(/_/g, '/');
@@ -530,7 +539,7 @@
       return { erreur: "ce n'est pas du base64url" };
     }
     try {
-      return { texte: new TextDecoder('utf-8', { fatal: true }).decode(octets) };
+      return { texte: new TextDecoder('utf-8', { fatal: true }).decode(octets), arbre: m[2] ?? 'abr' };
     } catch {
       return { erreur: "ses octets ne sont pas de l'UTF-8" };
     }
@@ -550,6 +559,7 @@
     if (a.erreur === undefined)
       await agir(() => {
         editeur.value = a.texte;
+        arbres.poser(a.arbre);
         accorder_menu("(script de l'adresse)");
         return tout_executer();
       });
@@ -733,6 +743,12 @@
       accorder_sortie();
     });
     exercices.demarrer();
+    // Another tree: the script run on it.
+    for (const r of document.querySelectorAll('input[name="arbre"], input[name="suivi"]'))
+      r.addEventListener('change', () => {
+        arbres.poser(arbres.choix());
+        executer();
+      });
     // -e changed: the same stop again, run with it or without.
     $('etapes').addEventListener('change', () => {
       deviner.oublier();
@@ -792,4 +808,4 @@
   }
 
   demarrer();
-})(module_arbre, pas, dessin, code, variables, devine, exercices);
+})(module_arbre, pas, dessin, code, variables, devine, exercices, arbres);

@@ -42,16 +42,21 @@ const pas = (() => {
 
   // What step f of liste marks, its records by identity: those of the
   // command's steps so far (touches), the step's own (ici), the walk's
-  // order of what was written (ordre, identity to rank), and the records
+  // order of what was written (ordre, identity to rank), the records
   // outside the tree, [identity, element] (attente), the records that the
-  // call's variables point at, identity to names (pointes); with the
-  // elements written so far, in order (ecrits).
+  // call's variables point at, identity to names (pointes), and the AVL's
+  // node found at +2 or -2 that waits for its height to be set again after
+  // its rotations (desequilibre); with the elements written so far, in
+  // order (ecrits).
   function marques(liste, f) {
     const touches = new Set();
     const ordre = new Map();
     const ecrits = [];
+    let desequilibre = null;
     for (let k = 0; k <= f; k++) {
       const q = liste[k];
+      if (q.genre === 'facteur' && Math.abs(q.facteur) >= 2) desequilibre = String(q.noeud);
+      else if (q.genre === 'hauteur' && String(q.noeud) === desequilibre) desequilibre = null;
       if (q.noeud === null || q.noeud === undefined) continue;
       const id = String(q.noeud);
       touches.add(id);
@@ -63,7 +68,7 @@ const pas = (() => {
     const pointes = new Map();
     for (const v of p.variables ?? [])
       if (v.noeud !== null && v.noeud !== undefined && v.element !== null) pointes.set(String(v.noeud), [...(pointes.get(String(v.noeud)) ?? []), v.nom]);
-    return { touches, ici, ordre, ecrits, pointes, attente: p.dessin >= 0 ? liste[p.dessin].attente ?? [] : [] };
+    return { touches, ici, ordre, ecrits, pointes, attente: p.dessin >= 0 ? liste[p.dessin].attente ?? [] : [], desequilibre };
   }
 
   // The marks of what a whole command did: its records, the walk's order.
@@ -74,6 +79,7 @@ const pas = (() => {
     ecrits: [],
     pointes: new Map(),
     attente: [],
+    desequilibre: null,
   });
 
   // ---- The one queue ----

@@ -41,9 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *d, std::size_t n)
     if (status < 0 || status > 2)
         std::abort();
     // The page's way: the run kept open, asked for a line's steps, the
-    // summary, a place and a judgment, chosen by the input too.
-    session_s *s = ouvrir_session(
-        reinterpret_cast<const char *>(d), n, o.etapes, o.avl, n > 3 && d[3] % 2 == 1, null_device);
+    // summary, with its counts or without, a place and judgments of a place
+    // and of a rebalancing, chosen by the input too.
+    session_s *s = ouvrir_session(reinterpret_cast<const char *>(d),
+                                  n,
+                                  o.etapes,
+                                  o.avl,
+                                  n > 3 && d[3] % 2 == 1,
+                                  null_device,
+                                  n > 3 && d[3] % 4 >= 2);
     const long ligne = n > 4 ? d[4] % 8 : 1;
     const auto a = static_cast<element_t>(n > 5 ? d[5] % 64 : 0);
     ecrire_pas_ligne(null_device, s, ligne);
@@ -51,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *d, std::size_t n)
     ecrire_bilan(null_device, s);
     ecrire_place(null_device, s, a);
     ecrire_jugement(null_device, s, a, n > 6 ? d[6] % 16 : 0, n > 7 && d[7] % 2 == 1 ? 1 : -1);
+    ecrire_jugement_cas(null_device, s, n > 6 ? d[6] % 16 : 0, n > 7 && d[7] % 2 == 1 ? "gauche-droite" : "");
     fermer_session(s);
     return 0;
 }

@@ -49,10 +49,11 @@ export function geometry(svg_text) {
 }
 
 // The steps that build/arbre-script --pas LINE tells for the command of
-// line (1-based) of text: its file and line, the element of its node
-// ('' for none), the source line's text without leading blanks.
-export function native_steps(text, line) {
-  const out = spawnSync(program, ['--pas', String(line), '-'], { input: text, encoding: 'utf8', maxBuffer: 1 << 28 }).stdout.split('\n');
+// line (1-based) of text, with the options args: its file and line, the
+// element of its node ('' for none), the source line's text without
+// leading blanks.
+export function native_steps(text, line, args = []) {
+  const out = spawnSync(program, [...args, '--pas', String(line), '-'], { input: text, encoding: 'utf8', maxBuffer: 1 << 28 }).stdout.split('\n');
   const i = out.findIndex((l) => l.startsWith(`Pas de la ligne ${line}: `));
   assert.ok(i >= 0, `no steps told for line ${line}`);
   const steps = [];

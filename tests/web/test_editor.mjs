@@ -220,6 +220,10 @@ page_test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async (h) => {
     'Exercice suivant',
     'Terminer la feuille',
     'Passer la construction',
+    'gauche-gauche',
+    'gauche-droite',
+    'droite-droite',
+    'droite-gauche',
     'aucun',
     'Pas précédent',
     'Pas suivant',
@@ -245,6 +249,8 @@ page_test('Page.SpeaksFrenchWithItsAccentsAndMarksItsEnglish', async (h) => {
     'Télécharger .tex',
     'Copier la sortie',
     'Lire la sortie en texte',
+    'Compter les courbes',
+    'Télécharger courbes.svg',
   ]);
   // The status is not read out at every step.
   assert.equal(words.live, null);
