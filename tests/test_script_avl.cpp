@@ -85,7 +85,7 @@ TEST(Script, AnAvlStaysBalancedThroughRandomScripts)
     std::set<int> model;
     for (int i = 0; i < 2000; i++) {
         const int a = element(g);
-        if (i % 3 == 2 && model.count(a) != 0) {
+        if (i % 3 == 2 && model.contains(a)) {
             text += "supprimer " + std::to_string(a) + "\n";
             model.erase(a);
         } else {
