@@ -345,7 +345,7 @@ const exercices = ((module, pas, dessin, code) => {
     const { arbre } = await P.aller(0, f);
     vue.etape = 'equilibre';
     vue.cas = { S, placee, choisi: null };
-    vue_dessin.poser({ ...arbre, noeuds: arbre.noeuds.map((n) => n.slice(0, 6)) }, { titre: `Affichage (inserer ${element})` });
+    cadrer(vue_dessin.poser({ ...arbre, noeuds: arbre.noeuds.map((n) => n.slice(0, 6)) }, { titre: `Affichage (inserer ${element})` }), 'noeuds');
     cadre().dataset.etape = 'equilibre';
     $('passer-construction').hidden = true;
     $('choix-cas').hidden = false;

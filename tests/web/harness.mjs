@@ -217,7 +217,7 @@ export async function focused(page) {
 }
 
 export async function tab_to_drawing(page, frame) {
-  for (let i = 0; i < 30; i++) {
+  for (let i = 0; i < 80; i++) {
     await page.keyboard.press('Tab');
     if (await page.evaluate((f) => document.activeElement.closest(`#${f} [role="treeitem"]`) !== null, frame)) return;
   }
