@@ -577,7 +577,10 @@ TEST(AvlExercises, EverySheetKeepsItsPromises)
 // command's line tells it.
 TEST(AvlExercises, TheKeyIsTheSheetWithTheProgramsOwnAnswers)
 {
-    for (std::uint32_t seed : {0U, 7U, 42U, 2027U, 4294967295U}) {
+    std::vector<std::uint32_t> seeds = {2027U, 4294967295U};
+    for (std::uint32_t seed = 0; seed < 40; seed++)
+        seeds.push_back(seed);
+    for (std::uint32_t seed : seeds) {
         const std::string g = std::to_string(seed);
         const ProgramRun key = program({"--exercices", g, "-a", "--corrige"});
         ASSERT_TRUE(exited_with(key.status, 0)) << key.err;

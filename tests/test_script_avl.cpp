@@ -306,6 +306,14 @@ TEST_F(AvlDrawings, ShowEachNodesFactor)
             EXPECT_NE(svg.find(", facteur " + (*i)[3].str() + " :"), std::string::npos);
         }
         EXPECT_EQ(drawn, expected) << svg;
+        // Each factor inside the picture: its box's right edge, 3 pixels,
+        // then two characters of 11 pixels' type.
+        const long width = std::stol(svg.substr(svg.find("width=\"") + 7));
+        const std::regex place(R"re(translate\((\d+) \d+\)"><rect x="-?\d+" y="-?\d+" width="(\d+)")re");
+        std::size_t placed = 0;
+        for (std::sregex_iterator i(svg.begin(), svg.end(), place), end; i != end; ++i, placed++)
+            EXPECT_LE(std::stol((*i)[1]) + std::stol((*i)[2]) / 2 + 3 + 2 * 7, width) << (*i)[0];
+        EXPECT_EQ(placed, expected.size());
         // The forest fragment labels each node alike, in its order.
         const std::string tex = drawing(k, "tex");
         std::size_t labels = 0;
