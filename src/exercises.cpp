@@ -115,11 +115,11 @@ void noter_cas(void *c, const pas_s &p)
         r = {p.noeud->e, p.cas};
 }
 
-void sans_retour(void *, operation_t) {}
+void sans_retour(void * /*c*/, operation_t /*appele*/) {}
 
-// What inserting a (inserer) or removing it does on the AVL of t[0..n)
+// What inserting a (ajout) or removing it does on the AVL of t[0..n)
 // without retire (-1 for none), as the module's steps tell it.
-reequilibrage_s reequilibrage(const element_t *t, std::size_t n, element_t retire, bool inserer, element_t a)
+reequilibrage_s reequilibrage(const element_t *t, std::size_t n, element_t retire, bool ajout, element_t a)
 {
     ab_t x = nullptr;
     for (std::size_t i = 0; i < n; i++)
@@ -129,7 +129,7 @@ reequilibrage_s reequilibrage(const element_t *t, std::size_t n, element_t retir
     reequilibrage_s r;
     const ecouteur_s e{noter_cas, sans_retour, &r};
     const ecouteur_s *avant = ecouter_pas(&e);
-    if (inserer)
+    if (ajout)
         inserer_avl(&x, a);
     else
         supprimer_avl(&x, rechercher(x, a));
@@ -217,11 +217,11 @@ bool composer(std::mt19937 &g, const question_s &q, bool modifie, bool avl, exer
         reequilibrage_s r[nb_valeurs];
         std::size_t nb = 0;
         if (q.argument == argument_t::insere_reequilibre || q.argument == argument_t::supprime_reequilibre) {
-            const bool inserer = q.argument == argument_t::insere_reequilibre;
+            const bool ajout = q.argument == argument_t::insere_reequilibre;
             for (std::size_t a = 0; a < nb_valeurs; a++) {
-                if (dans_l_arbre[a] == inserer)
+                if (dans_l_arbre[a] == ajout)
                     continue;
-                r[nb] = reequilibrage(t, n, enleve, inserer, static_cast<element_t>(a));
+                r[nb] = reequilibrage(t, n, enleve, ajout, static_cast<element_t>(a));
                 if (r[nb].cas != cas_t::aucun)
                     v[nb++] = static_cast<element_t>(a);
             }

@@ -489,7 +489,7 @@ std::string first_case(const Exercise &e)
 // it must be, that rebalance a node.
 TEST(AvlExercises, EverySheetKeepsItsPromises)
 {
-    const std::set<std::string> shape = {
+    const std::set<std::string> on_shape = {
         "parcours_prefixe", "parcours_postfixe", "parcours_largeur", "chemin", "hauteur"};
     std::set<std::string> kinds;
     std::set<std::string> sheets;
@@ -530,7 +530,7 @@ TEST(AvlExercises, EverySheetKeepsItsPromises)
                 ASSERT_NE(answer, "") << where << ": nothing rebalances";
                 kind += " " + answer.substr(answer.find("cas "));
             } else {
-                EXPECT_TRUE(shape.contains(kind)) << where << ": " << kind;
+                EXPECT_TRUE(on_shape.contains(kind)) << where << ": " << kind;
                 if (kind == "chemin") {
                     Exercise walk = e;
                     walk.command = "parcours_prefixe";

@@ -85,7 +85,7 @@ TEST(Script, AnAvlStaysBalancedThroughRandomScripts)
     std::set<int> model;
     for (int i = 0; i < 2000; i++) {
         const int a = element(g);
-        if (i % 3 == 2 && model.count(a) != 0) {
+        if (i % 3 == 2 && model.contains(a)) {
             text += "supprimer " + std::to_string(a) + "\n";
             model.erase(a);
         } else {
@@ -312,7 +312,7 @@ TEST_F(AvlDrawings, ShowEachNodesFactor)
         const std::regex place(R"re(translate\((\d+) \d+\)"><rect x="-?\d+" y="-?\d+" width="(\d+)")re");
         std::size_t placed = 0;
         for (std::sregex_iterator i(svg.begin(), svg.end(), place), end; i != end; ++i, placed++)
-            EXPECT_LE(std::stol((*i)[1]) + std::stol((*i)[2]) / 2 + 3 + 2 * 7, width) << (*i)[0];
+            EXPECT_LE(std::stol((*i)[1]) + std::stol((*i)[2]) / 2 + 3 + 14, width) << (*i)[0];
         EXPECT_EQ(placed, expected.size());
         // The forest fragment labels each node alike, in its order.
         const std::string tex = drawing(k, "tex");
