@@ -106,6 +106,11 @@ for step, title in (("insert", "insertion"), ("search", "search, hits"), ("remov
                 lines.append(f"| {title} | {'sorted' if sorted_keys else 'random'} | {n:,} | {b['avl_ns']:.1f} | "
                              f"{b['set_ns']:.1f} | {b['ratio']:.2f} |")
 avl_table = "\n".join(lines) if avl else ""
+above = [f"{t} ({'sorted' if k else 'random'}, {n:,}: {avl[(st, k, n)]['ratio']:.2f})"
+         for st, t in (("insert", "insertion"), ("search", "search"), ("remove", "removal"), ("clear", "clear"))
+         for k in (False, True) for n in (100000, 1000000) if (st, k, n) in avl and avl[(st, k, n)]["ratio"] > 1.005]
+avl_above = ("Above 1.00 in this run: " + "; ".join(above) + "." if above else
+             "Every ratio is 1.00 or less in this run.")
 load = os.environ.get("ARBREB_BENCH_LOAD", "")
 avl_section = f"""
 ## The AVL tree beside std::set
@@ -119,6 +124,13 @@ each round timed by its processor time; searches look every key up in
 another order, removals take half the keys. {load}
 
 {avl_table}
+
+{avl_above} A removal from an AVL may rebalance every node up to the
+root, where a red-black tree recolours and rotates at most three times;
+and `supprimer_avl` is the seed's `supprimer` with a climb after it, so a
+node with two children has its predecessor found twice, once to know where
+the climb starts and once by `supprimer` itself. Clearing is the seed's
+`vider`, unchanged for the AVL.
 """ if avl else ""
 
 program = {name: b["real_time"] for (name, _), b in runs.items() if name.startswith("program")}
