@@ -19,6 +19,6 @@ before=$(load)
 "$build/bench/benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_min_time=0.2 \
   --benchmark_out="$build/benchmarks.json" --benchmark_out_format=json
-ARBREB_BENCH_LOAD="The load averages (1, 5 and 15 minutes) were $before before the suite and $(load) after it, on $(nproc) cores." \
+ARBREB_BENCH_LOAD="The load averages (1, 5 and 15 minutes) were $before before the suite and $(load) after it, on $(getconf _NPROCESSORS_ONLN) cores." \
   python3 scripts/plot_benchmarks.py "$build/benchmarks.json"
 echo "rewrote docs/benchmarks.md and docs/benchmarks.svg" >&2

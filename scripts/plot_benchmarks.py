@@ -188,7 +188,7 @@ for ax, (op, title, flag) in zip(panels, [("insertion", "insertion, random order
     points = [(n, avl[(step, op == "sorted_insertion", n)]["avl_ns"]) for n in (100000, 1000000)
               if (step, op == "sorted_insertion", n) in avl]
     if points:
-        ax.plot(*zip(*points), marker="s", label="AVL (arbreB)")
+        ax.plot(*zip(*points), marker="s", color="tab:red", label="AVL (arbreB)")
     ax.set(xscale="log", yscale="log", title=title, xlabel="n", ylabel="ns per operation")
     ax.legend()
 fig.tight_layout()
