@@ -13,8 +13,12 @@ python3 -c 'import matplotlib' 2>/dev/null ||
 cmake -S . -B "$build" -DARBREB_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j --target benchmarks
 echo "running the suite (about ten minutes); results in $build/benchmarks.json" >&2
+# The machine's load, before and after: other work distorts the timings.
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+before=$(load)
 "$build/bench/benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_min_time=0.2 \
   --benchmark_out="$build/benchmarks.json" --benchmark_out_format=json
-python3 scripts/plot_benchmarks.py "$build/benchmarks.json"
+ARBREB_BENCH_LOAD="The load averages (1, 5 and 15 minutes) were $before before the suite and $(load) after it, on $(getconf _NPROCESSORS_ONLN) cores." \
+  python3 scripts/plot_benchmarks.py "$build/benchmarks.json"
 echo "rewrote docs/benchmarks.md and docs/benchmarks.svg" >&2

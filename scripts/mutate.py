@@ -3,12 +3,13 @@
 of the tracked files, rebuilds, runs the suite, and reports the mutants that
 survive. For whoever changes the interpreter; not part of CI.
 
-  scripts/mutate.py [--all] [--only TEXT]
+  scripts/mutate.py [--all] [--only TEXT]...
 
 The native suite (the release preset) judges every mutant but those of the
 page's entry. With --all, a mutant that it lets through also meets the
 sanitizer suite and the page's suite (sh scripts/setup.sh web first).
---only keeps the mutants whose line holds TEXT. A row whose original does
+--only keeps the mutants whose line holds TEXT, or any of its TEXTs when given
+more than once. A row whose original does
 not occur exactly once in its file is reported and not run. Status 1 when a
 mutant survives that its note does not explain, or when a row is not run.
 """
@@ -29,7 +30,7 @@ def read_mutants(only):
     with open(os.path.join(root, 'scripts', 'mutants.tsv'), encoding='utf-8') as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip('\n')
-            if not line or line.startswith('#') or (only and only not in line):
+            if not line or line.startswith('#') or (only and not any(t in line for t in only)):
                 continue
             fields = line.split('\t') + ['']
             path, original, replacement, note = fields[0], fields[1], fields[2], fields[3]
@@ -54,7 +55,7 @@ def passes(suite, tree):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('--all', action='store_true', help='also the sanitizer and page suites')
-    parser.add_argument('--only', help='only the mutants whose line holds this text')
+    parser.add_argument('--only', action='append', help='only the mutants whose line holds this text')
     args = parser.parse_args()
     suites = ['release'] + (['sanitizers', 'web'] if args.all else [])
     mutants = read_mutants(args.only)

@@ -88,6 +88,51 @@ for n in sizes:
                      " | ".join(f"{h:.1f}" for h in heap) + " |")
 depths = "\n".join(lines)
 
+# The AVL beside std::set: each benchmark's rounds alternate which of the
+# two goes first, and report the medians of their ns per element and of
+# their ratios. "avl_beside_set<Step::insert, false>/100000/iterations:11/manual_time".
+avl = {}
+for (name, _), b in runs.items():
+    if name.startswith("avl_beside_set<"):
+        step, sorted_keys = name[len("avl_beside_set<Step::"):name.index(">")].split(", ")
+        avl[(step, sorted_keys == "true", int(name.split("/")[1]))] = b
+lines = ["| step | keys | n | AVL ns/op | std::set ns/op | AVL / std::set |", "|---|---|---:|---:|---:|---:|"]
+for step, title in (("insert", "insertion"), ("search", "search, hits"), ("remove", "removal of half the keys"),
+                    ("clear", "vider / clear")):
+    for sorted_keys in (False, True):
+        for n in (100000, 1000000):
+            b = avl.get((step, sorted_keys, n))
+            if b:
+                lines.append(f"| {title} | {'sorted' if sorted_keys else 'random'} | {n:,} | {b['avl_ns']:.1f} | "
+                             f"{b['set_ns']:.1f} | {b['ratio']:.2f} |")
+avl_table = "\n".join(lines) if avl else ""
+above = [f"{t} ({'sorted' if k else 'random'}, {n:,}: {avl[(st, k, n)]['ratio']:.2f})"
+         for st, t in (("insert", "insertion"), ("search", "search"), ("remove", "removal"), ("clear", "clear"))
+         for k in (False, True) for n in (100000, 1000000) if (st, k, n) in avl and avl[(st, k, n)]["ratio"] > 1.005]
+avl_above = ("Above 1.00 in this run: " + "; ".join(above) + "." if above else
+             "Every ratio is 1.00 or less in this run.")
+load = os.environ.get("ARBREB_BENCH_LOAD", "")
+avl_section = f"""
+## The AVL tree beside std::set
+
+`inserer_avl`, `rechercher`, `supprimer_avl` and `vider` on an AVL
+(`src/avl.h`) against `std::set<std::int32_t>` (a red-black tree with
+parent links, one allocation a node, as here), on the same 10^5 and 10^6
+keys, random and sorted (0, 1, ...): each ratio is the median over rounds
+(11 at 10^5 keys, 7 at 10^6) that alternate which of the two runs first,
+each round timed by its processor time; searches look every key up in
+another order, removals take half the keys. {load}
+
+{avl_table}
+
+{avl_above} A removal from an AVL may rebalance every node up to the
+root, where a red-black tree recolours and rotates at most three times;
+and `supprimer_avl` is the seed's `supprimer` with a climb after it, so a
+node with two children has its predecessor found twice, once to know where
+the climb starts and once by `supprimer` itself. Clearing is the seed's
+`vider`, unchanged for the AVL.
+""" if avl else ""
+
 program = {name: b["real_time"] for (name, _), b in runs.items() if name.startswith("program")}
 arbre, floor = program.get("program/arbre"), program.get("program/floor")
 whole = (f"A whole run of `arbre`, output to /dev/null: {arbre:.0f} µs of wall time, against "
@@ -127,7 +172,7 @@ against log2 n for a balanced tree, and sorted input makes it a chain.
 {whole}
 
 ![ns per operation against n](benchmarks.svg)
-{page}""")
+{avl_section}{page}""")
 
 fig, panels = plt.subplots(1, 3, figsize=(12, 3.6))
 for ax, (op, title, flag) in zip(panels, [("insertion", "insertion, random order", ""),
@@ -137,6 +182,13 @@ for ax, (op, title, flag) in zip(panels, [("insertion", "insertion, random order
         points = [(n, ns(f"{op}<{impl}{flag}>", n)) for n in sizes if ns(f"{op}<{impl}{flag}>", n)]
         if points:
             ax.plot(*zip(*points), marker="o", label=label)
+    # The AVL's rounds, random keys in the first two panels, sorted in the
+    # third.
+    step = {"insertion": "insert", "search": "search", "sorted_insertion": "insert"}[op]
+    points = [(n, avl[(step, op == "sorted_insertion", n)]["avl_ns"]) for n in (100000, 1000000)
+              if (step, op == "sorted_insertion", n) in avl]
+    if points:
+        ax.plot(*zip(*points), marker="s", color="tab:red", label="AVL (arbreB)")
     ax.set(xscale="log", yscale="log", title=title, xlabel="n", ylabel="ns per operation")
     ax.legend()
 fig.tight_layout()

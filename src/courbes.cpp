@@ -42,7 +42,7 @@ void compter(void *c, const pas_s &p)
         ++*static_cast<long *>(c);
 }
 
-void retour(void *, operation_t) {}
+void retour(void * /*c*/, operation_t /*appele*/) {}
 
 // The run serie of courbes.h on the keys cles, measured into m's column
 // serie.

@@ -1,10 +1,12 @@
 #include "exercises.h"
 
 #include "arbreB.h"
+#include "avl.h"
 #include "figure.h"
 #include "script.h"
 #include "script_random.h"
 #include "script_reader.h"
+#include "trace.h"
 
 #include <cctype>
 #include <cstdio>
@@ -16,8 +18,9 @@
 namespace {
 
 // The element that a question names: none, one in the tree, one in it but
-// its root, one not in it.
-enum class argument_t { aucun, present, sous_la_racine, absent };
+// its root, one not in it; on an AVL, one whose insertion or whose removal
+// rebalances a node.
+enum class argument_t { aucun, present, sous_la_racine, absent, insere_reequilibre, supprime_reequilibre };
 
 struct question_s {
     const char *commande;
@@ -55,6 +58,14 @@ constexpr question_s questions[] = {
     {"parcours_largeur",
      argument_t::aucun,
      "Question : dessinez l'arbre, puis écrivez ses éléments niveau par niveau, de gauche à droite."},
+    {"inserer",
+     argument_t::insere_reequilibre,
+     "Question : on insère %d dans cet AVL. Quel nœud est rééquilibré le premier, et par quel cas ? "
+     "Répondez ainsi : son élément, cas gauche-gauche, gauche-droite, droite-droite ou droite-gauche."},
+    {"supprimer",
+     argument_t::supprime_reequilibre,
+     "Question : on supprime %d de cet AVL. Quel nœud est rééquilibré le premier, et par quel cas ? "
+     "Répondez ainsi : son élément, cas gauche-gauche, gauche-droite, droite-droite ou droite-gauche."},
 };
 constexpr int sorte_dessin = 11; // "dessinez l'arbre"
 constexpr std::size_t nb_exercices = nombre_exercices;
@@ -68,15 +79,65 @@ constexpr int autres_sortes[] = {0, 6, 6, 7, 8, 10};
 constexpr std::size_t nb_forme = 7;
 constexpr std::size_t nb_forme_tirees = sizeof sortes_forme / sizeof sortes_forme[0];
 constexpr std::size_t nb_autres_tirees = sizeof autres_sortes / sizeof autres_sortes[0];
+// An AVL's sheet asks 6 kinds about the shape, from the same pool but for
+// the in-order walk, which is the same on every tree of the elements, and
+// the rotations, which an AVL makes by itself; then the four questions on
+// rebalancing, two after an insertion and two after a removal.
+constexpr int sortes_forme_avl[] = {1, 1, 2, 2, 3, 11, 4, 5, 9};
+constexpr int sortes_reequilibrage[] = {12, 12, 13, 13};
+constexpr std::size_t nb_forme_avl = 6;
+constexpr std::size_t nb_forme_avl_tirees = sizeof sortes_forme_avl / sizeof sortes_forme_avl[0];
+static_assert(nb_forme_avl + sizeof sortes_reequilibrage / sizeof sortes_reequilibrage[0] ==
+              nombre_exercices);
 constexpr std::size_t nb_modifies = 5; // the exercises whose tree is edited
 constexpr std::size_t nb_valeurs = 100;
+
+// The first node that the module's steps rebalance during an operation: its
+// element when its case is named, and the case; aucun for none.
+struct reequilibrage_s {
+    element_t e = 0;
+    cas_t cas = cas_t::aucun;
+};
 
 struct exercice_s {
     const question_s *q;
     element_t a = 0;  // the question's element
     char script[192]; // one command a line, each ended by a line feed
     char commande[32];
+    bool avl = false;
+    reequilibrage_s r; // what the command rebalances, on an AVL
 };
+
+// The first cas step heard.
+void noter_cas(void *c, const pas_s &p)
+{
+    auto &r = *static_cast<reequilibrage_s *>(c);
+    if (p.genre == genre_pas::cas && r.cas == cas_t::aucun)
+        r = {p.noeud->e, p.cas};
+}
+
+void sans_retour(void * /*c*/, operation_t /*appele*/) {}
+
+// What inserting a (ajout) or removing it does on the AVL of t[0..n)
+// without retire (-1 for none), as the module's steps tell it.
+reequilibrage_s reequilibrage(const element_t *t, std::size_t n, element_t retire, bool ajout, element_t a)
+{
+    ab_t x = nullptr;
+    for (std::size_t i = 0; i < n; i++)
+        inserer_avl(&x, t[i]);
+    if (retire >= 0)
+        supprimer_avl(&x, rechercher(x, retire));
+    reequilibrage_s r;
+    const ecouteur_s e{noter_cas, sans_retour, &r};
+    const ecouteur_s *avant = ecouter_pas(&e);
+    if (ajout)
+        inserer_avl(&x, a);
+    else
+        supprimer_avl(&x, rechercher(x, a));
+    ecouter_pas(avant);
+    vider(&x);
+    return r;
+}
 
 // The elements of t[0..n), in that order, whose node in x has a left child
 // (gauche) or a right one; gives how many.
@@ -92,29 +153,33 @@ std::size_t avec_fils(ab_t x, const element_t *t, std::size_t n, bool gauche, el
 }
 
 // Draws exercise e, its question q, its tree edited if modifie: its
-// elements, then its edit, then the question's element.
-void composer(std::mt19937 &g, const question_s &q, bool modifie, exercice_s &e)
+// elements, then its edit, then the question's element. On an AVL (avl),
+// the edit is a removal. false if no element answers q on the tree drawn.
+bool composer(std::mt19937 &g, const question_s &q, bool modifie, bool avl, exercice_s &e)
 {
     e.q = &q;
+    e.avl = avl;
     const std::size_t n = 3 + tirage(g, 18);
     element_t t[nb_valeurs];
     melanger(g, t, nb_valeurs, n);
     ab_t x = nullptr;
     int p = std::snprintf(e.script, sizeof e.script, "inserer");
     for (std::size_t i = 0; i < n; i++) {
-        inserer(&x, t[i]);
+        avl ? inserer_avl(&x, t[i]) : inserer(&x, t[i]);
         p += std::snprintf(e.script + p, sizeof e.script - static_cast<std::size_t>(p), " %d", t[i]);
     }
     e.script[p++] = '\n';
     e.script[p] = '\0';
     bool retire[nb_valeurs] = {};
+    element_t enleve = -1;
     if (modifie) {
-        const std::uint32_t m = tirage(g, 3);
+        const std::uint32_t m = avl ? 0 : tirage(g, 3);
         element_t v[nb_valeurs];
         if (m == 0) {
             const element_t a = t[tirage(g, static_cast<std::uint32_t>(n))];
             retire[a] = true;
-            supprimer(&x, rechercher(x, a));
+            enleve = a;
+            avl ? supprimer_avl(&x, rechercher(x, a)) : supprimer(&x, rechercher(x, a));
             std::snprintf(e.script + p, sizeof e.script - static_cast<std::size_t>(p), "supprimer %d\n", a);
         } else {
             // A rotation needs a child on the side that goes up; a tree of
@@ -147,9 +212,21 @@ void composer(std::mt19937 &g, const question_s &q, bool modifie, exercice_s &e)
         bool dans_l_arbre[nb_valeurs] = {};
         for (std::size_t i = 0; i < n; i++)
             dans_l_arbre[t[i]] = !retire[t[i]];
+        // On an AVL, those whose insertion or removal rebalances, as the
+        // module tells it.
         element_t v[nb_valeurs];
+        reequilibrage_s r[nb_valeurs];
         std::size_t nb = 0;
-        if (q.argument != argument_t::absent) {
+        if (q.argument == argument_t::insere_reequilibre || q.argument == argument_t::supprime_reequilibre) {
+            const bool ajout = q.argument == argument_t::insere_reequilibre;
+            for (std::size_t a = 0; a < nb_valeurs; a++) {
+                if (dans_l_arbre[a] == ajout)
+                    continue;
+                r[nb] = reequilibrage(t, n, enleve, ajout, static_cast<element_t>(a));
+                if (r[nb].cas != cas_t::aucun)
+                    v[nb++] = static_cast<element_t>(a);
+            }
+        } else if (q.argument != argument_t::absent) {
             for (std::size_t i = 0; i < n; i++)
                 if (dans_l_arbre[t[i]] && (q.argument == argument_t::present || t[i] != racine))
                     v[nb++] = t[i];
@@ -158,11 +235,23 @@ void composer(std::mt19937 &g, const question_s &q, bool modifie, exercice_s &e)
                 if (!dans_l_arbre[a])
                     v[nb++] = static_cast<element_t>(a);
         }
-        e.a = v[tirage(g, static_cast<std::uint32_t>(nb))];
+        if (nb == 0)
+            return false;
+        const std::uint32_t k = tirage(g, static_cast<std::uint32_t>(nb));
+        e.a = v[k];
+        e.r = r[k];
         std::snprintf(e.commande, sizeof e.commande, "%s %d", q.commande, e.a);
     } else {
         std::snprintf(e.commande, sizeof e.commande, "%s", q.commande);
     }
+    return true;
+}
+
+// Whether e asks what its command rebalances: the module's steps answer
+// it, and the interpreter runs its script alone.
+bool sur_le_reequilibrage(const exercice_s &e)
+{
+    return e.r.cas != cas_t::aucun;
 }
 
 // The last line of the n bytes at texte, without its line feed, ended in
@@ -190,7 +279,7 @@ struct resultat_s {
 int executer(const exercice_s &e, int k, resultat_s &r)
 {
     char texte[sizeof e.script + sizeof e.commande + 1];
-    std::snprintf(texte, sizeof texte, "%s%s\n", e.script, e.commande);
+    std::snprintf(texte, sizeof texte, "%s%s\n", e.script, sur_le_reequilibrage(e) ? "#" : e.commande);
     std::fflush(stdout); // what the sheet has written so far, not caught
     std::FILE *f = fmemopen(texte, std::strlen(texte), "r");
     std::FILE *prise = std::tmpfile();
@@ -208,6 +297,7 @@ int executer(const exercice_s &e, int k, resultat_s &r)
     std::snprintf(nom, sizeof nom, "exercice %d", k);
     options_script o;
     o.arbre = &r.x;
+    o.avl = e.avl;
     const int statut = executer_script(f, nom, o); // which flushes each line
     ::dup2(sortie, STDOUT_FILENO);
     ::close(sortie);
@@ -497,16 +587,24 @@ bool lire_reponse(std::FILE *f, const char *texte, const char *commande)
     return !premier;
 }
 
-int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bool en_latex)
+int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bool en_latex, bool avl)
 {
     std::mt19937 g(graine);
-    int forme[nb_forme_tirees];
-    melanger(g, forme, nb_forme_tirees, nb_forme);
-    int autres[nb_autres_tirees];
-    melanger(g, autres, nb_autres_tirees, nb_exercices - nb_forme);
     int tirees[nb_exercices]; // the kinds drawn, shape first
-    for (std::size_t i = 0; i < nb_exercices; i++)
-        tirees[i] = i < nb_forme ? sortes_forme[forme[i]] : autres_sortes[autres[i - nb_forme]];
+    if (avl) {
+        int forme[nb_forme_avl_tirees];
+        melanger(g, forme, nb_forme_avl_tirees, nb_forme_avl);
+        for (std::size_t i = 0; i < nb_exercices; i++)
+            tirees[i] =
+                i < nb_forme_avl ? sortes_forme_avl[forme[i]] : sortes_reequilibrage[i - nb_forme_avl];
+    } else {
+        int forme[nb_forme_tirees];
+        melanger(g, forme, nb_forme_tirees, nb_forme);
+        int autres[nb_autres_tirees];
+        melanger(g, autres, nb_autres_tirees, nb_exercices - nb_forme);
+        for (std::size_t i = 0; i < nb_exercices; i++)
+            tirees[i] = i < nb_forme ? sortes_forme[forme[i]] : autres_sortes[autres[i - nb_forme]];
+    }
     int ordre[nb_exercices];
     melanger(g, ordre, nb_exercices, nb_exercices - 1);
     int modifies[nb_exercices];
@@ -518,15 +616,18 @@ int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bo
     char titre[80];
     std::snprintf(titre,
                   sizeof titre,
-                  "Exercices sur les arbres binaires de recherche, graine %u",
+                  "Exercices sur les %s, graine %u",
+                  avl ? "arbres AVL" : "arbres binaires de recherche",
                   static_cast<unsigned>(graine));
     if (en_latex)
         commencer_latex(titre, corrige);
     else
         std::printf("%s\n", titre);
     for (std::size_t i = 0; i < nb_exercices; i++) {
+        // A tree on which no element answers the question is drawn again.
         exercice_s e;
-        composer(g, questions[tirees[ordre[i]]], modifie[i], e);
+        while (!composer(g, questions[tirees[ordre[i]]], modifie[i], avl, e)) {
+        }
         const int k = static_cast<int>(i) + 1;
         char question[256];
         std::snprintf(question, sizeof question, e.q->texte, e.a);
@@ -563,11 +664,17 @@ int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bo
         int statut = 0;
         if (corrige || dessins != nullptr)
             statut = executer(e, k, r);
+        // What the module's steps named, for a question on rebalancing.
+        char reponse[48];
+        if (r.ligne != nullptr && sur_le_reequilibrage(e)) {
+            std::snprintf(reponse, sizeof reponse, "%d, cas %s", e.r.e, nom_cas(e.r.cas));
+            r.ligne = reponse;
+        }
         if (r.ligne != nullptr && cle_latex) {
             std::fputs("{Réponse~: \\texttt{", stdout);
             ecrire_reponse_latex(r.ligne);
             std::fputs("}}{%\n", stdout);
-            ecrire_forest(stdout, r.x, legende);
+            ecrire_forest(stdout, r.x, legende, {}, avl);
             std::fputs("}\n", stdout);
         } else if (r.ligne != nullptr && corrige) {
             std::printf("Réponse : %s\n", r.ligne);
@@ -578,7 +685,8 @@ int ecrire_exercices(std::uint32_t graine, bool corrige, const char *dessins, bo
         if (en_latex)
             std::fputs("\\end{minipage}\n", stdout);
         std::free(r.sortie_ecrite);
-        if (r.ligne != nullptr && dessins != nullptr && !ecrire_dessins(dessins, k, r.x, legende, stderr))
+        if (r.ligne != nullptr && dessins != nullptr &&
+            !ecrire_dessins(dessins, k, r.x, legende, stderr, {}, avl))
             statut = EXIT_FAILURE;
         vider(&r.x);
         if (statut != 0)

@@ -20,7 +20,11 @@ inline constexpr std::size_t nombre_exercices = 10;
 // sheet is one LaTeX document instead, with room to answer each question,
 // or in the key each answer, its words one space apart, and its tree
 // drawn by forest beside the exercise or below it, the key on four A4
-// pages at most. Gives 0, or 1
+// pages at most. With avl, a sheet on AVL trees (avl.h): its scripts run
+// on an AVL, six questions on the shape and four that ask which node an
+// insertion or a removal rebalances first, and by which case, answered
+// "E, cas gauche-droite" from the module's own steps; its trees drawn with
+// their factors. Gives 0, or 1
 // after "Échec écriture" when the interpreter's output cannot be caught or
 // a drawing cannot be written; a failure of standard output is the
 // caller's to report, as after executer_script. Memory exhausted: as
@@ -28,7 +32,8 @@ inline constexpr std::size_t nombre_exercices = 10;
 int ecrire_exercices(std::uint32_t graine,
                      bool corrige,
                      const char *dessins = nullptr,
-                     bool en_latex = false);
+                     bool en_latex = false,
+                     bool avl = false);
 
 // Reads texte, a learner's answer to commande (a sheet's command, its
 // element included), as a person means it: writes to f its numbers and

@@ -140,9 +140,9 @@ void ecrire_svg(std::FILE *f, ab_t x, const char *titre, touches_s t, bool avl)
     for (int i = 0; i < n; i++) {
         const bool t_i = touche(v[i].x, t);
         const long w = v[i].largeur * pas;
-        std::fprintf(f, "<g class=\"noeud%s\" data-element=\"%d\"", t_i ? " touche" : "", v[i].x->e);
+        std::fprintf(f, R"(<g class="noeud%s" data-element="%d")", t_i ? " touche" : "", v[i].x->e);
         if (avl)
-            std::fprintf(f, " data-facteur=\"%d\"", facteur_equilibre(v[i].x));
+            std::fprintf(f, R"( data-facteur="%d")", facteur_equilibre(v[i].x));
         std::fprintf(f,
                      " transform=\"translate(%ld %ld)\">"
                      "<rect x=\"%ld\" y=\"%ld\" width=\"%ld\" height=\"%ld\" rx=\"%ld\" fill=\"%s\" "

@@ -334,7 +334,7 @@ int main(int argc, char **argv)
     if (o.dessins != nullptr && !preparer_dessins(o.dessins))
         return 2;
     if (graine != nullptr) {
-        int statut = ecrire_exercices(static_cast<std::uint32_t>(g), corrige, o.dessins, latex);
+        int statut = ecrire_exercices(static_cast<std::uint32_t>(g), corrige, o.dessins, latex, o.avl);
         // The drawings of an earlier run beyond the ten.
         if (o.dessins != nullptr &&
             !effacer_dessins_apres(o.dessins, static_cast<int>(nombre_exercices), stderr))

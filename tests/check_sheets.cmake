@@ -3,9 +3,10 @@
 # pdftotext, accents and all: the sheet holds each exercise's script,
 # question and command and no answer; the key, on four pages at most,
 # holds the text key's lines, each answer's words one space apart, and
-# after each answer the tree of that exercise.
+# after each answer the tree of that exercise. With -DAVL=ON, the sheets on
+# AVL trees, whose trees have their factors beside their elements.
 #   cmake -DPROGRAM=<arbre-script> -DPDFLATEX=<pdflatex> -DPDFTOTEXT=<pdftotext> -DWORK=<scratch dir>
-#         -DSEEDS=<seed,...> -P check_sheets.cmake
+#         -DSEEDS=<seed,...> [-DAVL=ON] -P check_sheets.cmake
 cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -117,12 +118,16 @@ function(answer_columns out name)
   set(${out} "${all}" PARENT_SCOPE)
 endfunction()
 
+set(avl "")
+if(AVL)
+  set(avl -a)
+endif()
 foreach(seed ${SEEDS})
-  run(sheet ${PROGRAM} --exercices ${seed})
-  run(key ${PROGRAM} --exercices ${seed} --corrige)
+  run(sheet ${PROGRAM} --exercices ${seed} ${avl})
+  run(key ${PROGRAM} --exercices ${seed} ${avl} --corrige)
   set(key_text "${key}")
-  run(latex_sheet ${PROGRAM} --exercices ${seed} --latex)
-  run(latex_key ${PROGRAM} --exercices ${seed} --latex --corrige)
+  run(latex_sheet ${PROGRAM} --exercices ${seed} ${avl} --latex)
+  run(latex_key ${PROGRAM} --exercices ${seed} ${avl} --latex --corrige)
   compile(sheet_pdf sheet_${seed} "${latex_sheet}")
   compile(key_pdf key_${seed} "${latex_key}")
   # A teacher's key of ten exercises fits on four A4 pages.
@@ -217,10 +222,29 @@ foreach(seed ${SEEDS})
       if(in_tree)
         # The script of exercise k, and its tree's elements in order.
         file(WRITE ${WORK}/script.txt "${script}parcours_infixe\n")
-        run(walk ${PROGRAM} script.txt)
+        run(walk ${PROGRAM} ${avl} script.txt)
         lines(walk "${walk}")
         list(GET walk -1 walk)
         string(REGEX MATCHALL "[0-9]+" elements "${walk}")
+        if(AVL)
+          # Each node's factor beside its element: 0 or 1 once a node,
+          # which the elements leave.
+          foreach(e ${elements})
+            list(FIND drawn ${e} at)
+            if(at LESS 0)
+              message(FATAL_ERROR "key_${seed}.pdf does not draw ${e} in exercise ${k}")
+            endif()
+            list(REMOVE_AT drawn ${at})
+          endforeach()
+          list(LENGTH drawn factors)
+          list(LENGTH elements nodes)
+          set(others ${drawn})
+          list(FILTER others EXCLUDE REGEX "^[01]$")
+          if(NOT factors EQUAL nodes OR others)
+            message(FATAL_ERROR "key_${seed}.pdf draws the factors ${drawn} in exercise ${k}")
+          endif()
+          set(drawn ${elements})
+        endif()
         list(SORT drawn COMPARE NATURAL)
         if(NOT drawn STREQUAL elements)
           message(FATAL_ERROR "key_${seed}.pdf draws ${drawn} for exercise ${k}, not ${elements}")

@@ -2,6 +2,7 @@
 // the program's own runs of each exercise, the drawings of the key, and
 // the failures.
 #include "exercises.h"
+#include "runner.h"
 #include "support.h"
 
 #include <algorithm>
@@ -531,6 +532,188 @@ TEST_F(ExerciseDrawings, EveryFailedAllocationEndsTheRunCleanly)
         EXPECT_TRUE(exited_with(runs[k - 1].status, EXIT_FAILURE)) << k;
         EXPECT_EQ(runs[k - 1].out, last.out.substr(0, runs[k - 1].out.size())) << k;
     }
+}
+
+// An AVL's sheet (-a) ------------------------------------------------------
+
+const std::string rebalanced_first =
+    " Quel nœud est rééquilibré le premier, et par quel cas ? Répondez ainsi : "
+    "son élément, cas gauche-gauche, gauche-droite, droite-droite ou "
+    "droite-gauche.";
+
+// What the module's first cas step names on the command's line of e, as
+// the page's stream tells it: "E, cas X", or "" for none.
+std::string first_case(const Exercise &e)
+{
+    options_script o;
+    o.avl = true;
+    o.ligne_suivie = static_cast<long>(e.script.size()) + 1;
+    const ScriptRun r = run_script(as_script(e), o);
+    EXPECT_EQ(r.status, 0) << r.problems;
+    const std::size_t at = r.steps.find(R"("genre":"cas")");
+    if (at == std::string::npos)
+        return "";
+    const std::size_t line = r.steps.rfind('\n', at) + 1;
+    const std::string step = r.steps.substr(line, r.steps.find('\n', at) - line);
+    const std::string element = R"("element":)";
+    const std::string cas = R"("cas":")";
+    const std::size_t e_at = step.find(element) + element.size();
+    const std::size_t c_at = step.find(cas) + cas.size();
+    return step.substr(e_at, step.find(',', e_at) - e_at) + ", cas " +
+           step.substr(c_at, step.find('"', c_at) - c_at);
+}
+
+// Each AVL sheet: ten exercises on AVLs of 3 to 20 elements of 0..99, five
+// of them edited by a removal and none by a rotation; six questions on the
+// shape, no command more than twice, chemin never for the root; then two
+// insertions and two removals, each of an element absent or present as
+// it must be, that rebalance a node.
+TEST(AvlExercises, EverySheetKeepsItsPromises)
+{
+    const std::set<std::string> on_shape = {
+        "parcours_prefixe", "parcours_postfixe", "parcours_largeur", "chemin", "hauteur"};
+    std::set<std::string> kinds;
+    std::set<std::string> sheets;
+    for (std::uint32_t seed = 0; seed < 120; seed++) {
+        const ProgramRun r = program({"--exercices", std::to_string(seed), "-a"});
+        ASSERT_TRUE(exited_with(r.status, 0)) << seed << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+        sheets.insert(r.out);
+        const Sheet s = read_sheet(r.out);
+        EXPECT_EQ(s.heading, "Exercices sur les arbres AVL, graine " + std::to_string(seed));
+        ASSERT_EQ(s.exercises.size(), 10U) << seed;
+        std::map<std::string, int> asked;
+        int edited = 0;
+        for (const Exercise &e : s.exercises) {
+            const std::string where = std::to_string(seed) + " exercise " + std::to_string(e.number);
+            const std::vector<std::string> insert = words(e.script.at(0));
+            ASSERT_EQ(insert[0], "inserer") << where;
+            const std::set<int> in_tree = elements_of(e);
+            EXPECT_TRUE(insert.size() >= 4 && insert.size() <= 21) << where;
+            ASSERT_LE(e.script.size(), 2U) << where;
+            if (e.script.size() == 2) {
+                EXPECT_EQ(words(e.script[1])[0], "supprimer") << where;
+                edited++;
+            }
+            const std::vector<std::string> command = words(e.command);
+            std::string kind = command.at(0);
+            asked[kind]++;
+            if (kind == "inserer" || kind == "supprimer") {
+                ASSERT_EQ(command.size(), 2U) << where;
+                const bool present = in_tree.contains(std::stoi(command[1]));
+                EXPECT_EQ(present, kind == "supprimer") << where;
+                EXPECT_EQ(e.question,
+                          "Question : on " + std::string(kind == "inserer" ? "insère " : "supprime ") +
+                              command[1] + (kind == "inserer" ? " dans" : " de") + " cet AVL." +
+                              rebalanced_first)
+                    << where;
+                const std::string answer = first_case(e);
+                ASSERT_NE(answer, "") << where << ": nothing rebalances";
+                kind += " " + answer.substr(answer.find("cas "));
+            } else {
+                EXPECT_TRUE(on_shape.contains(kind)) << where << ": " << kind;
+                if (kind == "chemin") {
+                    Exercise walk = e;
+                    walk.command = "parcours_prefixe";
+                    options_script o;
+                    o.avl = true;
+                    EXPECT_NE(words(last_line(run_script(as_script(walk), o).out))[0], command.at(1))
+                        << where << ": chemin of the root";
+                    kind += in_tree.contains(std::stoi(command[1])) ? " present" : " absent";
+                }
+                if (e.question.find("dessinez l'arbre") != std::string::npos)
+                    kind = "dessin";
+            }
+            kinds.insert(kind);
+        }
+        EXPECT_EQ(edited, 5) << seed;
+        EXPECT_EQ(asked["inserer"], 2) << seed;
+        EXPECT_EQ(asked["supprimer"], 2) << seed;
+        for (const auto &[command, times] : asked)
+            EXPECT_LE(times, 2) << seed << " " << command;
+    }
+    EXPECT_EQ(sheets.size(), 120U) << "two seeds gave the same sheet";
+    // Every case, after an insertion and after a removal.
+    EXPECT_EQ(kinds,
+              (std::set<std::string>{"parcours_prefixe",
+                                     "parcours_postfixe",
+                                     "parcours_largeur",
+                                     "chemin present",
+                                     "chemin absent",
+                                     "hauteur",
+                                     "dessin",
+                                     "inserer cas gauche-gauche",
+                                     "inserer cas gauche-droite",
+                                     "inserer cas droite-droite",
+                                     "inserer cas droite-gauche",
+                                     "supprimer cas gauche-gauche",
+                                     "supprimer cas gauche-droite",
+                                     "supprimer cas droite-droite",
+                                     "supprimer cas droite-gauche"}));
+}
+
+// The key is the sheet with the program's own answers: the interpreter's
+// line for a question on the shape, run on an AVL; for one on rebalancing,
+// the first case that the module's steps name, as the page's stream of the
+// command's line tells it.
+TEST(AvlExercises, TheKeyIsTheSheetWithTheProgramsOwnAnswers)
+{
+    std::vector<std::uint32_t> seeds = {2027U, 4294967295U};
+    for (std::uint32_t seed = 0; seed < 40; seed++)
+        seeds.push_back(seed);
+    for (std::uint32_t seed : seeds) {
+        const std::string g = std::to_string(seed);
+        const ProgramRun key = program({"--exercices", g, "-a", "--corrige"});
+        ASSERT_TRUE(exited_with(key.status, 0)) << key.err;
+        EXPECT_EQ(key.err, "");
+        std::string without_answers;
+        std::istringstream in(key.out);
+        for (std::string line; std::getline(in, line);)
+            if (!line.starts_with(answer_label))
+                without_answers += line + "\n";
+        EXPECT_EQ(without_answers, program({"--exercices", g, "--avl"}).out) << seed;
+        const Sheet s = read_sheet(key.out);
+        ASSERT_EQ(s.exercises.size(), 10U);
+        for (const Exercise &e : s.exercises) {
+            ASSERT_TRUE(e.answer.has_value()) << seed << " " << e.number;
+            const std::string kind = words(e.command)[0];
+            if (kind == "inserer" || kind == "supprimer") {
+                EXPECT_EQ(*e.answer, first_case(e)) << seed << " " << e.number;
+                continue;
+            }
+            const ProgramRun r = program({"-a"}, as_script(e));
+            EXPECT_TRUE(exited_with(r.status, 0)) << seed << " " << e.number << ": " << r.err;
+            EXPECT_EQ(*e.answer, last_line(r.out)) << seed << " " << e.number;
+        }
+        EXPECT_EQ(key.out, program({"--exercices", g, "-a", "--corrige"}).out) << "a second run";
+    }
+}
+
+// The trees of an AVL's sheet, drawn with their factors, in the key's
+// LaTeX and with -d.
+TEST_F(ExerciseDrawings, AnAvlsTreesShowTheirFactors)
+{
+    const ProgramRun latex =
+        program({"--exercices", "42", "-a", "--latex", "--corrige", "-d", folder.string()});
+    ASSERT_TRUE(exited_with(latex.status, 0)) << latex.err;
+    std::size_t labels = 0;
+    for (std::size_t at = 0; (at = latex.out.find(", label={[font=\\scriptsize", at)) != std::string::npos;
+         at++)
+        labels++;
+    const Sheet s = read_sheet(program({"--exercices", "42", "-a"}).out);
+    std::size_t nodes = 0;
+    for (const Exercise &e : s.exercises) {
+        nodes += elements_of(e).size();
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.svg", e.number);
+        const std::string svg = read_file((folder / name).string());
+        EXPECT_EQ(drawn_nodes(svg).size(), elements_of(e).size()) << name;
+        std::size_t factors = 0;
+        for (std::size_t at = 0; (at = svg.find("<text class=\"facteur\"", at)) != std::string::npos; at++)
+            factors++;
+        EXPECT_EQ(factors, elements_of(e).size()) << name;
+    }
+    EXPECT_EQ(labels, nodes);
 }
 
 } // namespace

@@ -306,6 +306,14 @@ TEST_F(AvlDrawings, ShowEachNodesFactor)
             EXPECT_NE(svg.find(", facteur " + (*i)[3].str() + " :"), std::string::npos);
         }
         EXPECT_EQ(drawn, expected) << svg;
+        // Each factor inside the picture: its box's right edge, 3 pixels,
+        // then two characters of 11 pixels' type.
+        const long width = std::stol(svg.substr(svg.find("width=\"") + 7));
+        const std::regex place(R"re(translate\((\d+) \d+\)"><rect x="-?\d+" y="-?\d+" width="(\d+)")re");
+        std::size_t placed = 0;
+        for (std::sregex_iterator i(svg.begin(), svg.end(), place), end; i != end; ++i, placed++)
+            EXPECT_LE(std::stol((*i)[1]) + std::stol((*i)[2]) / 2 + 3 + 14, width) << (*i)[0];
+        EXPECT_EQ(placed, expected.size());
         // The forest fragment labels each node alike, in its order.
         const std::string tex = drawing(k, "tex");
         std::size_t labels = 0;
@@ -363,6 +371,46 @@ TEST_F(AvlDrawings, MarkWhatTheRebalancingTouched)
     // 35 goes below 40, and no factor reaches 2: its way alone.
     EXPECT_EQ(marks(6), (Marks{"Affichage (inserer 35)", {30, 35, 40}}));
     EXPECT_EQ(marks(7), (Marks{"Affichage", {}}));
+}
+
+// The README's section on the AVL: each command of its examples writes
+// what stands below it, and its picture is what --courbes draws.
+class AvlReadme : public FolderTest {};
+
+TEST_F(AvlReadme, ShowsTheProgramsOwnOutput)
+{
+    const std::string readme = read_file(ARBREB_SOURCE_DIR "/README.md");
+    const std::size_t from = readme.find("\n## The AVL tree\n");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = readme.substr(from, readme.find("\n## ", from + 1) - from);
+    std::istringstream in(section);
+    std::vector<std::pair<std::string, std::string>> examples; // command, output
+    bool code = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "```")
+            code = !code;
+        else if (code && line.starts_with("$ "))
+            examples.emplace_back(line.substr(2), "");
+        else if (code && !examples.empty())
+            examples.back().second += line + "\n";
+    }
+    ASSERT_EQ(examples.size(), 3U) << section;
+    for (auto [command, output] : examples) {
+        EXPECT_NE((command + " ").find(" -a "), std::string::npos) << command << ": not on an AVL";
+        const std::string program = "build/arbre-script";
+        command.replace(command.find(program), program.size(), ARBREB_SCRIPT_PROGRAM);
+        const ProgramRun r = run_program("/bin/sh", {"-c", command});
+        EXPECT_TRUE(exited_with(r.status, 0)) << command << ": " << r.err;
+        EXPECT_EQ(r.out, output) << command;
+    }
+    EXPECT_NE(section.find("(docs/courbes.svg)"), std::string::npos);
+    EXPECT_NE(section.find("`build/arbre-script --courbes docs`"), std::string::npos);
+    const ProgramRun r = run_program(ARBREB_SCRIPT_PROGRAM, {"--courbes", folder.string()});
+    ASSERT_TRUE(exited_with(r.status, 0)) << r.err;
+    for (const char *name : {"courbes.svg", "courbes.tex"})
+        EXPECT_EQ(read_file(ARBREB_SOURCE_DIR "/docs/" + std::string(name)),
+                  read_file((folder / name).string()))
+            << name << ": build/arbre-script --courbes docs writes it anew";
 }
 
 } // namespace

@@ -121,12 +121,13 @@ extern "C" const char *source(const char *nom)
     return nullptr;
 }
 
-// Writes what arbre-script --exercices graine writes, without the answers,
-// which the page takes from the sessions of their scripts; gives the
-// status.
-extern "C" int exercices(std::uint32_t graine)
+// Writes what arbre-script --exercices graine writes, with -a if avl,
+// without the answers, which the page takes from the sessions of their
+// scripts (on an AVL, the rebalancing from the cas step of the command's
+// line); gives the status.
+extern "C" int exercices(std::uint32_t graine, int avl)
 {
-    return vide(ecrire_exercices(graine, false));
+    return vide(ecrire_exercices(graine, false, nullptr, false, avl != 0));
 }
 
 // The curves of what balancing saves, counted anew (courbes.h): their

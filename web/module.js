@@ -172,11 +172,12 @@ const module_arbre = ((fabrique) => {
     return { ...(await une_session(texte, etapes, false, avl, false)), sans_pas: suivre, sans_comptes: compter };
   }
 
-  // What arbre-script --exercices graine writes, line by line.
-  async function exercices(graine) {
+  // What arbre-script --exercices graine writes, line by line; with -a if
+  // avl.
+  async function exercices(graine, avl = false) {
     const lignes = [];
     const m = await instance({ print: (l) => lignes.push(l), printErr: (l) => lignes.push(l) });
-    if (m._exercices(graine) !== 0) throw new Error(lignes.join('\n'));
+    if (m._exercices(graine, avl ? 1 : 0) !== 0) throw new Error(lignes.join('\n'));
     return lignes;
   }
 
