@@ -154,7 +154,9 @@ TEST(Courbes, TheJsonHoldsTheCounts)
     EXPECT_NE(json.find(R"(],"comparaisons":[[1,3,6,10,15,)"), std::string::npos);
     // The AVL's random run, last: its counts as measured, to the end.
     const mesure_s &last = measures().back();
-    EXPECT_NE(json.find("," + std::to_string(last.comparaisons[avl_random]) + "]]}\n"), std::string::npos);
+    EXPECT_NE(
+        json.find(std::string(",").append(std::to_string(last.comparaisons[avl_random])).append("]]}\n")),
+        std::string::npos);
     EXPECT_EQ(json.back(), '\n');
 }
 

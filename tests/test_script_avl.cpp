@@ -288,7 +288,7 @@ TEST_F(AvlDrawings, ShowEachNodesFactor)
     std::mt19937 g(11);
     std::string text = "inserer";
     for (int i = 0; i < 40; i++)
-        text += " " + std::to_string(1 + g() % 200);
+        text.append(" ").append(std::to_string(1 + g() % 200));
     text += "\nafficher\nsupprimer " + text.substr(8, text.find(' ', 8) - 8) + "\n";
     const ProgramRun r = script(text, {"-a"});
     ASSERT_TRUE(exited_with(r.status, 0)) << r.err;
