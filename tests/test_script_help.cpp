@@ -340,10 +340,10 @@ TEST(ScriptHelp, TheManPageExamplesRunAsPrinted)
     std::filesystem::remove_all(folder);
 }
 
-// Each run that the README or a guide of docs/ shows, a block that starts
-// with a command after "$ ", writes what the block shows, its standard error
-// in its place, run in a folder where build/ is the build and examples/ the
-// project's.
+// Each run that the README or a guide of docs/ shows, in a block that
+// starts with a command after "$ ", writes what the block shows up to the
+// next command or the block's end, its standard error in its place, run in
+// a folder where build/ is the build and examples/ the project's.
 TEST(ScriptHelp, EachRunThatTheDocumentsShowWritesWhatTheyShow)
 {
     const std::filesystem::path source = ARBREB_SOURCE_DIR;
@@ -369,15 +369,20 @@ TEST(ScriptHelp, EachRunThatTheDocumentsShowWritesWhatTheyShow)
             if (indent == std::string::npos || lines[i].substr(indent) != "```" ||
                 lines[i + 1].compare(0, indent + 2, std::string(indent, ' ') + "$ ") != 0)
                 continue;
-            const std::string command = lines[i + 1].substr(indent + 2);
-            std::string shown;
-            std::size_t j = i + 2;
-            for (; j < lines.size() && lines[j].substr(std::min(indent, lines[j].size())) != "```"; j++)
-                shown += lines[j].substr(std::min(indent, lines[j].size())) + "\n";
-            const ProgramRun r =
-                run_program("/bin/sh", {"-c", R"(cd "$1" && eval "$0" 2>&1)", command, folder.string()});
-            EXPECT_EQ(r.out, shown) << document << ": " << command;
-            runs++;
+            std::size_t j = i + 1;
+            const auto text = [&](std::size_t k) {
+                return lines[k].substr(std::min(indent, lines[k].size()));
+            };
+            while (j < lines.size() && text(j) != "```") {
+                const std::string command = text(j).substr(2);
+                std::string shown;
+                for (j++; j < lines.size() && text(j) != "```" && text(j).rfind("$ ", 0) != 0; j++)
+                    shown.append(text(j)).append("\n");
+                const ProgramRun r =
+                    run_program("/bin/sh", {"-c", R"(cd "$1" && eval "$0" 2>&1)", command, folder.string()});
+                EXPECT_EQ(r.out, shown) << document << ": " << command;
+                runs++;
+            }
             i = j;
         }
     }
