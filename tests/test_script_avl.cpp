@@ -25,11 +25,11 @@ ScriptRun avl(const std::string &text)
     return run_script(text, o);
 }
 
-// Each AVL run draws what the seed's tree draws when its elements come in
-// an order that builds the balanced shape directly.
+// Each AVL run (avl) draws what the seed's tree draws when its elements
+// come in an order that builds the balanced shape directly (seed).
 struct Shape {
-    const char *avl;  // run on an AVL
-    const char *seed; // the same tree, built by the seed's inserer
+    const char *avl;  // cppcheck-suppress unusedStructMember
+    const char *seed; // cppcheck-suppress unusedStructMember
 };
 
 class AvlShapes : public testing::TestWithParam<Shape> {};
