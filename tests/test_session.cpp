@@ -93,9 +93,21 @@ std::string without_end(const std::string &steps)
 
 std::string field(const std::string &json, const std::string &key)
 {
-    std::smatch m;
-    const std::regex r("\"" + key + R"(":(\[[^\]]*\]|"[^"]*"|[^,}]*))");
-    return std::regex_search(json, m, r) ? m[1].str() : "";
+    // Found by hand: a regular expression recurses once a character, past
+    // the stack of a sanitized build on a long line.
+    const std::string name = "\"" + key + "\":";
+    const std::size_t at = json.find(name);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + name.size();
+    std::size_t to = from;
+    if (json[from] == '[')
+        to = json.find(']', from) + 1;
+    else if (json[from] == '"')
+        to = json.find('"', from + 1) + 1;
+    else
+        to = json.find_first_of(",}", from);
+    return json.substr(from, to - from);
 }
 
 // The steps of line, as a session of text, whose last command it is, kept
