@@ -82,7 +82,7 @@ void parcours_niveau(ab_t x, int p)
 
 void parcours_largeur(ab_t x)
 {
-    for (int p = 1, h = APPEL(hauteur)(x); p <= h; p++)
+    for (int p = SOIT(p, 1), h = SOIT(h, APPEL(hauteur)(x)); p <= h; p = SOIT(p, p + 1))
         APPEL(parcours_niveau)(x, p);
 }
 
@@ -129,8 +129,8 @@ int cardinal(ab_t x)
 {
     if (x == nullptr)
         return 0;
-    int p = APPEL(cardinal)(GAUCHE(x));
-    int q = APPEL(cardinal)(DROITE(x));
+    int p = SOIT(p, APPEL(cardinal)(GAUCHE(x)));
+    int q = SOIT(q, APPEL(cardinal)(DROITE(x)));
     return p + q + 1;
 }
 
@@ -138,8 +138,8 @@ int hauteur(ab_t x)
 {
     if (x == nullptr)
         return 0;
-    int p = APPEL(hauteur)(GAUCHE(x));
-    int q = APPEL(hauteur)(DROITE(x));
+    int p = SOIT(p, APPEL(hauteur)(GAUCHE(x)));
+    int q = SOIT(q, APPEL(hauteur)(DROITE(x)));
     return max(p, q) + 1;
 }
 

@@ -757,6 +757,29 @@ TEST(PageSteps, CarryTheArgumentsAndLocalsOfTheStepsCall)
     EXPECT_EQ(climb.back(), "x=70");
 }
 
+// The results that a call keeps from its calls are its locals: p, the size
+// or height of the left subtree, and the walk's level p out of h.
+TEST(PageSteps, CarryTheResultsThatACallKeeps)
+{
+    const std::string text = "inserer 50 30 20 35 70\ncardinal\nhauteur\nparcours_largeur\n";
+    const struct {
+        long line;
+        std::string local;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {2, "p=", {"x=20 p=0", "x=30 p=1", "x=35 p=0", "x=50 p=3", "x=70 p=0"}},
+        {3, "p=", {"x=20 p=0", "x=30 p=1", "x=35 p=0", "x=50 p=2", "x=70 p=0"}},
+        {4, "h=", {"x=50 p=1 h=3", "x=50 p=2 h=3", "x=50 p=3 h=3"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> seen;
+        for (const std::string &v : variables(text, c.line))
+            if (v.find(c.local) != std::string::npos)
+                seen.push_back(v);
+        EXPECT_EQ(seen, c.steps) << c.line;
+    }
+}
+
 // Each comparison gives the side that it sends a to: 1, left, when a is
 // smaller than the node's element; -1, right, when larger; 0 when equal.
 TEST(PageSteps, GiveTheSideOfEachComparison)

@@ -302,10 +302,20 @@ const dessin = (() => {
     // places; for null, no drawing, and the words sans if any.
     function poser(arbre, { titre = '', places = false, sans = '' } = {}) {
       if (arbre === null || arbre === undefined) {
-        element.replaceChildren();
-        if (sans !== '') element.append(Object.assign(document.createElement('p'), { className: 'sans-dessin', textContent: sans }));
+        // The focus in the frame stays there: on the words that stand for
+        // the drawing, or on the frame itself.
+        const dedans = element.contains(document.activeElement);
+        const deja = element.firstElementChild;
         pose = null;
         t = modele(null);
+        if (sans !== '' && element.childElementCount === 1 && deja.classList.contains('sans-dessin') && deja.textContent === sans) return null;
+        element.replaceChildren();
+        if (sans !== '') element.append(Object.assign(document.createElement('p'), { className: 'sans-dessin', textContent: sans }));
+        if (dedans) {
+          const cible = element.querySelector('.sans-dessin') ?? element;
+          cible.setAttribute('tabindex', '-1');
+          cible.focus({ preventScroll: true });
+        }
         return null;
       }
       const texte = JSON.stringify(arbre);
@@ -323,10 +333,10 @@ const dessin = (() => {
       const echelle = (e, b) => b.width / Number(e.getAttribute('viewBox').split(' ')[2]);
       const b_ancien = bouge ? ancien.getBoundingClientRect() : null;
       const k_ancien = bouge ? echelle(ancien, b_ancien) : 1;
-      // The focus in the drawing stays there: on the same record or place,
+      // The focus in the frame stays there: on the same record or place,
       // or else on the new tree's first item, or on the tree itself when it
       // has none.
-      const focus = ancien?.contains(document.activeElement) ? document.activeElement : null;
+      const focus = element.contains(document.activeElement) ? document.activeElement : null;
       element.replaceChildren(nouveau);
       navigable(nouveau, t, { places, prefixe });
       if (focus !== null) {

@@ -232,6 +232,27 @@ page_test('Page.ShowsTheCallsVariablesBesideTheCode', async (h) => {
   await page.close();
 });
 
+// The results that a call keeps from its calls are its locals too: the
+// height h of the walk by levels, and its level p as it goes.
+page_test('Page.ShowsTheResultsThatACallKeeps', async (h) => {
+  const text = 'inserer 50 30 70 20\nparcours_largeur\n';
+  const page = await h.open(address(text));
+  await after_step(page, () => page.click('#commande-suivante'));
+  const seen = [];
+  for (let k = 0; k < native_steps(text, 2).length; k++) {
+    await after_step(page, () => page.keyboard.press('F8'));
+    seen.push(await page.$$eval('#variables li', (v) => v.map((li) => li.textContent).join('  ')));
+  }
+  assert.deepEqual(
+    seen.filter((v) => v.includes('h =')),
+    ['x → 50  p = 1  h = 3', 'x → 50  p = 2  h = 3', 'x → 50  p = 3  h = 3'],
+  );
+  // First its call of hauteur, where p is the height of the left subtree
+  // once it is known.
+  assert.deepEqual(seen.slice(0, 9), ['x → 50  p = 1', 'x → 50', 'x → 30', 'x → 20', 'x → 20  p = 0', 'x → 30  p = 1', 'x → 50  p = 2', 'x → 70', 'x → 70  p = 0']);
+  await page.close();
+});
+
 // Each step names the function that it runs in, and the calls in progress
 // as they stand at that step, numbered from 1: a step for which the
 // stream repeats neither keeps those of the step just before it.

@@ -105,3 +105,42 @@ page_test('Page.StepsOverAndOutOfACallByKeysAndButtons', async (h) => {
   assert.equal(await where(), 'ligne 2, après la commande');
   await page.close();
 });
+
+// A tree past what a step may draw, that a removal brings back under it:
+// the words that stand for the drawing take the focus from its node, keep
+// it while they stay, and give it back to a node once the tree is drawn.
+page_test('Page.KeepsTheFocusInTheDrawingWhenTheTreeIsTooLargeToDraw', async (h) => {
+  const values = Array.from({ length: 1001 }, (_, i) => ((i + 1) * 7919) % 1009);
+  const text = `inserer ${values.join(' ')}\nsupprimer ${values[500]}\n`;
+  const count = native_steps(text, 2).length;
+  const page = await h.open(address(text));
+  await after_step(page, () => page.click('#commande-suivante'));
+  assert.equal((await stop(page)).pas, 'ligne 1, après la commande');
+  await page.focus('#suivant');
+  await tab_to_drawing(page, 'dessin');
+  // Where the focus is; the words, once focused, are kept in the page to
+  // be found again.
+  const in_place = () =>
+    page.evaluate(() => {
+      const e = document.activeElement;
+      const words = e.classList.contains('sans-dessin');
+      if (words) window.mots ??= e;
+      return { drawn: document.querySelector('#dessin svg') !== null, inside: e.closest('#figure-dessin') !== null, node: e.closest('#dessin [role="treeitem"]') !== null, words: words ? e.textContent : null, same: words && window.mots === e };
+    });
+  const words = "L'arbre est trop grand pour être dessiné à ce pas.";
+  const kinds = [];
+  for (let k = 1; k <= count; k++) {
+    await after_step(page, () => page.keyboard.press('F8'));
+    const now = await in_place();
+    assert.ok(now.inside, `step ${k}: ${JSON.stringify(now)}`);
+    if (now.drawn) assert.ok(now.node, `step ${k}: ${JSON.stringify(now)}`);
+    else {
+      assert.deepEqual([now.words, now.same], [words, true], `step ${k}`);
+      if (k === 1) assert.deepEqual(await focused(page), { role: 'paragraph', name: words });
+    }
+    if (kinds.at(-1) !== now.drawn) kinds.push(now.drawn);
+  }
+  // The tree crossed the limit both ways.
+  assert.deepEqual(kinds, [false, true]);
+  await page.close();
+});
