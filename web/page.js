@@ -230,7 +230,8 @@
     P = pas.parcours(S, { texte, etapes });
     P.choix_arbre = arbre;
     await arbres.montrer(P);
-    if (performance.now() - debut < run_rapide && !S.sans_pas) compter(P);
+    P.rapide = performance.now() - debut < run_rapide && !S.sans_pas;
+    if (P.rapide) compter(P);
     return P;
   }
   async function compter(Q) {
@@ -273,7 +274,8 @@
   }
 
   // Before any step, the code of the first command that takes steps, at
-  // the line of its first step.
+  // the line of its first step; after a quick run only, since a line's
+  // steps are all heard to give its first (a chain's insertion: millions).
   async function montrer_premier_pas(Q) {
     for (let c = 0; c < Math.min(Q.commandes.length, 5); c++) {
       const r = Q.run_de(c);
@@ -436,7 +438,7 @@
       }
     accorder_curseur();
     $('curseur').value = '0';
-    await montrer_premier_pas(Q);
+    if (Q.rapide) await montrer_premier_pas(Q);
   }
   function executer() {
     arreter_lecture();
