@@ -321,3 +321,62 @@ page_test('Page.JeDevineAsksOnlyBeforeAStepComingIntoView', async (h) => {
   assert.equal(await count(page), '0 / 0');
   await page.close();
 });
+
+// On an AVL, the climb that finds a node of factor +2 or -2 asks which
+// case rebalances it, answered with the four case buttons and graded by
+// the case that the module names; on "les deux" too, when the AVL is the
+// tree followed.
+for (const [name, viewport, arbre] of [
+  ['Laptop', laptop, 'avl'],
+  ['Phone', phone, 'avl'],
+  ['LaptopOnBoth', laptop, 'deux'],
+])
+  page_test(`Page.JeDevineAsksTheCaseThatRebalancesAnAvlNodeOn${name}`, async (h) => {
+    const page = await h.open(`${address('inserer 30 10\ninserer 20\ninserer 40 50\n')}&arbre=${arbre}`, viewport);
+    if (arbre === 'deux') await page.click('input[name="suivi"][value="avl"]');
+    await page.click('#deviner');
+    await after_step(page, () => page.click('#commande-suivante'));
+    const cases = ['a-gauche-gauche', 'a-gauche-droite', 'a-droite-droite', 'a-droite-gauche'];
+    const shown = () => page.evaluate((c) => ['a-gauche', 'a-droite', 'a-aucun', ...c].map((id) => document.getElementById(id).checkVisibility()), cases);
+    // The questions before the case are answered, the comparisons of
+    // inserer_avl on the left side, the rotations' subtrees with none.
+    const to_case = async () => {
+      for (let k = 0; k < 20; k++) {
+        await to_question(page);
+        const q = await question(page);
+        if (q.startsWith('quel cas')) return q;
+        if (q.endsWith('de parent ?')) await after_step(page, () => page.click('#a-aucun'));
+        else {
+          assert.match(q, /^\d+ va à gauche ou à droite de \d+ \?$/);
+          assert.deepEqual(await shown(), [true, true, false, false, false, false, false]);
+          await after_step(page, () => page.keyboard.press('g'));
+        }
+      }
+      assert.fail('no case asked');
+    };
+    // 20 under 10 under 30: right, by a click or a tap.
+    assert.equal(await to_case(), 'quel cas rééquilibre 30 ?');
+    assert.deepEqual(await shown(), [false, false, false, true, true, true, true]);
+    assert.equal(await page.$eval('#aide-devine', (e) => e.innerText), 'Choisissez le cas de la rotation.');
+    if (viewport.hasTouch)
+      for (const id of cases) {
+        const b = await page.$eval(`#${id}`, (e) => e.getBoundingClientRect().toJSON());
+        assert.ok(b.width >= 44 && b.height >= 44 && b.left >= 0 && b.right <= 390, `${id} ${JSON.stringify(b)}`);
+      }
+    const [before, given] = (await count(page)).split(' / ').map(Number);
+    await after_step(page, () => (viewport.hasTouch ? tap(page, '#a-gauche-droite') : page.click('#a-gauche-droite')));
+    assert.match(await story(page), /^juste\. /);
+    assert.equal(await count(page), `${before + 1} / ${given + 1}`);
+    if (viewport.hasTouch) await page.screenshot({ path: join(dirname(page_path), 'phone_devine_cas.png') });
+    // 50 under 40 under 30: wrong, by Tab and Enter; the rule is named.
+    await after_step(page, () => page.click('#commande-suivante'));
+    assert.equal(await to_case(), 'quel cas rééquilibre 30 ?');
+    await page.focus('#deviner');
+    await tab_to(page, 'a-gauche-gauche');
+    const [right, asked] = (await count(page)).split(' / ').map(Number);
+    await after_step(page, () => page.keyboard.press('Enter'));
+    assert.match(await story(page), /^faux : 30 a un facteur -2 et son fils droit penche à droite : c'est le cas droite-droite\. /);
+    assert.equal(await count(page), `${right} / ${asked + 1}`);
+    assert.deepEqual(await shown(), [false, false, false, false, false, false, false]);
+    await page.close();
+  });
