@@ -332,7 +332,7 @@ for (const [name, viewport, arbre] of [
   ['LaptopOnBoth', laptop, 'deux'],
 ])
   page_test(`Page.JeDevineAsksTheCaseThatRebalancesAnAvlNodeOn${name}`, async (h) => {
-    const page = await h.open(`${address('inserer 30 10\ninserer 20\ninserer 40 50\n')}&arbre=${arbre}`, viewport);
+    const page = await h.open(`${address('inserer 30 10\ninserer 20\ninserer 40 50\ninserer 5 1\n')}&arbre=${arbre}`, viewport);
     if (arbre === 'deux') await page.click('input[name="suivi"][value="avl"]');
     await page.click('#deviner');
     await after_step(page, () => page.click('#commande-suivante'));
@@ -358,24 +358,33 @@ for (const [name, viewport, arbre] of [
     assert.equal(await to_case(), 'quel cas rééquilibre 30 ?');
     assert.deepEqual(await shown(), [false, false, false, true, true, true, true]);
     assert.equal(await page.$eval('#aide-devine', (e) => e.innerText), 'Choisissez le cas de la rotation.');
-    if (viewport.hasTouch)
-      for (const id of cases) {
-        const b = await page.$eval(`#${id}`, (e) => e.getBoundingClientRect().toJSON());
-        assert.ok(b.width >= 44 && b.height >= 44 && b.left >= 0 && b.right <= 390, `${id} ${JSON.stringify(b)}`);
+    if (viewport.hasTouch) {
+      // The question, its four buttons and the drawing on the screen together.
+      await page.$eval('#panneau-pas', (e) => e.scrollIntoView({ block: 'start' }));
+      for (const s of ['#question', ...cases.map((id) => `#${id}`), '#dessin svg']) {
+        const b = await page.$eval(s, (e) => e.getBoundingClientRect().toJSON());
+        assert.ok(b.top >= 0 && b.left >= 0 && b.bottom <= 844 && b.right <= 390, `${s} ${JSON.stringify(b)}`);
+        if (s.startsWith('#a-')) assert.ok(b.width >= 44 && b.height >= 44, `${s} ${JSON.stringify(b)}`);
       }
+      await page.screenshot({ path: join(dirname(page_path), 'phone_devine_cas.png') });
+    }
     const [before, given] = (await count(page)).split(' / ').map(Number);
     await after_step(page, () => (viewport.hasTouch ? tap(page, '#a-gauche-droite') : page.click('#a-gauche-droite')));
     assert.match(await story(page), /^juste\. /);
     assert.equal(await count(page), `${before + 1} / ${given + 1}`);
-    if (viewport.hasTouch) await page.screenshot({ path: join(dirname(page_path), 'phone_devine_cas.png') });
-    // 50 under 40 under 30: wrong, by Tab and Enter; the rule is named.
+    // 50 under 40 under 30: right, by another button.
     await after_step(page, () => page.click('#commande-suivante'));
     assert.equal(await to_case(), 'quel cas rééquilibre 30 ?');
+    await after_step(page, () => (viewport.hasTouch ? tap(page, '#a-droite-droite') : page.click('#a-droite-droite')));
+    assert.match(await story(page), /^juste\. /);
+    // 1 under 5 under 10: wrong, by Tab and Enter; the rule is named.
+    await after_step(page, () => page.click('#commande-suivante'));
+    assert.equal(await to_case(), 'quel cas rééquilibre 10 ?');
     await page.focus('#deviner');
-    await tab_to(page, 'a-gauche-gauche');
+    await tab_to(page, 'a-droite-gauche');
     const [right, asked] = (await count(page)).split(' / ').map(Number);
     await after_step(page, () => page.keyboard.press('Enter'));
-    assert.match(await story(page), /^faux : 30 a un facteur -2 et son fils droit penche à droite : c'est le cas droite-droite\. /);
+    assert.match(await story(page), /^faux : 10 a un facteur \+2 et son fils gauche penche à gauche : c'est le cas gauche-gauche\. /);
     assert.equal(await count(page), `${right} / ${asked + 1}`);
     assert.deepEqual(await shown(), [false, false, false, false, false, false, false]);
     await page.close();
