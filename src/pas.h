@@ -191,10 +191,11 @@ const char *ligne_source(lignes_source_s &l, const char *fichier, int ligne, std
  *
  * A step that asks a question before it is shown has question, its words,
  * and choix, what answers it: "cote" (gauche or droite), "noeud" (a
- * record) or "sous-arbre" (a record or none). The step that settles it,
+ * record), "sous-arbre" (a record or none) or "cas" (gauche-gauche,
+ * gauche-droite, droite-droite or droite-gauche). The step that settles it,
  * itself or a later one of the line, has repond, the asking step's number
- * on the line from 1, reponse ("gauche", "droite", or an identity, null
- * for none) and regle, the rule that gives it:
+ * on the line from 1, reponse ("gauche", "droite", a case, or an identity,
+ * null for none) and regle, the rule that gives it:
  *   "question":"35 va à gauche ou à droite de 50 ?","choix":"cote",...,
  *   "repond":3,"reponse":"gauche","regle":"35 < 50 : à gauche"
  */
@@ -207,6 +208,7 @@ enum class question_t : unsigned char {
     remplacant, // the node whose element takes a removed node's place
     suivant,    // the node that a walk writes next
     sous_arbre, // the subtree that a rotation hangs under the other node
+    cas,        // the case that rebalances a node of factor +2 or -2
 };
 
 struct flot_json_s {
@@ -220,6 +222,7 @@ struct flot_json_s {
     std::size_t octets_arbres = 0;            // of the trees written on the line
     question_t question = question_t::aucune; // asked on the line, unanswered
     long posee = 0;                           // at that step
+    int facteurs[2] = {0, 0};                 // the last two factors read on the line
     bool apres_ecrit = false;                 // the step before wrote a node
     bool avl = false;                         // the tree is an AVL: its factors written
 };

@@ -30,7 +30,7 @@ const char *const noms_genres[] = {"appel",
                                    "cas"};
 const char *const noms_champs[] = {"", "e", "gauche", "droite", "parent", "racine"};
 // What answers each kind of question, by question_t.
-const char *const noms_choix[] = {"", "cote", "noeud", "noeud", "sous-arbre"};
+const char *const noms_choix[] = {"", "cote", "noeud", "noeud", "sous-arbre", "cas"};
 
 } // namespace
 
@@ -326,8 +326,10 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
     ecrire_chaine_json(f, recit);
     // The question that the step asks before it is shown, and the answer
     // to the one open on the line, if the step settles it.
-    if (premier)
+    if (premier) {
         j.question = question_t::aucune;
+        j.facteurs[0] = j.facteurs[1] = 0;
+    }
     char mots[160];
     const question_t q = poser_question(mots, sizeof mots, v, premier ? false : j.apres_ecrit);
     j.apres_ecrit = p.genre == genre_pas::ecrit;
@@ -339,15 +341,21 @@ void ecrire_pas_json(flot_json_s &j, const pas_vu_s &v)
         j.posee = v.numero;
     }
     reponse_s r;
-    if (repondre(mots, sizeof mots, v, j.question, r)) {
+    if (repondre(mots, sizeof mots, v, j.question, j.facteurs, r)) {
         std::fprintf(f, R"(,"repond":%ld)", j.posee);
         if (r.cote != champ_t::aucun)
             std::fprintf(f, R"(,"reponse":"%s")", noms_champs[static_cast<int>(r.cote)]);
+        else if (r.cas != cas_t::aucun)
+            std::fprintf(f, R"(,"reponse":"%s")", nom_cas(r.cas));
         else
             identite_json(f, "reponse", identite(v.r, r.noeud));
         std::fputs(",\"regle\":", f);
         ecrire_chaine_json(f, mots);
         j.question = question_t::aucune;
+    }
+    if (p.genre == genre_pas::facteur) {
+        j.facteurs[0] = j.facteurs[1];
+        j.facteurs[1] = p.cote;
     }
     // The tree, on the first step and when the step changed it or a height
     // that an AVL's factors read, while it holds together and is small

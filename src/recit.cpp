@@ -478,6 +478,10 @@ question_t poser_question(char *d, std::size_t taille, const pas_vu_s &v, bool a
         std::snprintf(d, taille, "quel sous-arbre change de parent ?");
         return question_t::sous_arbre;
     }
+    if (p.genre == genre_pas::facteur && (p.cote > 1 || p.cote < -1)) {
+        std::snprintf(d, taille, "quel cas rééquilibre %d ?", n->e);
+        return question_t::cas;
+    }
     // A walk: before it writes its first node, and after each.
     if (apres_ecrit || (v.numero == 1 && v.nb_cadres > 0 && parcours(v.pile[0].operation))) {
         std::snprintf(d, taille, "quel nœud est écrit ensuite ?");
@@ -486,7 +490,22 @@ question_t poser_question(char *d, std::size_t taille, const pas_vu_s &v, bool a
     return question_t::aucune;
 }
 
-bool repondre(char *d, std::size_t taille, const pas_vu_s &v, question_t q, reponse_s &r)
+void dire_cas(char *d, std::size_t taille, element_t e, int facteur, int fils, cas_t c)
+{
+    std::snprintf(d,
+                  taille,
+                  "%d a un facteur %+d et son fils %s %s : c'est le cas %s",
+                  e,
+                  facteur,
+                  facteur > 0 ? "gauche" : "droit",
+                  fils > 0   ? "penche à gauche"
+                  : fils < 0 ? "penche à droite"
+                             : "est équilibré",
+                  nom_cas(c));
+}
+
+bool repondre(
+    char *d, std::size_t taille, const pas_vu_s &v, question_t q, const int (&facteurs)[2], reponse_s &r)
 {
     const pas_s &p = v.p;
     const cadre_s *c = cadre(v);
@@ -496,7 +515,7 @@ bool repondre(char *d, std::size_t taille, const pas_vu_s &v, question_t q, repo
     case question_t::cote:
         if (p.genre != genre_pas::compare || p.cote == 0)
             return false;
-        r = {p.cote == 1 ? champ_t::gauche : champ_t::droite, nullptr};
+        r = {p.cote == 1 ? champ_t::gauche : champ_t::droite, cas_t::aucun, nullptr};
         std::snprintf(
             d, taille, "%d %c %d : à %s", p.a, p.cote == 1 ? '<' : '>', p.noeud->e, cote_de(r.cote));
         return true;
@@ -505,7 +524,7 @@ bool repondre(char *d, std::size_t taille, const pas_vu_s &v, question_t q, repo
         if (p.genre != genre_pas::appel || p.operation != o_t::supprimer || p.appele != o_t::supprimer ||
             c == nullptr || p.argument == nullptr)
             return false;
-        r = {champ_t::aucun, p.argument};
+        r = {champ_t::aucun, cas_t::aucun, p.argument};
         std::snprintf(d,
                       taille,
                       "le prédécesseur de %d, le maximum de son sous-arbre gauche : %d",
@@ -515,7 +534,7 @@ bool repondre(char *d, std::size_t taille, const pas_vu_s &v, question_t q, repo
     case question_t::suivant:
         if (p.genre != genre_pas::ecrit)
             return false;
-        r = {champ_t::aucun, p.noeud};
+        r = {champ_t::aucun, cas_t::aucun, p.noeud};
         std::snprintf(d, taille, "%s : %d", ordre_de(p.operation), p.noeud->e);
         return true;
     case question_t::sous_arbre: {
@@ -525,7 +544,7 @@ bool repondre(char *d, std::size_t taille, const pas_vu_s &v, question_t q, repo
         if (p.genre != genre_pas::lien || !rotation(p.operation) || c == nullptr || p.depuis == c->noeud ||
             p.champ != (vers_la_droite ? champ_t::gauche : champ_t::droite))
             return false;
-        r = {champ_t::aucun, p.noeud};
+        r = {champ_t::aucun, cas_t::aucun, p.noeud};
         const char *cote = vers_la_droite ? "droit" : "gauche";
         if (p.noeud != nullptr)
             std::snprintf(d,
@@ -539,6 +558,14 @@ bool repondre(char *d, std::size_t taille, const pas_vu_s &v, question_t q, repo
             std::snprintf(d, taille, "%d n'a pas de sous-arbre %s : aucun", c->noeud->e, cote);
         return true;
     }
+    case question_t::cas:
+        // equilibrer reads the node's factor, then its child's, then names
+        // the case.
+        if (p.genre != genre_pas::cas || p.noeud == nullptr)
+            return false;
+        r = {champ_t::aucun, p.cas, nullptr};
+        dire_cas(d, taille, p.noeud->e, facteurs[0], facteurs[1], p.cas);
+        return true;
     }
     return false;
 }

@@ -24,16 +24,25 @@ void nommer_arguments(operation_t o, const char **noeud, const char **entier);
 // node.
 question_t poser_question(char *d, std::size_t taille, const pas_vu_s &v, bool apres_ecrit);
 
-// An answer: a side, gauche or droite, or a record, nullptr for none.
+// An answer: a side, gauche or droite, a case, or a record, nullptr for
+// none.
 struct reponse_s {
     champ_t cote = champ_t::aucun;
+    cas_t cas = cas_t::aucun;
     const noeud_s *noeud = nullptr;
 };
 
 // Whether v settles a question of kind q asked at it or before it on the
 // line: the answer in r, and the rule that gives it in d: "35 < 50 : à
-// gauche".
-bool repondre(char *d, std::size_t taille, const pas_vu_s &v, question_t q, reponse_s &r);
+// gauche". facteurs: the last two factors read on the line, before v; at a
+// case named, the node's and its child's.
+bool repondre(
+    char *d, std::size_t taille, const pas_vu_s &v, question_t q, const int (&facteurs)[2], reponse_s &r);
+
+// Why case c rebalances the node of element e and factor facteur, whose
+// child on that side has factor fils, in d: "30 a un facteur +2 et son fils
+// gauche penche à droite : c'est le cas gauche-droite".
+void dire_cas(char *d, std::size_t taille, element_t e, int facteur, int fils, cas_t c);
 
 // Why a node clicked is not the next one of a command's answer, as the
 // exercises tell it: what the caller found in the tree.

@@ -1319,22 +1319,12 @@ void ecrire_jugement_cas(std::FILE *f, session_s *q, long noeud, const char *cas
         return;
     }
     const auto &e = s.equilibrage;
-    const bool a_gauche = e.facteur > 0;
     char regle[200];
     int n = 0;
     if (noeud != e.id)
         n = std::snprintf(
             regle, sizeof regle, "le premier nœud déséquilibré en remontant vers la racine est %d ; ", e.e);
-    std::snprintf(regle + n,
-                  sizeof regle - static_cast<std::size_t>(n),
-                  "%d a un facteur %+d et son fils %s %s : c'est le cas %s",
-                  e.e,
-                  e.facteur,
-                  a_gauche ? "gauche" : "droit",
-                  e.fils > 0   ? "penche à gauche"
-                  : e.fils < 0 ? "penche à droite"
-                               : "est équilibré",
-                  nom_cas(e.cas));
+    dire_cas(regle + n, sizeof regle - static_cast<std::size_t>(n), e.e, e.facteur, e.fils, e.cas);
     const bool juste = noeud == e.id && std::strcmp(cas, nom_cas(e.cas)) == 0;
     std::fprintf(f, R"({"juste":%s,"noeud":%ld,"regle":)", juste ? "true" : "false", e.id);
     ecrire_chaine_json(f, regle);

@@ -111,15 +111,17 @@ TEST_F(AvlSteps, InsertionTellsHeightsFactorsAndTheCase)
     }
     // The page's stream: the factor, the height set with the one before and
     // the tree whose factors it changed, the case, each in the calls that the
-    // climb opened.
-    for (const char *fragment :
-         {R"j("fichier":"avl.cpp","fonction":"inserer_avl")j",
-          R"j({"genre":"facteur","fonction":"remonter_insertion",)j",
-          R"j("element":40,"valeur":2,"ancien":1,"recit":"la hauteur de 40 passe à 2.","arbre":{)j",
-          R"j("element":50,"facteur":2,"variables":[{"nom":"x","noeud":)j",
-          R"j("element":40,"facteur":1,"pile":["inserer_avl(a = 35)","remonter_insertion(x = 40)"])j",
-          R"j("pile":["inserer_avl(a = 35)","remonter_insertion(x = 40)","equilibrer(x = 50)"])j",
-          R"j("element":50,"cas":"gauche-droite","recit":"cas gauche-droite."})j"})
+    // climb opened; the case answers the question that the factor asked.
+    for (
+        const char *fragment :
+        {R"j("fichier":"avl.cpp","fonction":"inserer_avl")j",
+         R"j({"genre":"facteur","fonction":"remonter_insertion",)j",
+         R"j("element":40,"valeur":2,"ancien":1,"recit":"la hauteur de 40 passe à 2.","arbre":{)j",
+         R"j("element":50,"facteur":2,"variables":[{"nom":"x","noeud":)j",
+         R"j("element":40,"facteur":1,"pile":["inserer_avl(a = 35)","remonter_insertion(x = 40)"])j",
+         R"j("pile":["inserer_avl(a = 35)","remonter_insertion(x = 40)","equilibrer(x = 50)"])j",
+         R"j("element":50,"cas":"gauche-droite","recit":"cas gauche-droite.","repond":)j",
+         R"j(,"reponse":"gauche-droite","regle":"50 a un facteur +2 et son fils gauche penche à droite : c'est le cas gauche-droite"})j"})
         EXPECT_NE(json.find(fragment), std::string::npos) << fragment;
 }
 

@@ -137,11 +137,12 @@ Traced with_steps(const std::string &text, long line)
     return t;
 }
 
-// The page's JSON lines for line of text.
-std::vector<std::string> page_steps(const std::string &text, long line)
+// The page's JSON lines for line of text, on an AVL if avl.
+std::vector<std::string> page_steps(const std::string &text, long line, bool avl = false)
 {
     std::FILE *json = std::tmpfile();
     options_script o;
+    o.avl = avl;
     o.ligne_suivie = line;
     o.pas = json;
     run(text, o);
@@ -660,8 +661,8 @@ TEST(PageSteps, AreTheStepsOfPas)
                 R"re(\{"genre":"[a-z]+"(,"fichier":"tree\.cpp")?(,"fonction":"[a-z_]+")?,"ligne":(\d+),"noeud":(null|\d+),"element":(null|-?\d+))re" +
                 kind_fields.at(genre) +
                 R"re((,"pile":\[("[^"]*"(,"[^"]*")*)?\],"profondeur":\d+)?(,"variables":\[(\{[^{}]*\}(,\{[^{}]*\})*)?\])?,"recit":"[^"]+")re" +
-                R"re((,"question":"[^"]+","choix":"(cote|noeud|sous-arbre)")?)re" +
-                R"re((,"repond":\d+,"reponse":("gauche"|"droite"|null|\d+),"regle":"[^"]+")?\})re");
+                R"re((,"question":"[^"]+","choix":"(cote|noeud|sous-arbre|cas)")?)re" +
+                R"re((,"repond":\d+,"reponse":("gauche"|"droite"|"[a-z]+-[a-z]+"|null|\d+),"regle":"[^"]+")?\})re");
             std::smatch m;
             ASSERT_TRUE(std::regex_match(l, m, object)) << l;
             // The file and the function come first, then when they change.
@@ -1721,9 +1722,9 @@ std::ostream &operator<<(std::ostream &o, const Asked &a)
 // The questions of line of text, in order. A question is answered at its
 // own step or after it, before the next one is asked, and a record
 // answered is the answering step's own.
-std::vector<Asked> asked(const std::string &text, long line)
+std::vector<Asked> asked(const std::string &text, long line, bool avl = false)
 {
-    const std::vector<std::string> v = page_steps(text, line);
+    const std::vector<std::string> v = page_steps(text, line, avl);
     std::vector<Asked> q;
     long open = 0;
     for (long k = 1; k <= static_cast<long>(v.size()); k++) {
@@ -1834,6 +1835,51 @@ TEST(PageQuestions, AskAtEachDecisionAndTakeTheAnswerFromTheModulesStep)
     };
     for (const auto &[line, expected] : cases)
         EXPECT_EQ(asked(seven + line + "\n", 2), expected) << line;
+}
+
+// On an AVL, the climb that finds a node of factor +2 or -2 asks which case
+// rebalances it, and the case that equilibrer names answers, with the
+// factors it read; the comparisons of inserer_avl and the rotations that
+// equilibrer calls ask as on the plain tree.
+TEST(PageQuestions, AskTheCaseThatRebalancesAnAvlNode)
+{
+    const std::string side = "va à gauche ou à droite de";
+    const std::string moves = "quel sous-arbre change de parent ?";
+    const auto rebalances = [](const std::string &e, const std::string &cas, const std::string &why) {
+        return Asked{"quel cas rééquilibre " + e + " ?", "cas", cas, why + " : c'est le cas " + cas};
+    };
+    const std::pair<std::string, std::vector<Asked>> cases[] = {
+        {"inserer 30 20\ninserer 10",
+         {{"10 " + side + " 30 ?", "cote", "gauche", "10 < 30 : à gauche"},
+          {"10 " + side + " 20 ?", "cote", "gauche", "10 < 20 : à gauche"},
+          rebalances("30", "gauche-gauche", "30 a un facteur +2 et son fils gauche penche à gauche"),
+          {moves, "sous-arbre", "aucun", "20 n'a pas de sous-arbre droit : aucun"}}},
+        {"inserer 30 10\ninserer 20",
+         {{"20 " + side + " 30 ?", "cote", "gauche", "20 < 30 : à gauche"},
+          {"20 " + side + " 10 ?", "cote", "droite", "20 > 10 : à droite"},
+          rebalances("30", "gauche-droite", "30 a un facteur +2 et son fils gauche penche à droite"),
+          {moves, "sous-arbre", "aucun", "20 n'a pas de sous-arbre gauche : aucun"},
+          {moves, "sous-arbre", "aucun", "20 n'a pas de sous-arbre droit : aucun"}}},
+        {"inserer 10 20\ninserer 30",
+         {{"30 " + side + " 10 ?", "cote", "droite", "30 > 10 : à droite"},
+          {"30 " + side + " 20 ?", "cote", "droite", "30 > 20 : à droite"},
+          rebalances("10", "droite-droite", "10 a un facteur -2 et son fils droit penche à droite"),
+          {moves, "sous-arbre", "aucun", "20 n'a pas de sous-arbre gauche : aucun"}}},
+        {"inserer 10 30\ninserer 20",
+         {{"20 " + side + " 10 ?", "cote", "droite", "20 > 10 : à droite"},
+          {"20 " + side + " 30 ?", "cote", "gauche", "20 < 30 : à gauche"},
+          rebalances("10", "droite-gauche", "10 a un facteur -2 et son fils droit penche à gauche"),
+          {moves, "sous-arbre", "aucun", "20 n'a pas de sous-arbre droit : aucun"},
+          {moves, "sous-arbre", "aucun", "20 n'a pas de sous-arbre gauche : aucun"}}},
+        // A removal whose climb finds the child balanced: a single rotation,
+        // whose middle subtree moves.
+        {"inserer 30 20 40 10 25\nsupprimer 40",
+         {{"40 " + side + " 30 ?", "cote", "droite", "40 > 30 : à droite"},
+          rebalances("30", "gauche-gauche", "30 a un facteur +2 et son fils gauche est équilibré"),
+          {moves, "sous-arbre", "25", "le sous-arbre droit de 20 passe sous 30 : 25"}}},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(asked(text + "\n", 2, true), expected) << text;
 }
 
 // The walk asks before it writes its first node, and after each: the step

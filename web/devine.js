@@ -62,11 +62,12 @@ const devine = (() => {
   // The mode on the page's elements: its toggle (bouton), the count
   // (compte), the story (recit), where the question stands while it waits,
   // the page's one live region (annonce), where it is heard, the answers' group (reponses) with the side buttons
-  // (gauche, droite), the button for no node (aucun) and its hint (aide),
+  // (gauche, droite), the button for no node (aucun), the AVL's four case
+  // buttons (cas, each naming its case in data-cas) and the hint (aide),
   // and the drawing's frame (dessin), whose [data-noeud] nodes answer.
   // montrer(a, verdict, lecture) shows the stop a held back, its story
   // after the verdict; lecture: the play stopped for its question.
-  function mode({ bouton, compte, recit, annonce, reponses, gauche, droite, aucun, aide, dessin, montrer }) {
+  function mode({ bouton, compte, recit, annonce, reponses, gauche, droite, aucun, cas, aide, dessin, montrer }) {
     let actif = false;
     let attente = null; // { a, q, avant, lecture }: the stop held, its question, the story it covers
     let texte = null; // the script whose count is shown
@@ -103,12 +104,15 @@ const devine = (() => {
       poser();
       gauche.hidden = droite.hidden = q.choix !== 'cote';
       aucun.hidden = q.choix !== 'sous-arbre';
+      for (const b of cas) b.hidden = q.choix !== 'cas';
       // The keys, in words that a touch screen does not show.
       const touches = document.createElement('span');
       touches.className = 'touches';
       if (q.choix === 'cote') {
         touches.textContent = ' (touches G et D)';
         aide.replaceChildren('Répondez « à gauche » ou « à droite »', touches, '.');
+      } else if (q.choix === 'cas') {
+        aide.replaceChildren('Choisissez le cas de la rotation.');
       } else {
         touches.textContent = " (ou Tab jusqu'au dessin, les flèches et Entrée)";
         aide.replaceChildren('Choisissez le nœud sur le dessin', touches, q.choix === 'sous-arbre' ? ", ou « aucun » s'il n'y en a pas." : '.');
@@ -152,9 +156,10 @@ const devine = (() => {
     gauche.addEventListener('click', () => repondre('gauche'));
     droite.addEventListener('click', () => repondre('droite'));
     aucun.addEventListener('click', () => repondre(null));
+    for (const b of cas) b.addEventListener('click', () => repondre(b.dataset.cas));
     dessin.addEventListener('click', (ev) => {
       const g = ev.target.closest?.('[data-noeud]:not(.parti)');
-      if (g && attente !== null && attente.q.choix !== 'cote') repondre(g.dataset.noeud);
+      if (g && attente !== null && attente.q.choix !== 'cote' && attente.q.choix !== 'cas') repondre(g.dataset.noeud);
     });
     // G and D answer a side, where keys are not text.
     document.addEventListener('keydown', (ev) => {

@@ -29,6 +29,7 @@
     gauche: $('a-gauche'),
     droite: $('a-droite'),
     aucun: $('a-aucun'),
+    cas: [...document.querySelectorAll('#reponses-devine [data-cas]')],
     aide: $('aide-devine'),
     dessin: $('dessin'),
     montrer: async (a, verdict, lecture) => {

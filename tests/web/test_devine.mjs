@@ -321,3 +321,71 @@ page_test('Page.JeDevineAsksOnlyBeforeAStepComingIntoView', async (h) => {
   assert.equal(await count(page), '0 / 0');
   await page.close();
 });
+
+// On an AVL, the climb that finds a node of factor +2 or -2 asks which
+// case rebalances it, answered with the four case buttons and graded by
+// the case that the module names; on "les deux" too, when the AVL is the
+// tree followed.
+for (const [name, viewport, arbre] of [
+  ['Laptop', laptop, 'avl'],
+  ['Phone', phone, 'avl'],
+  ['LaptopOnBoth', laptop, 'deux'],
+])
+  page_test(`Page.JeDevineAsksTheCaseThatRebalancesAnAvlNodeOn${name}`, async (h) => {
+    const page = await h.open(`${address('inserer 30 10\ninserer 20\ninserer 40 50\ninserer 5 1\n')}&arbre=${arbre}`, viewport);
+    if (arbre === 'deux') await page.click('input[name="suivi"][value="avl"]');
+    await page.click('#deviner');
+    await after_step(page, () => page.click('#commande-suivante'));
+    const cases = ['a-gauche-gauche', 'a-gauche-droite', 'a-droite-droite', 'a-droite-gauche'];
+    const shown = () => page.evaluate((c) => ['a-gauche', 'a-droite', 'a-aucun', ...c].map((id) => document.getElementById(id).checkVisibility()), cases);
+    // The questions before the case are answered, the comparisons of
+    // inserer_avl on the left side, the rotations' subtrees with none.
+    const to_case = async () => {
+      for (let k = 0; k < 20; k++) {
+        await to_question(page);
+        const q = await question(page);
+        if (q.startsWith('quel cas')) return q;
+        if (q.endsWith('de parent ?')) await after_step(page, () => page.click('#a-aucun'));
+        else {
+          assert.match(q, /^\d+ va à gauche ou à droite de \d+ \?$/);
+          assert.deepEqual(await shown(), [true, true, false, false, false, false, false]);
+          await after_step(page, () => page.keyboard.press('g'));
+        }
+      }
+      assert.fail('no case asked');
+    };
+    // 20 under 10 under 30: right, by a click or a tap.
+    assert.equal(await to_case(), 'quel cas rééquilibre 30 ?');
+    assert.deepEqual(await shown(), [false, false, false, true, true, true, true]);
+    assert.equal(await page.$eval('#aide-devine', (e) => e.innerText), 'Choisissez le cas de la rotation.');
+    if (viewport.hasTouch) {
+      // The question, its four buttons and the drawing on the screen together.
+      await page.$eval('#panneau-pas', (e) => e.scrollIntoView({ block: 'start' }));
+      for (const s of ['#question', ...cases.map((id) => `#${id}`), '#dessin svg']) {
+        const b = await page.$eval(s, (e) => e.getBoundingClientRect().toJSON());
+        assert.ok(b.top >= 0 && b.left >= 0 && b.bottom <= 844 && b.right <= 390, `${s} ${JSON.stringify(b)}`);
+        if (s.startsWith('#a-')) assert.ok(b.width >= 44 && b.height >= 44, `${s} ${JSON.stringify(b)}`);
+      }
+      await page.screenshot({ path: join(dirname(page_path), 'phone_devine_cas.png') });
+    }
+    const [before, given] = (await count(page)).split(' / ').map(Number);
+    await after_step(page, () => (viewport.hasTouch ? tap(page, '#a-gauche-droite') : page.click('#a-gauche-droite')));
+    assert.match(await story(page), /^juste\. /);
+    assert.equal(await count(page), `${before + 1} / ${given + 1}`);
+    // 50 under 40 under 30: right, by another button.
+    await after_step(page, () => page.click('#commande-suivante'));
+    assert.equal(await to_case(), 'quel cas rééquilibre 30 ?');
+    await after_step(page, () => (viewport.hasTouch ? tap(page, '#a-droite-droite') : page.click('#a-droite-droite')));
+    assert.match(await story(page), /^juste\. /);
+    // 1 under 5 under 10: wrong, by Tab and Enter; the rule is named.
+    await after_step(page, () => page.click('#commande-suivante'));
+    assert.equal(await to_case(), 'quel cas rééquilibre 10 ?');
+    await page.focus('#deviner');
+    await tab_to(page, 'a-droite-gauche');
+    const [right, asked] = (await count(page)).split(' / ').map(Number);
+    await after_step(page, () => page.keyboard.press('Enter'));
+    assert.match(await story(page), /^faux : 10 a un facteur \+2 et son fils gauche penche à gauche : c'est le cas gauche-gauche\. /);
+    assert.equal(await count(page), `${right} / ${asked + 1}`);
+    assert.deepEqual(await shown(), [false, false, false, false, false, false, false]);
+    await page.close();
+  });
