@@ -439,7 +439,15 @@
       }
     accorder_curseur();
     $('curseur').value = '0';
-    if (Q.rapide) await montrer_premier_pas(Q);
+    // Once the first view is on the screen, unless a step is shown by then.
+    if (Q.rapide)
+      requestAnimationFrame(() =>
+        setTimeout(() =>
+          agir(async () => {
+            if (P === Q && arret_montre === null) await montrer_premier_pas(Q);
+          }),
+        ),
+      );
   }
   function executer() {
     arreter_lecture();
