@@ -100,13 +100,9 @@ std::string field(const std::string &json, const std::string &key)
     if (at == std::string::npos)
         return "";
     const std::size_t from = at + name.size();
-    std::size_t to = from;
-    if (json[from] == '[')
-        to = json.find(']', from) + 1;
-    else if (json[from] == '"')
-        to = json.find('"', from + 1) + 1;
-    else
-        to = json.find_first_of(",}", from);
+    const std::size_t to = json[from] == '['   ? json.find(']', from) + 1
+                           : json[from] == '"' ? json.find('"', from + 1) + 1
+                                               : json.find_first_of(",}", from);
     return json.substr(from, to - from);
 }
 
