@@ -173,3 +173,19 @@ std::vector<ProgramRun> runs_with_a_failed_allocation(const std::string &program
     }
     return runs;
 }
+
+std::string balanced_insertion(int n)
+{
+    std::string text = "inserer";
+    std::vector<std::pair<int, int>> ranges = {{0, n}};
+    for (std::size_t k = 0; k < ranges.size(); k++) {
+        const auto [low, high] = ranges[k];
+        if (low >= high)
+            continue;
+        const int middle = (low + high) / 2;
+        text.append(" ").append(std::to_string(middle));
+        ranges.emplace_back(low, middle);
+        ranges.emplace_back(middle + 1, high);
+    }
+    return text;
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +73,24 @@ std::vector<char *> argument_vector(std::vector<std::string> &arguments);
 bool exited_with(int status, int code);
 
 std::string read_file(const std::string &path);
+
+// What w writes on the stream it is given.
+template <class W>
+std::string written_by(W w)
+{
+    char *text = nullptr;
+    std::size_t size = 0;
+    std::FILE *f = open_memstream(&text, &size);
+    w(f);
+    std::fclose(f);
+    std::string s(text, size);
+    std::free(text);
+    return s;
+}
+
+// "inserer" and the elements of 0 to n - 1 in an order that keeps the
+// tree balanced: each range's middle before its halves.
+std::string balanced_insertion(int n);
 
 // A pseudo-terminal: the master side, and the terminal side open for
 // reading and writing.

@@ -138,13 +138,7 @@ TEST(Courbes, TheTotalsAreThoseOfSearchingEveryKey)
 
 TEST(Courbes, TheJsonHoldsTheCounts)
 {
-    char *text = nullptr;
-    std::size_t size = 0;
-    std::FILE *f = open_memstream(&text, &size);
-    ecrire_courbes_json(f, measures().data());
-    std::fclose(f);
-    const std::string json(text, size);
-    std::free(text);
+    const std::string json = written_by([](std::FILE *f) { ecrire_courbes_json(f, measures().data()); });
     EXPECT_EQ(json.rfind(R"({"series":["ABR, clés triées","ABR, clés au hasard","AVL, clés triées",)"
                          R"("AVL, clés au hasard"],"n":[1,2,3,4,5,6,)",
                          0),

@@ -19,20 +19,6 @@
 
 namespace {
 
-// What f writes to a file, read back.
-template <class F>
-std::string written(F f)
-{
-    std::FILE *file = std::tmpfile();
-    f(file);
-    std::rewind(file);
-    std::string s;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        s += static_cast<char>(c);
-    std::fclose(file);
-    return s;
-}
-
 // A forest tree read back, in the notation of shape(): "[$e$ G D]" with
 // "[,phantom]" for a missing side. Moves at past what it read.
 std::string read_forest(const std::string &s, std::size_t &at)
@@ -70,7 +56,7 @@ struct Forest {
 
 Forest forest_of(ab_t x, const char *title, touches_s t = {})
 {
-    const std::string s = written([&](std::FILE *f) { ecrire_forest(f, x, title, t); });
+    const std::string s = written_by([&](std::FILE *f) { ecrire_forest(f, x, title, t); });
     const std::size_t start = s.find("\n[");
     std::size_t at = start + 1;
     const std::size_t first = s.find('\n');
@@ -80,7 +66,7 @@ Forest forest_of(ab_t x, const char *title, touches_s t = {})
 
 // The styles, then the environment that takes the one named arbre.
 const std::string forest_head =
-    written([](std::FILE *f) { ecrire_styles_forest(f); }) + "\\begin{forest}\narbre\n";
+    written_by([](std::FILE *f) { ecrire_styles_forest(f); }) + "\\begin{forest}\narbre\n";
 
 TEST_F(TreeTest, ForestReadsBackAsTheTreeItDraws)
 {
@@ -99,7 +85,7 @@ TEST_F(TreeTest, ForestReadsBackAsTheTreeItDraws)
         EXPECT_EQ(f.end, "\n\\end{forest}%\n");
         vider(&x);
     }
-    const std::string empty = written([](std::FILE *f) { ecrire_forest(f, nullptr, "Affichage"); });
+    const std::string empty = written_by([](std::FILE *f) { ecrire_forest(f, nullptr, "Affichage"); });
     EXPECT_EQ(empty, "% Affichage\n" + forest_head + "[{(arbre vide)}, draw=none]\n\\end{forest}%\n");
 }
 
@@ -126,7 +112,7 @@ TEST_F(TreeTest, ForestShadesTheTouchedNodesAsTheSvgDoes)
 {
     build({8, 3});
     const noeud_s *touched[] = {x};
-    const std::string svg = written([&](std::FILE *f) { ecrire_svg(f, x, "chemin 8", {touched, 1}); });
+    const std::string svg = written_by([&](std::FILE *f) { ecrire_svg(f, x, "chemin 8", {touched, 1}); });
     std::smatch fill;
     ASSERT_TRUE(std::regex_search(
         svg, fill, std::regex(R"re(class="noeud touche"[^>]*><rect [^>]*fill="#([0-9a-f]{6})")re")))
@@ -136,7 +122,7 @@ TEST_F(TreeTest, ForestShadesTheTouchedNodesAsTheSvgDoes)
                             std::to_string(std::stoi(hex.substr(2, 2), nullptr, 16)) + "," +
                             std::to_string(std::stoi(hex.substr(4, 2), nullptr, 16));
     EXPECT_NE(rgb, "255,255,255");
-    const std::string styles = written([](std::FILE *f) { ecrire_styles_forest(f); });
+    const std::string styles = written_by([](std::FILE *f) { ecrire_styles_forest(f); });
     EXPECT_NE(styles.find("\\providecolor{touche}{RGB}{" + rgb + "}%\n"), std::string::npos) << styles;
     EXPECT_NE(styles.find("touche/.style={line width=2pt, fill=touche}"), std::string::npos) << styles;
 }
@@ -187,7 +173,7 @@ TEST_F(TreeTest, ForestNotesATreeTooWideForAFrame)
     };
     for (const auto &[elements, wide] : cases) {
         build(elements);
-        const std::string s = written([&](std::FILE *f) { ecrire_forest(f, x, "Affichage"); });
+        const std::string s = written_by([&](std::FILE *f) { ecrire_forest(f, x, "Affichage"); });
         const std::string second = s.substr(s.find('\n') + 1, s.find('\n', s.find('\n') + 1) - s.find('\n'));
         if (wide) {
             const long parts = static_cast<long>(largeur_forest_cadre(x) / 614.57974) + 1;
@@ -228,7 +214,7 @@ TEST_F(TreeTest, SvgHoldsTheTreeAndNothingThatRunsOrFetches)
         for (int i = 0, n = static_cast<int>(gen() % 50); i < n; i++)
             inserer(&x, static_cast<element_t>(gen() % 200) - 100);
         const noeud_s *touched[] = {x};
-        const std::string svg = written([&](std::FILE *f) {
+        const std::string svg = written_by([&](std::FILE *f) {
             ecrire_svg(f, x, "Affichage <&>", {touched, 1});
         });
         std::smatch m;
@@ -245,7 +231,7 @@ TEST_F(TreeTest, SvgHoldsTheTreeAndNothingThatRunsOrFetches)
         EXPECT_TRUE(svg.ends_with("</g>\n</svg>\n"));
         vider(&x);
     }
-    const std::string empty = written([](std::FILE *f) { ecrire_svg(f, nullptr, "Affichage (vider)"); });
+    const std::string empty = written_by([](std::FILE *f) { ecrire_svg(f, nullptr, "Affichage (vider)"); });
     EXPECT_NE(empty.find(">(arbre vide)</text>"), std::string::npos);
     EXPECT_NE(empty.find("<desc>Arbre vide.</desc>"), std::string::npos);
 }
@@ -255,7 +241,7 @@ TEST_F(TreeTest, SvgDescriptionCountsItsNodes)
 {
     inserer(&x, 5);
     const auto desc = [this] {
-        const std::string svg = written([this](std::FILE *f) { ecrire_svg(f, x, "Affichage"); });
+        const std::string svg = written_by([this](std::FILE *f) { ecrire_svg(f, x, "Affichage"); });
         const std::size_t from = svg.find("<desc>") + 6;
         return svg.substr(from, svg.find("</desc>") - from);
     };
@@ -425,7 +411,9 @@ TEST_F(TreeTest, SvgDrawsTheLayout)
     const long box_height = 28;
     const long margin = 10;
     auto check = [&](const noeud_s *const *touched, std::size_t nb, const std::string &where) {
-        const std::string svg = written([&](std::FILE *f) { ecrire_svg(f, x, "Affichage", {touched, nb}); });
+        const std::string svg = written_by([&](std::FILE *f) {
+            ecrire_svg(f, x, "Affichage", {touched, nb});
+        });
         XmlReader reader(svg);
         const std::unique_ptr<Element> root = reader.document();
         ASSERT_TRUE(root) << where << ": " << reader.error << "\n" << svg;
@@ -494,7 +482,7 @@ TEST_F(TreeTest, SvgDrawsTheLayout)
     build({8, 3, 10, 1});
     const auto path = nodes_of(x, {8, 3});
     check(path.data(), 2, "8 3 10 1");
-    const std::string svg = written([&](std::FILE *f) { ecrire_svg(f, x, "Affichage"); });
+    const std::string svg = written_by([&](std::FILE *f) { ecrire_svg(f, x, "Affichage"); });
     EXPECT_NE(svg.find(R"(width="140" height="168")"), std::string::npos);
     EXPECT_NE(svg.find(R"(data-parent="8" data-enfant="3" x1="80" y1="24" x2="50" y2="84")"),
               std::string::npos);

@@ -11,20 +11,6 @@
 
 namespace {
 
-// What w writes on a stream.
-template <class W>
-std::string written(W w)
-{
-    char *text = nullptr;
-    std::size_t size = 0;
-    std::FILE *f = open_memstream(&text, &size);
-    w(f);
-    std::fclose(f);
-    std::string s(text, size);
-    std::free(text);
-    return s;
-}
-
 std::map<element_t, long> identities_in_tree(const std::string &summary);
 
 // A session on text, its output set aside, closed at the end of the test.
@@ -40,21 +26,21 @@ protected:
     }
     std::string summary()
     {
-        return written([&](std::FILE *f) { ecrire_bilan(f, s); });
+        return written_by([&](std::FILE *f) { ecrire_bilan(f, s); });
     }
     std::string steps(long line)
     {
         std::string steps;
-        capture_stdout([&] { steps = written([&](std::FILE *f) { ecrire_pas_ligne(f, s, line); }); });
+        capture_stdout([&] { steps = written_by([&](std::FILE *f) { ecrire_pas_ligne(f, s, line); }); });
         return steps;
     }
     std::string place(element_t a)
     {
-        return written([&](std::FILE *f) { ecrire_place(f, s, a); });
+        return written_by([&](std::FILE *f) { ecrire_place(f, s, a); });
     }
     std::string judged(element_t a, long parent, int side)
     {
-        return written([&](std::FILE *f) { ecrire_jugement(f, s, a, parent, side); });
+        return written_by([&](std::FILE *f) { ecrire_jugement(f, s, a, parent, side); });
     }
     // A click on the node of clic (0: "aucun") after the nodes of given,
     // which 0 in given names "aucun" too, by their identities in the tree.
@@ -66,7 +52,7 @@ protected:
         ids.reserve(given.size());
         for (element_t e : given)
             ids.push_back(of(e));
-        return written([&](std::FILE *f) { ecrire_verdict(f, s, ids.data(), ids.size(), of(clic)); });
+        return written_by([&](std::FILE *f) { ecrire_verdict(f, s, ids.data(), ids.size(), of(clic)); });
     }
     void TearDown() override
     {
@@ -113,7 +99,7 @@ std::string kept_steps(const std::string &text, long line)
     session_s *q = nullptr;
     capture_stdout([&] { q = ouvrir_session(text.data(), text.size(), false, false, true); });
     std::string steps;
-    capture_stdout([&] { steps = written([&](std::FILE *f) { ecrire_pas_ligne(f, q, line); }); });
+    capture_stdout([&] { steps = written_by([&](std::FILE *f) { ecrire_pas_ligne(f, q, line); }); });
     fermer_session(q);
     return steps;
 }
@@ -193,17 +179,7 @@ TEST_F(Session, AsksEachLinesQuestionsAsARunOfItsOwn)
 TEST_F(Session, GivesEachLineAsASessionEndingThereKeepsIt)
 {
     // 300 elements in an order that keeps the tree balanced, on one line.
-    std::string text = "inserer";
-    std::vector<std::pair<int, int>> ranges = {{0, 300}};
-    for (std::size_t k = 0; k < ranges.size(); k++) {
-        const auto [low, high] = ranges[k];
-        if (low >= high)
-            continue;
-        const int middle = (low + high) / 2;
-        text.append(" ").append(std::to_string(middle));
-        ranges.emplace_back(low, middle);
-        ranges.emplace_back(middle + 1, high);
-    }
+    std::string text = balanced_insertion(300);
     // Two lines whose one call is the same, at the root.
     text += "\nparcours_prefixe\nsupprimer 150\ninserer 150 1000\nparcours_infixe\nrechercher 149\n"
             "rechercher 149\nrechercher 7\n";

@@ -11,26 +11,13 @@
 
 namespace {
 
-template <class W>
-std::string written(W w)
-{
-    char *text = nullptr;
-    std::size_t size = 0;
-    std::FILE *f = open_memstream(&text, &size);
-    w(f);
-    std::fclose(f);
-    std::string s(text, size);
-    std::free(text);
-    return s;
-}
-
 // The summary of a session on text, run on an AVL if avl, with the counts.
 std::string summary(const std::string &text, bool avl, bool suivre = true, bool compter = true)
 {
     session_s *s = nullptr;
     capture_stdout(
         [&] { s = ouvrir_session(text.data(), text.size(), false, avl, suivre, stderr, compter); });
-    std::string b = written([&](std::FILE *f) { ecrire_bilan(f, s); });
+    std::string b = written_by([&](std::FILE *f) { ecrire_bilan(f, s); });
     fermer_session(s);
     return b;
 }
@@ -98,7 +85,7 @@ std::string judged(const std::string &text, long node, const char *cas)
 {
     session_s *s = nullptr;
     capture_stdout([&] { s = ouvrir_session(text.data(), text.size(), false, true, true); });
-    std::string j = written([&](std::FILE *f) { ecrire_jugement_cas(f, s, node, cas); });
+    std::string j = written_by([&](std::FILE *f) { ecrire_jugement_cas(f, s, node, cas); });
     fermer_session(s);
     return j;
 }

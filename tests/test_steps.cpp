@@ -464,7 +464,22 @@ Nodes without_repeats(Nodes v)
     return v;
 }
 
-class Steps : public TreeTest {};
+class Steps : public TreeTest {
+protected:
+    // x cleared, then n keys of 0 to 39 drawn by g inserted into it and
+    // kept in keys: the line "inserer ..." that inserts them.
+    std::string grow(std::mt19937 &g, int n, std::vector<element_t> &keys)
+    {
+        vider(&x);
+        std::string text = "inserer";
+        for (int i = 0; i < n; i++) {
+            keys.push_back(static_cast<element_t>(g() % 40));
+            inserer(&x, keys.back());
+            text.append(" ").append(std::to_string(keys.back()));
+        }
+        return text;
+    }
+};
 
 // A few hundred random trees, each asked one command whose steps are
 // checked against the tree.
@@ -498,15 +513,8 @@ TEST_F(Steps, NameWhatEachOperationDoesOnRandomTrees)
     int misses = 0;
     int new_elements = 0;
     for (int trial = 0; trial < 440; trial++) {
-        vider(&x);
-        std::string text = "inserer";
-        const int n = 1 + static_cast<int>(g() % 25);
         std::vector<element_t> keys;
-        for (int i = 0; i < n; i++) {
-            keys.push_back(static_cast<element_t>(g() % 40));
-            inserer(&x, keys.back());
-            text.append(" ").append(std::to_string(keys.back()));
-        }
+        std::string text = grow(g, 1 + static_cast<int>(g() % 25), keys);
         const std::string command = commands[static_cast<std::size_t>(trial) % std::size(commands)];
         // Half the searches miss; the removals and predecessors hit.
         const bool hit = command == "supprimer" || command == "predecesseur" || g() % 2 == 0;
@@ -1630,17 +1638,7 @@ TEST(PageSteps, DrawTheStepsOfTreesOfUpToAThousandNodes)
 TEST(PageSteps, StopDrawingTheTreesOfALineAfterAMebibyte)
 {
     // 300 elements in an order that keeps the tree balanced, on one line.
-    std::string text = "inserer";
-    std::vector<std::pair<int, int>> ranges = {{0, 300}};
-    for (std::size_t k = 0; k < ranges.size(); k++) {
-        const auto [low, high] = ranges[k];
-        if (low >= high)
-            continue;
-        const int middle = (low + high) / 2;
-        text.append(" ").append(std::to_string(middle));
-        ranges.emplace_back(low, middle);
-        ranges.emplace_back(middle + 1, high);
-    }
+    std::string text = balanced_insertion(300);
     text += "\n";
     constexpr std::size_t mebibyte = std::size_t{1} << 20;
     std::size_t taken = 0;
@@ -1913,15 +1911,8 @@ TEST_F(Steps, AnswerEachQuestionAsTheTreeGivesIt)
     int removals = 0;
     int empty_middles = 0;
     for (int trial = 0; trial < 270; trial++) {
-        vider(&x);
-        std::string text = "inserer";
-        const int n = 2 + static_cast<int>(g() % 20);
         std::vector<element_t> keys;
-        for (int i = 0; i < n; i++) {
-            keys.push_back(static_cast<element_t>(g() % 40));
-            inserer(&x, keys.back());
-            text.append(" ").append(std::to_string(keys.back()));
-        }
+        std::string text = grow(g, 2 + static_cast<int>(g() % 20), keys);
         const std::string command = commands[static_cast<std::size_t>(trial) % std::size(commands)];
         element_t a = command == "chemin" || command == "inserer" ? static_cast<element_t>(g() % 45)
                                                                   : keys[g() % keys.size()];
