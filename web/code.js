@@ -37,12 +37,17 @@ const code = ((module) => {
   // The functions that steps go through, in the files' order.
   function fonctions(liste) {
     const v = new Set();
+    const vus = new Set(); // each place looked up once: steps come back to the same lines
     for (const p of liste) {
+      const place = `${p.fichier}:${p.fonction}:${p.ligne}`;
+      if (vus.has(place)) continue;
+      vus.add(place);
       const f = p.fichier === undefined ? undefined : source(p.fichier);
       if (f === undefined) continue;
       for (const fn of f.fonctions) if (fn.nom === p.fonction || (fn.debut <= p.ligne && p.ligne <= fn.fin)) v.add(fn);
     }
-    return [...v].sort((a, b) => a.fichier.localeCompare(b.fichier) || a.debut - b.debut);
+    // File names by their code points: a locale's collation costs the first view its loading.
+    return [...v].sort((a, b) => (a.fichier < b.fichier ? -1 : a.fichier > b.fichier ? 1 : a.debut - b.debut));
   }
 
   // A pane: the code (elements.code), the line that runs told in words

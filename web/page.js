@@ -112,14 +112,17 @@
   }
 
   // The end of what was written in view. The output's pane, out of view, is
-  // not laid out: it scrolls when it comes into view.
+  // not laid out: it scrolls when it comes into view. Whether it is in view
+  // is known from the browser's word, which asks for no layout.
   let sortie_a_defiler = false;
+  let sortie_en_vue = false;
   function defiler_sortie() {
-    sortie_a_defiler = !sortie.checkVisibility({ contentVisibilityAuto: true });
-    if (!sortie_a_defiler) sortie.scrollTop = sortie.scrollHeight;
+    sortie_a_defiler = !sortie_en_vue;
+    if (sortie_en_vue) sortie.scrollTop = sortie.scrollHeight;
   }
   $('panneau-sortie').addEventListener('contentvisibilityautostatechange', (e) => {
-    if (!e.skipped && sortie_a_defiler) defiler_sortie();
+    sortie_en_vue = !e.skipped;
+    if (sortie_en_vue && sortie_a_defiler) defiler_sortie();
   });
 
   // The sideways pictures are hidden from screen readers while the drawing,
@@ -489,7 +492,9 @@
       courante.textContent = `\u25B6 ${i + 1}\n`;
       if (courante.parentNode === null) $('numeros').append(courante);
     }
-    placer_marque();
+    // Nothing to place needs no layout: the first view lays out once.
+    if (i >= 0 || n > numeros_entiers) placer_marque();
+    else $('marque').hidden = true;
   }
   function placer_marque() {
     const marque = $('marque');
