@@ -85,6 +85,22 @@ page_test('Page.ShowsEachProblemInItsPlaceWithALinkToItsLine', async (h) => {
   await page.close();
 });
 
+// A long script has only the numbers about the editor's view written, as
+// soon as it is there, and again where the editor scrolls to.
+page_test('Page.NumbersALongScriptAboutTheEditorsView', async (h) => {
+  const page = await h.open();
+  await write(page, 'cardinal\n'.repeat(5000));
+  const numbers = () => page.$eval('#numeros .texte', (e) => e.textContent.split('\n').filter((l) => l !== '').map(Number));
+  const first = await numbers();
+  assert.ok(first.length > 10 && first.length < 1000, `${first.length} numbers written`);
+  assert.deepEqual(first.slice(0, 3), [1, 2, 3]);
+  await page.$eval('#editeur', (e) => (e.scrollTop = e.scrollHeight / 2));
+  await page.waitForFunction(() => document.querySelector('#numeros .texte').textContent.includes('\n2500\n'));
+  const middle = await numbers();
+  assert.ok(middle[0] > 1 && middle.at(-1) < 5001, `${middle[0]} to ${middle.at(-1)}`);
+  await page.close();
+});
+
 page_test('Page.OpensTheScriptThatItsAddressCarries', async (h) => {
   const page = await h.open();
   const text = 'ecrire Arbre de Noel \u00e9\u00e8 \u{1F332}\ninserer 8 3 10\nchemin 10\nafficher\necrire ?>~ \u00ff\u00fe?\n';
