@@ -66,8 +66,8 @@
   // ---- The output ----
 
   // Shows a run's output and status; with its drawing, unless it is a
-  // stop's (en_pas).
-  function montrer(r, en_pas = false) {
+  // stop's (en_pas) or another drawing follows (sans_dessin).
+  function montrer(r, en_pas = false, sans_dessin = false) {
     sortie.replaceChildren();
     let image_texte = null; // the sideways picture being written
     for (const { texte, probleme } of r.lignes) {
@@ -108,7 +108,7 @@
     accorder_sortie();
     if (en_pas) return;
     ecrire_si_change($('statut-mots'), r.echec ? 'échec' : mots_statut[r.statut] || 'échec');
-    dessiner(r, r.derniere ?? 0, r.fermer === undefined ? null : r);
+    if (!sans_dessin) dessiner(r, r.derniere ?? 0, r.fermer === undefined ? null : r);
   }
 
   // The end of what was written in view. The output's pane, out of view, is
@@ -425,21 +425,20 @@
     performance.mark('arbre:execution');
     const Q = await parcours(true);
     deviner.script(Q.texte);
-    montrer(Q.session);
+    // A script that ends with an empty tree shows, drawn, the first tree
+    // that it made.
+    const r = Q.session;
+    const c = r.cardinal === 0 && !r.echec ? Q.commandes.slice(0, 20).findIndex((_, k) => Q.arbre_apres(k)?.noeuds.length > 0) : -1;
+    montrer(r, false, c >= 0);
+    if (c >= 0) {
+      const ligne = Q.commandes[c];
+      vue_dessin.poser(null); // no motion from the last run's tree
+      const titre = Q.run_de(c).fin?.titre ?? '';
+      dessiner({ arbre: Q.arbre_apres(c), titre, touches: [], ordre: [], recit: `L'arbre après la ligne ${ligne} : ${Q.lignes[ligne - 1].trim()}` }, ligne, null);
+    }
     performance.measure('arbre:execution', 'arbre:execution');
     texte_montre = Q.texte;
     accorder_perime();
-    const r = Q.session;
-    if (r.cardinal === 0 && !r.echec)
-      for (const [c, ligne] of Q.commandes.slice(0, 20).entries()) {
-        const t = Q.arbre_apres(c);
-        if (t !== null && t.noeuds.length > 0) {
-          vue_dessin.poser(null); // no motion from the empty tree
-          const titre = Q.run_de(c).fin?.titre ?? '';
-          dessiner({ arbre: t, titre, touches: [], ordre: [], recit: `L'arbre après la ligne ${ligne} : ${Q.lignes[ligne - 1].trim()}` }, ligne, null);
-          break;
-        }
-      }
     accorder_curseur();
     $('curseur').value = '0';
     // Once the first view is on the screen, unless a step is shown by then.

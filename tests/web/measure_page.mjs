@@ -1,16 +1,17 @@
 // The page's size and times as docs/benchmarks.md reports them: medians of
 // 11 loads in headless Chromium, each in a fresh context, of the time to
 // ready (the demonstration run and drawn) and of the demonstration run; the
-// median time to ready of 5 loads with the CPU slowed 4 times (Chromium's
+// median time to ready of 15 loads with the CPU slowed 4 times (Chromium's
 // CPU throttling), with where that time goes (the page's performance
-// marks) and when the first view is on the screen (the frame after it);
-// and the median time of a fine step in a tree of 100 nodes, over
-// 60 steps.
+// marks) and when the first view is on the screen (the frame after it),
+// beside a page that does nothing but mark the time, loaded in turn, which
+// tells how fast the machine is then; and the median time of a fine step
+// in a tree of 100 nodes, over 60 steps.
 //   node measure_page.mjs <page URL>
-import { mkdtempSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { launch } from './browser.mjs';
 
 const url = process.argv[2];
@@ -27,15 +28,29 @@ for (let i = 0; i < 11; i++) {
   run.push(await page.evaluate(() => performance.getEntriesByName('arbre:execution', 'measure')[0].duration));
   await context.close();
 }
-// A slow device: the CPU throttled 4 times.
+// A slow device: the CPU throttled 4 times; 15 loads, each after one of
+// the empty page.
+const empty = join(folder, 'vide.html');
+writeFileSync(empty, "<!DOCTYPE html><title>vide</title><script>performance.mark('arbre:pret')</script>");
 const slow = [];
 const shown = [];
 const phases = [];
-for (let i = 0; i < 5; i++) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+const slow_empty = [];
+const throttled = async (page) => {
   const cdp = await page.createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+};
+for (let i = 0; i < 15; i++) {
+  const blank = await browser.createBrowserContext();
+  const p = await blank.newPage();
+  await throttled(p);
+  await p.goto(pathToFileURL(empty).href);
+  await p.waitForFunction(() => performance.getEntriesByName('arbre:pret').length > 0);
+  slow_empty.push(await p.evaluate(() => performance.getEntriesByName('arbre:pret')[0].startTime));
+  await blank.close();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await throttled(page);
   await page.evaluateOnNewDocument(() => {
     new PerformanceObserver((liste, o) => {
       if (liste.getEntriesByName('arbre:pret').length === 0) return;
@@ -78,7 +93,7 @@ const spread = (v) => {
   return `${m.toFixed(1)} ms (${s[0].toFixed(1)} to ${s.at(-1).toFixed(1)})`;
 };
 console.log(
-  `size ${statSync(fileURLToPath(url)).size} bytes; ready ${spread(ready)}; demonstration ${spread(run)}; ready at 4x CPU throttling ${spread(slow)}, on the screen ${spread(shown)}` +
+  `size ${statSync(fileURLToPath(url)).size} bytes; ready ${spread(ready)}; demonstration ${spread(run)}; ready at 4x CPU throttling ${spread(slow)} (the empty page ${spread(slow_empty)}), on the screen ${spread(shown)}` +
     ` (page parsed to script ${spread(phases.map((p) => p.script))}, module compiled ${spread(phases.map((p) => p.module))}, first run drawn ${spread(phases.map((p) => p.run))});` +
     ` a fine step in a tree of 100 nodes ${spread(step)}`,
 );
