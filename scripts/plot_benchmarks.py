@@ -128,9 +128,10 @@ another order, removals take half the keys. {load}
 {avl_above} Clearing is the seed's `vider`, unchanged for the AVL.
 
 Removing the even keys in increasing order from the tree of 0 to n - 1 is
-above 1.00 in every run, quiet or busy (1.2 to 1.3); the other ratios above
-1.00 come and go with the machine's load. Looked into on 2026-12-25, pinned to one core: `perf record` on that benchmark, the traced
-build's steps counted, and copies of its rounds outside the suite.
+above 1.00 in every run, quiet or busy (1.1 to 1.3); the other ratios
+above 1.00 come and go with the machine's load. Looked into on 2026-12-25,
+pinned to one core: `perf record` on that benchmark, the traced build's
+steps counted, and copies of its rounds outside the suite.
 
 - The rebalancing is not where the time goes. Of the 500,000 removals at
   10^6 keys, one is of a node with two children and 7 rebalance (one
@@ -160,9 +161,13 @@ build's steps counted, and copies of its rounds outside the suite.
 Tried and dropped: `hauteur_des_fils` computed once a step (the compiler
 already loads each child's height once; the rearranged code measured 1.24
 and 1.25, then 1.29 and 1.29, against 1.19 and 1.31, then 1.24 and 1.30
-before); the predecessor found once inside `supprimer_avl` (1.29 to 1.25
-only; one removal in 500,000 needs it here). `Avl::remove` searches once,
-as `erase` does. Kept: the code as it was. What is left lies where the
+before); the height before of each node above the first taken from the
+child left and the other subtree instead of read from the node (the climb's
+own reads fall to the sibling's: 1.34 and 1.25, then 1.24 and 1.34, against
+1.18 and 1.26, then 1.33 and 1.25 in runs taken in turn with it); the
+predecessor found once inside `supprimer_avl` (1.29 to 1.25 only; one
+removal in 500,000 needs it here). `Avl::remove` searches once, as
+`erase` does. Kept: the code as it was. What is left lies where the
 seed's search and unlinking meet a heap whose successive nodes are
 scattered, which no change to the AVL's own steps reaches.
 """ if avl else ""
