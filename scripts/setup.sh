@@ -13,7 +13,7 @@ test="$demo libgtest-dev libgmock-dev man-db"
 bench="$demo libbenchmark-dev libbenchmark-tools python3 python3-matplotlib"
 coverage="$test gcovr"
 # npm comes with some builds of nodejs, and with Debian's npm package.
-web="$demo emscripten chromium nodejs$(command -v npm >/dev/null || echo ' npm')"
+web="$demo emscripten node-terser chromium nodejs$(command -v npm >/dev/null || echo ' npm')"
 ci="$coverage libbenchmark-dev valgrind clang libclang-rt-14-dev clang-format clang-tidy cppcheck groff-base libc++-14-dev libc++abi-14-dev texlive-latex-base texlive-latex-recommended texlive-pictures texlive-latex-extra lmodern poppler-utils"
 
 case "${1:-}" in

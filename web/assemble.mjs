@@ -1,13 +1,17 @@
 // Assembles the page: the template with its style, the interpreter's
 // JavaScript and the page's files (each after those it takes) as one inline
-// script, the interpreter's WebAssembly (in base64), the examples and the
-// glossary as data, and a Content-Security-Policy that allows exactly those
-// two inline blocks.
+// script, minified, the interpreter's WebAssembly (in base64), the examples
+// and the glossary as data, and a Content-Security-Policy that allows
+// exactly those two inline blocks.
 //   node assemble.mjs <module.js> <page.html>
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
+import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
+
+// Debian's terser, found as emscripten finds its own packages, by NODE_PATH.
+const { minify } = createRequire(import.meta.url)('terser');
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..');
@@ -49,7 +53,13 @@ for (const f of files) {
   const name = /^const (\w+) = \(/m.exec(text);
   if (name !== null) defined.push(name[1]);
 }
-const script = [module_path, ...files.map((f) => join(here, f))].map(read).join('\n');
+// A slow device's browser reads, parses and compiles the script before the
+// first view: minified, it has half the bytes to go through.
+const { code: script } = await minify([module_path, ...files.map((f) => join(here, f))].map(read).join('\n'), {
+  compress: true,
+  mangle: true,
+  format: { comments: false },
+});
 if (script.includes('</script')) throw new Error('the script would end its element early');
 const style = read(join(here, 'page.css'));
 const policy = [
