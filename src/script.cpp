@@ -105,7 +105,11 @@ struct Etat {
         int fils;
         cas_t cas;
     } equilibrage = {};
+    bool premier_ecrit = false; // o.premier has its tree
 };
+
+// The trees that the page draws whole.
+constexpr long noeuds_montres = 5000;
 
 // The recorder hears the steps of the current line while it needs them,
 // and after the traced line, the releases that unmark its records in the
@@ -682,6 +686,14 @@ void ligne_suivante(Etat &s)
                 s.capacite_comptes,
                 Etat::compte_s{s.l.numero, s.r.comparaisons, s.r.rotations, hauteur(s.x)});
     }
+    if (s.o.premier != nullptr && !s.premier_ecrit && s.x != nullptr) {
+        s.premier_ecrit = true;
+        std::fprintf(s.o.premier, R"({"ligne":%ld,"titre":)", s.l.numero);
+        ecrire_chaine_json(s.o.premier, s.titre);
+        std::fputs(",\"arbre\":", s.o.premier);
+        ecrire_arbre_json(s.o.premier, s.x, s.r, noeuds_montres, s.o.avl);
+        std::fputc('}', s.o.premier);
+    }
     if (trace) {
         std::memcpy(s.titre_suivi, s.titre, sizeof s.titre);
         s.nb_suivies = s.r.nb_touches;
@@ -906,6 +918,8 @@ struct session_s {
     std::size_t taille_pas;
     char *recit;
     std::size_t taille_recit;
+    char *premier; // the first tree that a command left
+    std::size_t taille_premier;
     Etat *s;
     // The run that goes forward to another line.
     options_script o_avance;
@@ -992,9 +1006,6 @@ ab_t de_l_identite(Etat &s, ab_t x, long id)
     return n != nullptr ? n : de_l_identite(s, x->droite, id);
 }
 
-// The trees that the page draws whole.
-constexpr long noeuds_montres = 5000;
-
 } // namespace
 
 session_s *ouvrir_session(
@@ -1026,8 +1037,10 @@ session_s *ouvrir_session(
     q->o.ligne_suivie = suivre && q->nb_lignes > 0 ? q->lignes[q->nb_lignes - 1] : 0;
     std::FILE *pas = suivre ? ouvrir_memoire(&q->pas, &q->taille_pas) : nullptr;
     std::FILE *recit = ouvrir_memoire(&q->recit, &q->taille_recit);
+    std::FILE *premier = ouvrir_memoire(&q->premier, &q->taille_premier);
     q->o.pas = pas;
     q->o.recit = recit;
+    q->o.premier = premier;
     q->flot = ouvrir_texte(*q);
     q->s = nouvel_etat(q->flot, q->o);
     courir(*q->s);
@@ -1035,7 +1048,8 @@ session_s *ouvrir_session(
     if (pas != nullptr)
         std::fclose(pas);
     std::fclose(recit);
-    q->o.pas = q->o.recit = nullptr;
+    std::fclose(premier);
+    q->o.pas = q->o.recit = q->o.premier = nullptr;
     return q;
 }
 
@@ -1047,6 +1061,7 @@ void fermer_session(session_s *q)
     std::free(q->lignes);
     std::free(q->pas);
     std::free(q->recit);
+    std::free(q->premier);
     std::free(q);
 }
 
@@ -1070,6 +1085,10 @@ void ecrire_bilan(std::FILE *f, session_s *q)
     }
     std::fputs(",\"arbre\":", f);
     ecrire_arbre_json(f, s.x, s.r, noeuds_montres, s.o.avl);
+    if (s.x == nullptr && q->taille_premier > 0) {
+        std::fputs(",\"premier\":", f);
+        std::fwrite(q->premier, 1, q->taille_premier, f);
+    }
     std::fputs("}\n", f);
 }
 

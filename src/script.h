@@ -44,6 +44,9 @@ struct options_script {
     // takes on the traced line, as one JSON object a line (the first 10,000,
     // then {"coupe":N} with N all of them).
     std::FILE *pas = nullptr;
+    // And if not null, receives once the first tree that a command line
+    // leaves not empty: {"ligne":L,"titre":...,"arbre":ARBRE}.
+    std::FILE *premier = nullptr;
     // The line whose module steps are written after its output (0: none),
     // one a line: "  tree.cpp:93 [50] " and the text of the source line.
     long ligne_pas = 0;
@@ -118,7 +121,10 @@ void fermer_session(session_s *q);
  * is too large to draw. On an AVL, "equilibrages":N, the rebalancings of
  * the last command, when its steps were kept. If the counts were kept,
  * "comptes":[[L,C,R,H],...]: for each command line L, the comparisons C
- * and the rotations R that its steps took, and the height H after it. */
+ * and the rotations R that its steps took, and the height H after it.
+ * When the tree at the end is empty, "premier":{"ligne":L,"titre":...,
+ * "arbre":ARBRE}, the tree after the first command line L that left one,
+ * if any did. */
 void ecrire_bilan(std::FILE *f, session_s *q);
 
 // The tree at the end as an SVG or a forest file, the last command's

@@ -92,6 +92,22 @@ std::string field(const std::string &json, const std::string &key)
     return json.substr(from, to - from);
 }
 
+// The JSON object of key in json, whole; empty if none.
+std::string object(const std::string &json, const std::string &key, std::size_t from = 0)
+{
+    const std::string name = "\"" + key + "\":{";
+    const std::size_t at = json.find(name, from);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t start = at + name.size() - 1;
+    int depth = 0;
+    std::size_t end = start;
+    do
+        depth += json[end] == '{' ? 1 : json[end] == '}' ? -1 : 0;
+    while (depth > 0 && ++end < json.size());
+    return json.substr(start, end + 1 - start);
+}
+
 // The steps of line, as a session of text, whose last command it is, kept
 // them.
 std::string kept_steps(const std::string &text, long line)
@@ -519,6 +535,40 @@ TEST_F(Session, PlacesTheFirstElementAtTheRoot)
               "\n");
     EXPECT_EQ(field(summary(), "derniere"), "0");
     EXPECT_EQ(field(summary(), "arbre"), R"({"largeur":0)");
+}
+
+// A script that leaves the tree empty gives the first tree that a command
+// line left, with its heading, as that line's own steps leave it, records
+// named alike; a script that leaves a tree, or never made one, gives none.
+TEST_F(Session, GivesTheFirstTreeThatACommandLeftWhenTheTreeEndsEmpty)
+{
+    struct Case {
+        const char *text;
+        long line; // of the first tree, 0 for none
+    };
+    for (const Case c : {Case{"inserer 50 30 70\nafficher\nvider\n", 1},
+                         Case{"# not yet\nafficher\ninserer 4 2\nsupprimer 2\nsupprimer 4\n", 3},
+                         Case{"inserer 5\nvider\ninserer 6\nvider\n", 1},
+                         Case{"afficher\ninserer 1 2 3 4 5 6 7 8\nvider\n", 2},
+                         Case{"inserer 50 30 70\nsupprimer 30\n", 0},
+                         Case{"afficher\nvider\n", 0},
+                         Case{"", 0}}) {
+        open(c.text);
+        const std::string b = summary();
+        ASSERT_EQ(b.find("\"premier\":") != std::string::npos, c.line > 0) << c.text;
+        if (c.line == 0)
+            continue;
+        const std::string premier = object(b, "premier");
+        EXPECT_EQ(b.substr(b.find("\"premier\":") + 10), premier + "}\n") << c.text;
+        EXPECT_EQ(field(premier, "ligne"), std::to_string(c.line)) << c.text;
+        const std::string line = steps(c.line);
+        const std::string end = line.substr(line.rfind("{\"fin\":true"));
+        EXPECT_EQ(field(premier, "titre"), field(end, "titre")) << c.text;
+        const std::size_t last = line.rfind("\"arbre\":{");
+        ASSERT_NE(last, std::string::npos) << c.text;
+        EXPECT_EQ(object(premier, "arbre"), object(line, "arbre", last)) << c.text;
+        EXPECT_NE(object(premier, "arbre").find("\"noeuds\":[["), std::string::npos) << c.text;
+    }
 }
 
 // The summary lays out a tree of up to 5,000 nodes, and no larger one,

@@ -62,7 +62,8 @@ const module_arbre = ((fabrique) => {
   // command's steps kept if suivre, each command's counts if compter
   // (comptes: [line, comparisons, rotations, height]): what it wrote, in
   // order, each line marked as output or problem; its summary (bilan: statut, cardinal, hauteur, the command
-  // lines, the last one, what it did, the tree at the end as its layout),
+  // lines, the last one, what it did, the tree at the end as its layout,
+  // and when that is empty the first tree that a command left: premier),
   // and the questions that the module answers about it. A run that fails
   // says why (echec), has no command to step through, and answers nothing;
   // nor does a run closed (fermer).

@@ -418,23 +418,20 @@
   // ---- Runs ----
 
   // Runs the whole script, in a session of its own. When it leaves the tree
-  // empty, the drawing shows the first command's tree that is not, so that
-  // a tree is in view.
+  // empty, the drawing shows the first tree that a command left, so that a
+  // tree is in view.
   async function tout_executer() {
     sans_arret();
     performance.mark('arbre:execution');
     const Q = await parcours(true);
     deviner.script(Q.texte);
-    // A script that ends with an empty tree shows, drawn, the first tree
-    // that it made.
     const r = Q.session;
-    const c = r.cardinal === 0 && !r.echec ? Q.commandes.slice(0, 20).findIndex((_, k) => Q.arbre_apres(k)?.noeuds.length > 0) : -1;
-    montrer(r, false, c >= 0);
-    if (c >= 0) {
-      const ligne = Q.commandes[c];
+    const premier = r.premier?.arbre ? r.premier : null;
+    montrer(r, false, premier !== null);
+    if (premier !== null) {
+      const { ligne, titre, arbre } = premier;
       vue_dessin.poser(null); // no motion from the last run's tree
-      const titre = Q.run_de(c).fin?.titre ?? '';
-      dessiner({ arbre: Q.arbre_apres(c), titre, touches: [], ordre: [], recit: `L'arbre après la ligne ${ligne} : ${Q.lignes[ligne - 1].trim()}` }, ligne, null);
+      dessiner({ arbre, titre, touches: [], ordre: [], recit: `L'arbre après la ligne ${ligne} : ${Q.lignes[ligne - 1].trim()}` }, ligne, null);
     }
     performance.measure('arbre:execution', 'arbre:execution');
     texte_montre = Q.texte;
