@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <limits>
@@ -32,6 +34,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -456,19 +459,83 @@ double median(std::vector<double> v)
     return v.size() % 2 == 1 ? v[k] : (v[k - 1] + v[k]) / 2;
 }
 
-// Each iteration a round of the AVL and of std::set, the first of the two
-// alternating; its time is the AVL's per element.
+// One round in a process of its own: "--round avl|set STEP N sorted|random"
+// prints the round's ns per element. Its heap is one that no tree has used:
+// taken from the system, faulted in, then given back to malloc, so that
+// each tree's nodes lie in insertion order whatever ran before.
+int round_alone(char **argv)
+{
+    const bool avl = std::strcmp(argv[2], "avl") == 0;
+    const auto s = static_cast<Step>(std::atoi(argv[3]));
+    const std::int64_t n = std::atoll(argv[4]);
+    mallopt(M_MMAP_THRESHOLD, std::numeric_limits<int>::max());
+    const Workload w = workload(n, std::strcmp(argv[5], "sorted") == 0);
+    const auto bytes = static_cast<std::size_t>(n) * 64;
+    auto *heap = static_cast<char *>(std::malloc(bytes));
+    if (heap == nullptr)
+        return 1;
+    std::memset(heap, 1, bytes);
+    std::free(heap);
+    std::printf("%.17g\n", avl ? round_of<Avl>(s, w) : round_of<Set>(s, w));
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// The round of s for n keys, of the AVL or of std::set, run alone; a
+// negative time if it could not run.
+double round_apart(bool avl, Step s, std::int64_t n, bool sorted)
+{
+    const std::string step = std::to_string(static_cast<int>(s));
+    const std::string size = std::to_string(n);
+    const char *argv[] = {"/proc/self/exe",
+                          "--round",
+                          avl ? "avl" : "set",
+                          step.c_str(),
+                          size.c_str(),
+                          sorted ? "sorted" : "random",
+                          nullptr};
+    int out[2];
+    if (pipe(out) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const bool spawned =
+        posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char *const *>(argv), environ) ==
+        0; // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    char text[64] = {};
+    std::size_t got = 0;
+    ssize_t k = 0;
+    while (got < sizeof text - 1 && (k = read(out[0], text + got, sizeof text - 1 - got)) > 0)
+        got += static_cast<std::size_t>(k);
+    close(out[0]);
+    int status = 1;
+    if (!spawned || waitpid(pid, &status, 0) != pid || status != 0 || got == 0)
+        return -1;
+    return std::strtod(text, nullptr);
+}
+
+// Each iteration a round of the AVL and of std::set, each in a process of
+// its own, the first of the two alternating; its time is the AVL's per
+// element.
 template <Step s, bool sorted>
 void avl_beside_set(benchmark::State &st)
 {
-    const Workload w = workload(st.range(0), sorted);
+    const std::int64_t n = st.range(0);
     std::vector<double> avl;
     std::vector<double> set;
     std::vector<double> ratio;
     for (auto _ : st) {
         const bool avl_first = avl.size() % 2 == 0;
-        const double first = avl_first ? round_of<Avl>(s, w) : round_of<Set>(s, w);
-        const double second = avl_first ? round_of<Set>(s, w) : round_of<Avl>(s, w);
+        const double first = round_apart(avl_first, s, n, sorted);
+        const double second = round_apart(!avl_first, s, n, sorted);
+        if (first < 0 || second < 0) {
+            st.SkipWithError("a round did not run");
+            break;
+        }
         avl.push_back(avl_first ? first : second);
         set.push_back(avl_first ? second : first);
         ratio.push_back(avl.back() / set.back());
@@ -538,6 +605,8 @@ AVL_BESIDE_SET(clear, true);
 
 int main(int argc, char **argv)
 {
+    if (argc == 6 && std::strcmp(argv[1], "--round") == 0)
+        return round_alone(argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -119,57 +119,42 @@ avl_section = f"""
 (`src/avl.h`) against `std::set<std::int32_t>` (a red-black tree with
 parent links, one allocation a node, as here), on the same 10^5 and 10^6
 keys, random and sorted (0, 1, ...): each ratio is the median over rounds
-(11 at 10^5 keys, 7 at 10^6) that alternate which of the two runs first,
-each round timed by its processor time; searches look every key up in
-another order, removals take half the keys. {load}
+(11 at 10^5 keys, 7 at 10^6) that alternate which of the two runs first.
+Each round runs in a process of its own, on a heap that no tree has used,
+and is timed by its processor time; searches look every key up in another
+order, removals take half the keys. {load}
 
 {avl_table}
 
 {avl_above} Clearing is the seed's `vider`, unchanged for the AVL.
 
-Removing the even keys in increasing order from the tree of 0 to n - 1 is
-above 1.00 in every run, quiet or busy (1.1 to 1.3); the other ratios
-above 1.00 come and go with the machine's load. Looked into on 2026-12-25,
-pinned to one core: `perf record` on that benchmark, the traced build's
-steps counted, and copies of its rounds outside the suite.
+Why a process a round. Run in one process, each round's tree is built on
+the memory that the trees before it freed, and by the fourth round the
+nodes of successive keys are scattered, for both trees (the share of
+successive even keys whose nodes lie within 192 bytes of each other falls
+from 1.00 to 0.00). Removing the even keys in increasing order then
+measured 1.1 to 1.3 in every run, quiet or busy. Seven rounds of one
+structure alone in one process, 10^6 keys: the AVL's 86, 130, 190, 280,
+261, 308, 306 ns a key, std::set's 91, 156, 188, 207, 230, 230, 232; each in
+a fresh process, 9 of each, taken in turn: 0.89 to 0.96. What the rounds
+before leave behind is no part of either tree's cost.
 
-- The rebalancing is not where the time goes. Of the 500,000 removals at
+What was looked into before, pinned to one core (`perf record`, the traced
+build's steps counted, copies of the rounds outside the suite):
+- The rebalancing is not where the time went. Of the 500,000 removals at
   10^6 keys, one is of a node with two children and 7 rebalance (one
   `rotation_gauche` each); the climb reads 2.0 factors and sets 1.0 height
   a removal, since it stops at the first node whose height comes out as it
-  was (after a rotation that lowered it, it goes on).
-- The climb's cost is the load of the sibling's height (79 % of
-  `supprimer_avl`'s own samples; `supprimer_avl` has 3 % of the run's,
-  `rechercher` 12 %). That sibling is most often on the next key's path, so
-  the miss moves into the climb rather than adding one: with the seed's
-  `supprimer` in place of `supprimer_avl`, no climb at all, the ratio stayed
-  1.21 to 1.31.
-- `rechercher` alone, nothing removed, costs as much as std::set's whole
-  `erase` (0.86 to 1.08). On one heap state given to both (fork), each step
-  between `lfence`s: std::set's search takes 1,004 cycles a key in the whole
-  tree but 502 inside its erase loop, the AVL's 770 and 720; after the
-  search, the AVL's removal takes 272 cycles, std::set's 404.
-- The heap: `fresh_heap` keeps the nodes in insertion order only in the
-  first rounds. In a copy of the rounds, the share of successive even keys
-  whose nodes lie within 192 bytes of each other falls from 1.00 to 0.00 by
-  the fourth round, for both trees. With glibc's fast bins off
-  (`GLIBC_TUNABLES=glibc.malloc.mxfast=0`, which keeps that order in every
-  round, and changes what `free` costs for both), the same benchmark gave
-  0.91 and 0.83, then 0.96 and 0.78, the AVL at 74 to 115 ns a key against
-  229 to 615 ns in the ordinary runs.
-
-Tried and dropped: `hauteur_des_fils` computed once a step (the compiler
-already loads each child's height once; the rearranged code measured 1.24
-and 1.25, then 1.29 and 1.29, against 1.19 and 1.31, then 1.24 and 1.30
-before); the height before of each node above the first taken from the
-child left and the other subtree instead of read from the node (the climb's
-own reads fall to the sibling's: 1.34 and 1.25, then 1.24 and 1.34, against
-1.18 and 1.26, then 1.33 and 1.25 in runs taken in turn with it); the
-predecessor found once inside `supprimer_avl` (1.29 to 1.25 only; one
-removal in 500,000 needs it here). `Avl::remove` searches once, as
-`erase` does. Kept: the code as it was. What is left lies where the
-seed's search and unlinking meet a heap whose successive nodes are
-scattered, which no change to the AVL's own steps reaches.
+  was (after a rotation that lowered it, it goes on). With the seed's
+  `supprimer` in place of `supprimer_avl`, no climb at all, the ratio on
+  the reused heap stayed 1.21 to 1.31.
+- Tried and dropped, each within the noise or worse: `hauteur_des_fils`
+  computed once a step; the heights before taken from the child left
+  instead of read from the node; the predecessor found once inside
+  `supprimer_avl`; glibc's fast bins off for the whole suite
+  (`mallopt(M_MXFAST, 0)`: sorted removal 0.94 and 0.77, but random
+  insertion at 10^6 keys 1.16). `Avl::remove` searches once, as `erase`
+  does.
 """ if avl else ""
 
 program = {name: b["real_time"] for (name, _), b in runs.items() if name.startswith("program")}
