@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmark suite in full, then rewrites the tracked
 # files docs/benchmarks.md and docs/benchmarks.svg from its results. Takes
-# about ten minutes; each benchmark is reported as it ends. Needs Google
+# about twenty minutes; each benchmark is reported as it ends. Needs Google
 # Benchmark and python3 with matplotlib (Debian: libbenchmark-dev,
 # python3-matplotlib).
 #   scripts/benchmarks.sh [build-dir]
@@ -12,7 +12,7 @@ python3 -c 'import matplotlib' 2>/dev/null ||
   { echo "the report needs python3 with matplotlib; type: sh scripts/setup.sh bench" >&2; exit 1; }
 cmake -S . -B "$build" -DARBREB_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j --target benchmarks
-echo "running the suite (about ten minutes); results in $build/benchmarks.json" >&2
+echo "running the suite (about twenty minutes); results in $build/benchmarks.json" >&2
 # The machine's load, before and after: other work distorts the timings.
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 before=$(load)
