@@ -65,7 +65,9 @@ std::vector<element_t> shuffled(std::vector<element_t> v, unsigned seed)
 // Every tree is built on a consolidated heap, so that its nodes lie in
 // insertion order whichever structure freed memory last. A large-bin
 // request makes glibc merge its free lists; with trimming off, the memory
-// stays mapped and no page faults fall into the timed code.
+// stays mapped and no page faults fall into the timed code. Round after
+// round in one process, the nodes still scatter: the AVL's rounds each have
+// a process of their own (round_alone).
 const int no_trim = mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 
 void fresh_heap()
@@ -461,8 +463,8 @@ double median(std::vector<double> v)
 
 // One round in a process of its own: "--round avl|set STEP N sorted|random"
 // prints the round's ns per element. Its heap is one that no tree has used:
-// taken from the system, faulted in, then given back to malloc, so that
-// each tree's nodes lie in insertion order whatever ran before.
+// taken from the system, faulted in, then given back to malloc, which keeps
+// it (no_trim), so that each tree's nodes lie in insertion order.
 int round_alone(char **argv)
 {
     const bool avl = std::strcmp(argv[2], "avl") == 0;
@@ -501,9 +503,9 @@ double round_apart(bool avl, Step s, std::int64_t n, bool sorted)
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid = 0;
-    const bool spawned =
-        posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char *const *>(argv), environ) ==
-        0; // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast)
+    char *const *args = const_cast<char *const *>(argv);
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, args, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     char text[64] = {};

@@ -555,11 +555,14 @@ TEST_F(Session, GivesTheFirstTreeThatACommandLeftWhenTheTreeEndsEmpty)
                          Case{"", 0}}) {
         open(c.text);
         const std::string b = summary();
-        ASSERT_EQ(b.find("\"premier\":") != std::string::npos, c.line > 0) << c.text;
+        const std::string key = "\"premier\":";
+        const std::size_t at = b.find(key);
+        ASSERT_EQ(at != std::string::npos, c.line > 0) << c.text;
         if (c.line == 0)
             continue;
+        // The summary's last member, one object.
         const std::string premier = object(b, "premier");
-        EXPECT_EQ(b.substr(b.find("\"premier\":") + 10), premier + "}\n") << c.text;
+        EXPECT_EQ(b.substr(at + key.size()), premier + "}\n") << c.text;
         EXPECT_EQ(field(premier, "ligne"), std::to_string(c.line)) << c.text;
         const std::string line = steps(c.line);
         const std::string end = line.substr(line.rfind("{\"fin\":true"));
